@@ -1,0 +1,36 @@
+// libFuzzer target for the classifier: valid style bytes, untouched trailing byte, stable passes.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/classifier.h"
+#include "core/keyword_tables.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool loaded = (tintwell::LoadKeywordTables(), true);
+    (void)loaded;
+    if (size == 0) return 0;
+    // The first byte picks the assembler option; the rest is the source text.
+    const bool asmEnabled = (data[0] & 1) != 0;
+    tintwell::SourceDocument document;
+    document.sourceBytes.assign(data + 1, data + size);
+    document.sourceBytes.push_back(0);
+    document.styleBytes.assign(document.sourceBytes.size(), 0);
+
+    tintwell::ClassifySource(document, asmEnabled);
+    for (std::uint8_t style : document.styleBytes) Check(style <= 13 || style == 67);
+    Check(document.styleBytes.back() == 0);
+
+    const auto first = document.styleBytes;
+    tintwell::ClassifySource(document, asmEnabled);
+    Check(document.styleBytes == first);
+    return 0;
+}
