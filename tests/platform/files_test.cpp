@@ -1,0 +1,263 @@
+// Tests of the file functions: separators, access tests, whole reads, atomic replace, listing.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#endif
+
+namespace tintwell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        static int counter = 0;
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        folder_ = fs::temp_directory_path() /
+                  ("tintwell-files-" + std::to_string(stamp) + "-" + std::to_string(++counter));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        SetAtomicWriteHookForTesting({});
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+    static void Put(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Get(const std::string& path) {
+        const auto bytes = ReadWholeFile(path);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
+    }
+    std::vector<std::string> FolderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path folder_;
+};
+
+TEST(PathParts, SplitAtTheLastSlashOrBackslash) {
+    struct Case {
+        const char* path;
+        const char* filePart;
+        const char* folderPart;
+    };
+    const Case cases[] = {
+        {"C:\\Zanthic\\Zanthic.prefs", "Zanthic.prefs", "C:\\Zanthic\\"},
+        {"..\\Zanthic.prefs", "Zanthic.prefs", "..\\"},
+        {"/opt/ide/Zanthic.prefs", "Zanthic.prefs", "/opt/ide/"},
+        {"mixed/a\\b", "b", "mixed/a\\"},
+        {"Zanthic.prefs", "Zanthic.prefs", ""},
+        {"folder\\", "", "folder\\"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FilePart(c.path), c.filePart) << c.path;
+        EXPECT_EQ(FolderPart(c.path), c.folderPart) << c.path;
+    }
+}
+
+#ifndef _WIN32
+TEST_F(FilesTest, BackslashIsASeparatorWhenOpening) {
+    EXPECT_EQ(NativePath("..\\Language\\German.txt"), "../Language/German.txt");
+    fs::create_directories(folder_ / "Language");
+    const std::string windowsStyle = folder_.string() + "\\Language\\German.txt";
+    ASSERT_TRUE(WriteFileAtomically(windowsStyle, "L0 = x"));
+    EXPECT_EQ(Get(PathOf("Language/German.txt")), "L0 = x");
+    EXPECT_TRUE(CanOpenForReading(windowsStyle));
+    EXPECT_EQ(ListFolder(folder_.string() + "\\Language", "*.txt"),
+              std::vector<std::string>{"German.txt"});
+}
+#endif
+
+TEST_F(FilesTest, AccessTestsAndWholeReads) {
+    const std::string allBytes = [] {
+        std::string bytes;
+        for (int b = 0; b < 256; ++b)
+            bytes.push_back(static_cast<char>(b));
+        return bytes + "\r\n\r\0end";
+    }();
+    Put(PathOf("file"), allBytes);
+    Put(PathOf("empty"), "");
+    fs::create_directories(folder_ / "folder");
+
+    struct Case {
+        std::string name;
+        bool exists, readable, writable;
+        std::optional<std::string> content;
+    };
+    const Case cases[] = {
+        {"file", true, true, true, allBytes},
+        {"empty", true, true, true, std::string()},
+        {"folder", true, false, false, std::nullopt},
+        {"missing", false, false, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string path = PathOf(c.name);
+        EXPECT_EQ(PathExists(path), c.exists) << c.name;
+        EXPECT_EQ(CanOpenForReading(path), c.readable) << c.name;
+        EXPECT_EQ(CanOpenForWriting(path), c.writable) << c.name;
+        const auto bytes = ReadWholeFile(path);
+        ASSERT_EQ(bytes.has_value(), c.content.has_value()) << c.name;
+        if (bytes) {
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), *c.content) << c.name;
+        }
+    }
+    EXPECT_EQ(Get(PathOf("file")), allBytes) << "access tests must not change the file";
+}
+
+TEST_F(FilesTest, AtomicWriteCreatesAndReplacesLeavingNoTemporaryFile) {
+    const std::string path = PathOf("Tintwell.prefs");
+    ASSERT_TRUE(WriteFileAtomically(path, "first, longer text"));
+    EXPECT_EQ(Get(path), "first, longer text");
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("new\0", 4)));
+    EXPECT_EQ(Get(path), std::string("new\0", 4));
+    ASSERT_TRUE(WriteFileAtomically(path, ""));
+    EXPECT_EQ(Get(path), "");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"Tintwell.prefs"});
+}
+
+TEST_F(FilesTest, AtomicWriteFailsCleanlyWhereItCannotWrite) {
+    EXPECT_FALSE(WriteFileAtomically(PathOf("no-such-folder/x.prefs"), "text"));
+    fs::create_directories(folder_ / "folder");
+    EXPECT_FALSE(WriteFileAtomically(PathOf("folder"), "text"));
+    EXPECT_TRUE(fs::is_directory(folder_ / "folder"));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"folder"});
+}
+
+#ifndef _WIN32
+TEST_F(FilesTest, AtomicWriteKeepsPermissionsAndSymbolicLinks) {
+    const std::string real = PathOf("real.prefs");
+    Put(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real, folder_ / "link.prefs");
+
+    ASSERT_TRUE(WriteFileAtomically(PathOf("link.prefs"), "new"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "link.prefs")));
+    EXPECT_EQ(Get(real), "new");
+    EXPECT_EQ(fs::status(real).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+#endif
+
+TEST_F(FilesTest, FailedFinalStepLeavesTheOldFileWhole) {
+    const std::string path = PathOf("Tintwell.prefs");
+    Put(path, "old text");
+    const std::string next(100000, 'n');
+    bool hookRan = false;
+    SetAtomicWriteHookForTesting([&](const std::string& temp, const std::string& target) {
+        hookRan = true;
+        EXPECT_EQ(FolderPart(temp), FolderPart(target));
+        EXPECT_EQ(Get(temp), next) << "the new text is complete before the rename";
+        EXPECT_EQ(Get(target), "old text");
+        return false;
+    });
+    EXPECT_FALSE(WriteFileAtomically(path, next));
+    EXPECT_TRUE(hookRan);
+    EXPECT_EQ(Get(path), "old text");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"Tintwell.prefs"});
+}
+
+#ifndef _WIN32
+// Runs body in a child process and gives its exit code (-1 when it did not exit normally).
+int RunInChild(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Root may write any file; a file's protection only shows for an ordinary user.
+bool BecomeOrdinaryUser() {
+    if (::geteuid() != 0) return true;
+    return ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+
+TEST_F(FilesTest, ReadOnlyFileIsNotReplaced) {
+    fs::permissions(folder_, fs::perms::all);  // the folder itself would allow a rename
+    const std::string path = PathOf("Zanthic.prefs");
+    Put(path, "the IDE's settings");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const int result = RunInChild([&] {
+        if (!BecomeOrdinaryUser()) return 2;
+        if (!CanOpenForReading(path) || CanOpenForWriting(path)) return 3;
+        return WriteFileAtomically(path, "replaced") ? 4 : 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Get(path), "the IDE's settings");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"Zanthic.prefs"});
+}
+
+TEST_F(FilesTest, WriterKilledMidSaveLeavesOldOrNewFile) {
+    // Different lengths and bytes, so that a cut or a mix shows.
+    const std::string a(2 << 20, 'a');
+    const std::string b(3 << 20, 'b');
+    const std::string path = PathOf("Tintwell.prefs");
+    ASSERT_TRUE(WriteFileAtomically(path, a));
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (;;) {
+                WriteFileAtomically(path, b);
+                WriteFileAtomically(path, a);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 + 9 * round));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const std::string now = Get(path);
+        EXPECT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+    }
+}
+#endif
+
+TEST_F(FilesTest, ListFolderMatchesInListingOrder) {
+    for (const char* name :
+         {"b.txt", "a.txt", "English.txt", "c.TXT", "d.txt.bak", "etxt", ".txt"}) {
+        Put(PathOf(name), "");
+    }
+    fs::create_directories(folder_ / "folder.txt");
+
+    std::vector<std::string> expected;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        const std::string name = entry.path().filename().string();
+        const bool matches = name.size() >= 4 && name.ends_with(".txt") && !entry.is_directory();
+#ifdef _WIN32
+        if (name == "c.TXT") expected.push_back(name);
+#endif
+        if (matches) expected.push_back(name);
+    }
+    EXPECT_EQ(ListFolder(folder_.string(), "*.txt"), expected);
+    EXPECT_EQ(ListFolder(folder_.string(), "a.txt"), std::vector<std::string>{"a.txt"});
+    const auto oneLetter = std::count_if(expected.begin(), expected.end(),
+                                         [](const std::string& name) { return name.size() == 5; });
+    EXPECT_EQ(ListFolder(folder_.string(), "?.txt").size(), static_cast<std::size_t>(oneLetter));
+    EXPECT_TRUE(ListFolder(PathOf("missing"), "*.txt").empty());
+    EXPECT_TRUE(ListFolder(PathOf("a.txt"), "*").empty());
+}
+
+}  // namespace
+}  // namespace tintwell
