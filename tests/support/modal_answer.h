@@ -1,0 +1,272 @@
+// Answers modal dialogs from a timer, so that tests run the real dialog code and never hang.
+//
+// Usage: schedule the answers before the code that opens the dialogs runs; they are used in order,
+// one per modal dialog, as each dialog appears:
+//
+//     SeenMessageBox seen;
+//     auto answered = AnswerNextModal(PressButton(QMessageBox::Yes, &seen));
+//     bool yes = AskYesNo("Title", "Question?");   // runs the box; the timer presses Yes
+//     EXPECT_TRUE(answered->done);
+//     EXPECT_EQ(seen.text, "Question?");
+//
+// Each answer waits up to timeoutMs for its dialog (counted from when it becomes the next one);
+// if none appears it gives up, marks itself timedOut and the next answer takes its turn. A modal
+// dialog that is open while no answer is pending is rejected after the same time and reported as
+// a test failure, so a test whose dialog nobody expected fails instead of hanging.
+// Needs a running QApplication (InitToolkit); uses the widgets' own APIs, so texts come back as
+// Windows-1252 bytes, as the toolkit gives them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/toolkit/toolkit.h"
+
+namespace tintwell::test {
+
+// How one scheduled answer went.
+struct ModalAnswer {
+    bool done = false;      // the answer ran on a dialog
+    bool timedOut = false;  // no dialog came in time
+    std::string title;      // that dialog's window title
+};
+
+struct SeenMessageBox {
+    bool shown = false;
+    std::string title;
+    std::string text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+namespace detail {
+
+inline std::string Bytes(const QString& text) {
+    return Utf16ToWindows1252(text.toStdU16String());
+}
+
+struct Pending {
+    std::function<void(QWidget*)> answer;
+    std::shared_ptr<ModalAnswer> result;
+    int timeoutMs = 5000;
+    bool started = false;
+    QElapsedTimer waited;
+};
+
+class ModalAnswerer {
+  public:
+    static ModalAnswerer& Instance() {
+        static ModalAnswerer answerer;
+        return answerer;
+    }
+
+    std::shared_ptr<ModalAnswer> Add(std::function<void(QWidget*)> answer, int timeoutMs) {
+        auto result = std::make_shared<ModalAnswer>();
+        pending_.push_back({std::move(answer), result, timeoutMs, false, {}});
+        EnsureTimer();
+        return result;
+    }
+
+    void Clear() { pending_.clear(); }
+
+    // The watch runs from the first use on, until the application ends.
+    void EnsureTimer() {
+        if (timer_ != nullptr || qApp == nullptr) return;
+        timer_ = new QTimer(qApp);  // deleted with the application
+        timer_->setInterval(10);
+        QObject::connect(timer_, &QTimer::timeout, timer_, [this] { Tick(); });
+        timer_->start();
+    }
+
+  private:
+    void Tick() {
+        QWidget* modal = QApplication::activeModalWidget();
+        // The dialog just answered may still be closing; it is not the next one.
+        if (modal != nullptr && modal == lastAnswered_ && modal->isVisible()) {
+            if (!stuck_.isValid()) stuck_.start();
+            if (stuck_.elapsed() < 3000) return;
+            // The answer did not close it: close it so the test goes on.
+            ADD_FAILURE() << "a dialog stayed open after its answer: "
+                          << Bytes(modal->windowTitle());
+            Close(modal);
+            return;
+        }
+        stuck_.invalidate();
+        if (pending_.empty()) {
+            if (modal == nullptr || !modal->isVisible()) {
+                unexpected_.invalidate();
+                return;
+            }
+            if (!unexpected_.isValid()) unexpected_.start();
+            if (unexpected_.elapsed() >= 5000) {
+                ADD_FAILURE() << "an unexpected dialog was open: " << Bytes(modal->windowTitle());
+                Close(modal);
+                unexpected_.invalidate();
+            }
+            return;
+        }
+        unexpected_.invalidate();
+        Pending& next = pending_.front();
+        if (!next.started) {
+            next.started = true;
+            next.waited.start();
+        }
+        if (modal == nullptr || !modal->isVisible()) {
+            if (next.waited.elapsed() >= next.timeoutMs) {
+                next.result->timedOut = true;
+                pending_.pop_front();
+            }
+            return;
+        }
+        Pending answer = std::move(pending_.front());
+        pending_.pop_front();
+        lastAnswered_ = modal;
+        answer.result->title = Bytes(modal->windowTitle());
+        answer.result->done = true;
+        answer.answer(modal);
+    }
+
+    static void Close(QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+    }
+
+    std::deque<Pending> pending_;
+    QPointer<QTimer> timer_;
+    QPointer<QWidget> lastAnswered_;
+    QElapsedTimer stuck_;
+    QElapsedTimer unexpected_;
+};
+
+}  // namespace detail
+
+// Runs answer on the next modal dialog that appears (QApplication::activeModalWidget()).
+inline std::shared_ptr<ModalAnswer> AnswerNextModal(std::function<void(QWidget*)> answer,
+                                                    int timeoutMs = 5000) {
+    return detail::ModalAnswerer::Instance().Add(std::move(answer), timeoutMs);
+}
+
+// Starts watching for dialogs without scheduling an answer, so that a dialog nobody expected is
+// rejected (and fails the test) instead of hanging it. Call it in SetUp once the application runs;
+// AnswerNextModal starts the watch too.
+inline void StartModalGuard() {
+    detail::ModalAnswerer::Instance().EnsureTimer();
+}
+
+// Forgets the answers still pending (for a fixture's TearDown).
+inline void ClearModalAnswers() {
+    detail::ModalAnswerer::Instance().Clear();
+}
+
+// Presses a message box's button after noting what the box showed.
+inline std::function<void(QWidget*)> PressButton(QMessageBox::StandardButton button,
+                                                 SeenMessageBox* seen = nullptr) {
+    return [button, seen](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr) {
+            ADD_FAILURE() << "a message box was expected, not "
+                          << detail::Bytes(widget->windowTitle());
+            if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
+            return;
+        }
+        if (seen != nullptr) {
+            *seen = {true, detail::Bytes(box->windowTitle()), detail::Bytes(box->text()),
+                     box->icon(), box->standardButtons()};
+        }
+        if (QAbstractButton* pressed = box->button(button)) {
+            pressed->click();
+        } else {
+            ADD_FAILURE() << "the message box has no such button: " << detail::Bytes(box->text());
+            box->done(0);
+        }
+    };
+}
+
+// Accepts a file or folder dialog with path (as bytes in the file system's encoding); an empty
+// path cancels it.
+inline std::function<void(QWidget*)> AcceptFileDialog(const std::string& path) {
+    return [path](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "a file dialog was expected, not "
+                          << detail::Bytes(widget->windowTitle());
+            if (auto* other = qobject_cast<QDialog*>(widget)) other->reject();
+            return;
+        }
+        if (path.empty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(QFile::decodeName(QByteArray::fromStdString(path)));
+        // QFileDialog::accept would refuse a missing file or enter a folder; done(Accepted) takes
+        // the selection as it stands, as the user's typed name would be.
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+    };
+}
+
+// Cancels whatever dialog it is.
+inline std::function<void(QWidget*)> CancelDialog() {
+    return [](QWidget* widget) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget)) {
+            dialog->reject();
+        } else {
+            widget->close();
+        }
+    };
+}
+
+// Picks a colour (0x00BBGGRR) in a colour dialog and confirms it.
+inline std::function<void(QWidget*)> PickColour(std::uint32_t colour) {
+    return [colour](QWidget* widget) {
+        auto* dialog = qobject_cast<QColorDialog*>(widget);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "a colour dialog was expected";
+            CancelDialog()(widget);
+            return;
+        }
+        dialog->setCurrentColor(QColor(static_cast<int>(colour & 0xFF),
+                                       static_cast<int>((colour >> 8) & 0xFF),
+                                       static_cast<int>((colour >> 16) & 0xFF)));
+        dialog->accept();
+    };
+}
+
+// Picks a font face and size (points, may have a fraction) in a font dialog and confirms it.
+inline std::function<void(QWidget*)> PickFont(const std::string& face, double points,
+                                              QFont* presetSeen = nullptr) {
+    return [face, points, presetSeen](QWidget* widget) {
+        auto* dialog = qobject_cast<QFontDialog*>(widget);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "a font dialog was expected";
+            CancelDialog()(widget);
+            return;
+        }
+        if (presetSeen != nullptr) *presetSeen = dialog->currentFont();
+        QFont font(QString::fromStdU16String(Windows1252ToUtf16(face)));
+        font.setPointSizeF(points);
+        dialog->setCurrentFont(font);
+        dialog->accept();
+    };
+}
+
+}  // namespace tintwell::test

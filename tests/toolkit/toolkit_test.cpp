@@ -1,0 +1,375 @@
+// Tests of windows, events, menus, the toolbar, controls, images and the dialogs, run on the real
+// widgets under the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/modal_answer.h"
+#include "tests/toolkit/toolkit_test_support.h"
+#include "ui/toolkit/toolkit.h"
+
+namespace tintwell {
+namespace {
+
+using test::AcceptFileDialog;
+using test::AnswerNextModal;
+using test::CancelDialog;
+using test::PickColour;
+using test::PickFont;
+using test::PressButton;
+using test::SeenMessageBox;
+
+QMainWindow* WindowWidget(const std::string& title) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<QMainWindow*>(widget);
+        if (window != nullptr &&
+            Utf16ToWindows1252(window->windowTitle().toStdU16String()) == title) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// Runs Qt's event processing for a while, for things that arrive from timers.
+void ProcessFor(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+std::vector<Event> Drain() {
+    std::vector<Event> events;
+    Event event;
+    while (PollEvent(event))
+        events.push_back(event);
+    return events;
+}
+
+class ToolkitTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::EnsureToolkit();
+        test::StartModalGuard();
+        ASSERT_TRUE(OpenWindow(kMainWindow, 50, 50, 400, 300, "Main", kWindowNormal, 0));
+    }
+    void TearDown() override {
+        test::ClearModalAnswers();
+        ShutdownToolkit();
+    }
+};
+
+TEST_F(ToolkitTest, CloseRequestIsAnEventAndTheWindowStays) {
+    QMainWindow* window = WindowWidget("Main");
+    ASSERT_NE(window, nullptr);
+    window->close();
+    const std::vector<Event> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::Close);
+    EXPECT_EQ(events[0].number, kMainWindow);
+    EXPECT_TRUE(IsWindowVisible(kMainWindow));
+
+    // A disabled window takes no close request.
+    EnableWindow(kMainWindow, false);
+    window->close();
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(WindowExists(kMainWindow));
+}
+
+TEST_F(ToolkitTest, EventsComeOutInTheOrderTheyWentIn) {
+    PostEvent({EventKind::Command, 3});
+    PostEvent({EventKind::Control, 501});
+    EXPECT_EQ(WaitEvent().number, 3);
+    const Event second = WaitEvent();
+    EXPECT_EQ(second.kind, EventKind::Control);
+    EXPECT_EQ(second.number, 501);
+    PostEvent({EventKind::Command, 1});
+    ClearEvents();
+    Event none;
+    EXPECT_FALSE(PollEvent(none));
+}
+
+TEST_F(ToolkitTest, MenuItemsCarryTheProgramsCheckMarks) {
+    CreateMenu(kMainWindow);
+    AddMenuTitle("&File");
+    AddMenuItem(1, "&Open");
+    AddMenuSeparator();
+    AddMenuItem(3, "Quit");
+    AddMenuTitle("Options");
+    AddMenuItem(20, "Assembler");
+    EXPECT_EQ(MenuTitles(), (std::vector<std::string>{"&File", "Options"}));
+    EXPECT_EQ(MenuItemText(20), "Assembler");
+    EXPECT_FALSE(MenuItemChecked(20));
+
+    SetMenuItemChecked(20, true);
+    TriggerMenuItem(20);
+    const std::vector<Event> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::Command);
+    EXPECT_EQ(events[0].number, 20);
+    EXPECT_TRUE(MenuItemChecked(20)) << "choosing an item leaves its mark to the program";
+
+    CreateMenu(kMainWindow);
+    AddMenuTitle("File");
+    AddMenuItem(20, "Assembler");
+    EXPECT_FALSE(MenuItemChecked(20)) << "a rebuilt menu starts without marks";
+    EXPECT_EQ(MenuItemText(1), "") << "items of the replaced menu are gone";
+}
+
+TEST_F(ToolkitTest, ToolbarClicksArriveAsCommandsUnlessTheWindowIsDisabled) {
+    CreateMenu(kMainWindow);
+    AddMenuTitle("File");
+    AddMenuItem(1, "Open");
+    ASSERT_TRUE(CreateToolbar(kMainWindow));
+    AddToolbarButton(1, StandardImage::FileOpen);
+    AddToolbarButton(2, StandardImage::FileSave);
+    AddToolbarSeparator();
+    AddToolbarButton(3, StandardImage::Delete);
+    EXPECT_GT(ToolbarHeight(), 0);
+
+    ClickToolbarButton(3);
+    std::vector<Event> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::Command);
+    EXPECT_EQ(events[0].number, 3);
+
+    EnableWindow(kMainWindow, false);
+    EXPECT_FALSE(IsWindowEnabled(kMainWindow));
+    ClickToolbarButton(1);
+    TriggerMenuItem(1);
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(ToolkitTest, InnerSizeCountsTheMenuBar) {
+    CreateMenu(kMainWindow);
+    AddMenuTitle("File");
+    AddMenuItem(1, "Open");
+    QMainWindow* window = WindowWidget("Main");
+    ASSERT_NE(window, nullptr);
+    ProcessFor(20);
+    EXPECT_EQ(WindowInnerWidth(kMainWindow), 400);
+    EXPECT_EQ(WindowInnerHeight(kMainWindow), 300);
+    EXPECT_EQ(window->menuBar()->height(), StandardMenuBarHeight());
+    EXPECT_EQ(window->menuBar()->height() + window->centralWidget()->height(), 300);
+}
+
+TEST_F(ToolkitTest, MessageHookSeesSizeChanges) {
+    std::vector<int> resized;
+    SetMessageHook([&](int window, bool sizeChanged) {
+        if (sizeChanged) resized.push_back(window);
+    });
+    WindowWidget("Main")->resize(500, 350);
+    ProcessFor(20);
+    ASSERT_FALSE(resized.empty());
+    EXPECT_EQ(resized.front(), kMainWindow);
+    EXPECT_EQ(WindowInnerWidth(kMainWindow), 500);
+}
+
+TEST_F(ToolkitTest, TitleOnlyWindowsHaveNoCloseBoxAndFixedSize) {
+    ASSERT_TRUE(OpenWindow(kChooserWindow, 0, 0, 200, 40, "", kWindowTitleOnly | kWindowCentred,
+                           kMainWindow));
+    EXPECT_FALSE(IsWindowVisible(kChooserWindow)) << "opens hidden";
+    SetWindowTitle(kChooserWindow, "Chooser");
+    EXPECT_EQ(WindowTitle(kChooserWindow), "Chooser");
+    QMainWindow* window = WindowWidget("Chooser");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+
+    // The owner's state does not pass to it.
+    EnableWindow(kMainWindow, false);
+    ShowWindow(kChooserWindow);
+    EXPECT_TRUE(IsWindowVisible(kChooserWindow));
+    EXPECT_TRUE(IsWindowEnabled(kChooserWindow));
+    HideWindow(kChooserWindow);
+    EXPECT_FALSE(IsWindowVisible(kChooserWindow));
+}
+
+TEST_F(ToolkitTest, PushButtonsReportActivation) {
+    ASSERT_TRUE(CreatePushButton(kMainWindow, 10, 5, 5, 70, 20, "OK"));
+    EXPECT_TRUE(ControlExists(10));
+    EXPECT_FALSE(ControlExists(11));
+    SetControlText(10, "Fine");
+    EXPECT_EQ(ControlText(10), "Fine");
+    ClickButton(10);
+    std::vector<Event> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::Control);
+    EXPECT_EQ(events[0].number, 10);
+    EnableWindow(kMainWindow, false);
+    ClickButton(10);
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(ToolkitTest, ComboBoxSelectsByTextWithoutRegardToCase) {
+    ASSERT_TRUE(CreateComboBox(kMainWindow, 500, 10, 10, 140, 200));
+    for (const char* name : {"English", "German", "Deutsch"})
+        AddComboEntry(500, name);
+    EXPECT_EQ(ComboEntries(500), (std::vector<std::string>{"English", "German", "Deutsch"}));
+    struct Step {
+        const char* set;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {nullptr, ""},                                  // nothing selected at first
+        {"german", "German"},   {"Klingon", "German"},  // unknown: the selection stays
+        {"DEUTSCH", "Deutsch"}, {"", ""},               // empty: no selection
+    };
+    for (const Step& step : steps) {
+        if (step.set != nullptr) SetComboText(500, step.set);
+        EXPECT_EQ(ComboText(500), step.shown) << (step.set ? step.set : "(start)");
+    }
+}
+
+TEST_F(ToolkitTest, SwatchDrawingFillsThenFramesInOutlineMode) {
+    ASSERT_TRUE(CreateImage(4, 40, 20));
+    EXPECT_EQ(ImagePixel(4, 20, 10), 0u) << "a new image is black";
+    ASSERT_TRUE(BeginDrawing(4));
+    DrawBox(0, 0, 40, 20, 0x00336699);
+    SetDrawingMode(4);
+    DrawBox(0, 0, 40, 20, 0);
+    DrawBox(-5, -5, 1000, 1000, 0);  // partly outside: cut, not a fault
+    EndDrawing();
+    for (int x = 0; x < 40; ++x) {
+        for (int y = 0; y < 20; ++y) {
+            const bool edge = x == 0 || y == 0 || x == 39 || y == 19;
+            ASSERT_EQ(ImagePixel(4, x, y), edge ? 0u : 0x00336699u) << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(BeginDrawing(77));
+    EXPECT_FALSE(CreateImage(5, 0, 20));
+
+    ASSERT_TRUE(CreateImageLabel(kMainWindow, 204, 130, 110, 4));
+    EXPECT_EQ(ImageLabelPixel(204, 5, 5), 0x00336699u);
+    ASSERT_TRUE(CreateImage(4, 40, 20));
+    EXPECT_EQ(ImageLabelPixel(204, 5, 5), 0x00336699u) << "the label keeps its image until set";
+    SetImageLabelImage(204, 4);
+    EXPECT_EQ(ImageLabelPixel(204, 5, 5), 0u);
+}
+
+TEST_F(ToolkitTest, DroppedFileReachesTheHandler) {
+    std::string dropped;
+    SetDropHandler(kMainWindow, [&](const std::string& path) { dropped = path; });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/some file.zt"))});
+    // As a real drag: Qt routes the drop to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(WindowWidget("Main"), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(WindowWidget("Main"), &drop);
+    ProcessFor(20);
+    EXPECT_EQ(dropped, "/tmp/some file.zt");
+}
+
+TEST_F(ToolkitTest, MessageBoxesShowTitleTextAndIcon) {
+    SeenMessageBox info;
+    SeenMessageBox error;
+    AnswerNextModal(PressButton(QMessageBox::Ok, &info));
+    AnswerNextModal(PressButton(QMessageBox::Ok, &error));
+    ShowMessageBox("Info", "first line\nsecond <b>line</b>", MessageIcon::None);
+    ShowMessageBox("Error", "gone", MessageIcon::Error);
+    EXPECT_TRUE(info.shown);
+    EXPECT_EQ(info.title, "Info");
+    EXPECT_EQ(info.text, "first line\nsecond <b>line</b>");
+    EXPECT_EQ(info.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(info.buttons, QMessageBox::Ok);
+    EXPECT_EQ(error.icon, QMessageBox::Critical);
+}
+
+TEST_F(ToolkitTest, YesNoQuestionReportsTheButton) {
+    SeenMessageBox seen;
+    AnswerNextModal(PressButton(QMessageBox::Yes, &seen));
+    EXPECT_TRUE(AskYesNo("Question", "Locate it?"));
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    AnswerNextModal(PressButton(QMessageBox::No));
+    EXPECT_FALSE(AskYesNo("Question", "Locate it?"));
+}
+
+TEST_F(ToolkitTest, FileDialogsTakeFilterStartAndAnswer) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tintwell_tk";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "one.zt").string();
+    std::ofstream(file) << "x";
+
+    QStringList filters;
+    QString directory;
+    AnswerNextModal([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        filters << dialog->selectedNameFilter();
+        directory = dialog->directory().absolutePath();
+        AcceptFileDialog(file)(widget);
+    });
+    EXPECT_EQ(ChooseOpenFile("Open", "Zanthic|*.zt;*.zti|All|*.*", file), file);
+    EXPECT_EQ(filters, (QStringList{"Zanthic (*.zt *.zti)", "All (*)", "Zanthic (*.zt *.zti)"}));
+    EXPECT_EQ(directory, QString::fromStdString(folder.string()));
+
+    const std::string missing = (folder / "missing.zt").string();
+    AnswerNextModal(AcceptFileDialog(missing));
+    EXPECT_EQ(ChooseOpenFile("Open", "Zanthic|*.zt", ""), missing) << "reported by the caller";
+
+    AnswerNextModal(CancelDialog());
+    EXPECT_EQ(ChooseSaveFile("Save", "one.html", "HTML|*.html"), "");
+
+    AnswerNextModal(AcceptFileDialog(folder.string()));
+    EXPECT_EQ(ChooseFolder("Folder"), folder.string() + "/");
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ToolkitTest, ColourDialogGivesTheColourOrMinusOne) {
+    AnswerNextModal(PickColour(0x00123456));
+    EXPECT_EQ(ChooseColour(0x00FFFFFF), 0x00123456);
+    QColor preset;
+    AnswerNextModal([&](QWidget* widget) {
+        preset = qobject_cast<QColorDialog*>(widget)->currentColor();
+        CancelDialog()(widget);
+    });
+    EXPECT_EQ(ChooseColour(0x00332211), -1);
+    EXPECT_EQ(preset, QColor(0x11, 0x22, 0x33));
+}
+
+TEST_F(ToolkitTest, FontDialogGivesFaceAndSizeInTenths) {
+    QFont preset;
+    AnswerNextModal(PickFont(Utf16ToWindows1252(QFont().family().toStdU16String()), 14, &preset));
+    std::string name;
+    int tenths = 0;
+    ASSERT_TRUE(ChooseFont("Courier", 12, name, tenths));
+    EXPECT_EQ(preset.pointSize(), 12);
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(tenths, 140);
+    AnswerNextModal(CancelDialog());
+    EXPECT_FALSE(ChooseFont("Courier", 12, name, tenths));
+}
+
+TEST_F(ToolkitTest, ModalAnswerGivesUpWhenNoDialogComes) {
+    auto answer = AnswerNextModal(CancelDialog(), 50);
+    ProcessFor(200);
+    EXPECT_TRUE(answer->timedOut);
+    EXPECT_FALSE(answer->done);
+    // The next answer still finds its dialog.
+    SeenMessageBox seen;
+    AnswerNextModal(PressButton(QMessageBox::Ok, &seen));
+    ShowMessageBox("Later", "text", MessageIcon::None);
+    EXPECT_EQ(seen.title, "Later");
+}
+
+}  // namespace
+}  // namespace tintwell

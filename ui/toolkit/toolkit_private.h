@@ -1,0 +1,109 @@
+// The toolkit's process-wide state and the helpers its source files share; Qt types live here.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ui/toolkit/toolkit.h"
+
+class QAction;
+class QApplication;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QWidget;
+
+namespace tintwell {
+
+class ToolkitWindow;
+
+enum class ControlKind { PushButton, TextLabel, ImageLabel, ComboBox, RichTextView };
+
+struct ControlRecord {
+    ControlKind kind = ControlKind::TextLabel;
+    int window = 0;
+    QPointer<QWidget> widget;
+    QImage image;                  // what an image label shows
+    std::uint32_t background = 0;  // the rich-text view's background colour
+};
+
+struct MenuItemRecord {
+    int window = 0;
+    QPointer<QAction> action;
+    bool checked = false;
+};
+
+struct ToolkitState {
+    std::unique_ptr<QApplication> app;
+    std::deque<Event> events;
+    MessageHook hook;
+    std::map<int, QPointer<ToolkitWindow>> windows;
+    std::map<int, ControlRecord> controls;
+    // Menu under construction: the window it belongs to and the title items are added under.
+    int menuWindow = 0;
+    QPointer<QMenuBar> menuBar;
+    QPointer<QMenu> currentMenu;
+    std::map<int, MenuItemRecord> menuItems;
+    int toolbarWindow = 0;
+    QPointer<QToolBar> toolbar;
+    std::map<int, QPointer<QAction>> toolbarButtons;
+    std::map<int, QImage> images;
+    int drawingImage = -1;  // -1: no drawing begun
+    int drawingMode = 0;
+};
+
+ToolkitState& Toolkit();
+
+// A top-level window of the program: reports close requests instead of closing and hands dropped
+// files to its drop handler. Controls and the toolbar sit on its client area, below the menu bar.
+class ToolkitWindow : public QMainWindow {
+  public:
+    ToolkitWindow(int number, bool titleOnly);
+    int Number() const { return number_; }
+    QWidget* ClientArea() const { return client_; }
+    std::function<void(const std::string&)> dropHandler;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    int number_;
+    QWidget* client_;
+};
+
+ToolkitWindow* FindWindow(int number);
+ControlRecord* FindControl(int number);
+// The window's client area, or null when the window cannot take controls.
+QWidget* ClientOf(int window);
+// The window a new dialog is modal over, or null.
+QWidget* DialogParent();
+
+QString ToQString(const std::string& bytes);
+std::string FromQString(const QString& text);
+// Paths are not interface text: they go through the file system's own encoding.
+QString PathToQString(const std::string& path);
+std::string PathFromQString(const QString& path);
+QColor ToQColor(std::uint32_t colour);
+std::uint32_t FromQColor(const QColor& colour);
+// The UTF-16 code unit that shows a byte.
+char16_t Windows1252Unit(unsigned char byte);
+
+// Frees the images and the view documents when the toolkit shuts down.
+void ReleaseImages();
+
+}  // namespace tintwell
