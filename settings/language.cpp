@@ -1,0 +1,62 @@
+// The language table and the language files that fill it.
+#include "settings/language.h"
+
+#include "platform/files.h"
+#include "settings/prefs_file.h"
+#include "settings/settings_store.h"
+
+namespace tintwell {
+
+namespace {
+
+constexpr std::string_view kLanguageFolder = "Language";
+constexpr std::string_view kLanguageExtension = ".txt";
+
+}  // namespace
+
+LanguageTable& Language() {
+    static LanguageTable table;
+    return table;
+}
+
+const std::string& L(std::size_t i) {
+    static const std::string kNone;
+    return i < kLanguageStringCount ? Language()[i] : kNone;
+}
+
+std::string LanguageFilePath(const std::string& name) {
+    return std::string(kLanguageFolder) + "\\" + name + std::string(kLanguageExtension);
+}
+
+bool ReadLanguageFile(const std::string& name) {
+    const std::string path = LanguageFilePath(name);
+    // Tested before OpenPrefs, which would close whatever file is open.
+    if (!CanOpenForReading(path)) return false;
+    if (!OpenPrefs(path)) {
+        // Gone between the test and the read: keep the table and the name as they were.
+        ClosePrefs();
+        return false;
+    }
+    LanguageTable table;
+    for (std::size_t i = 0; i < kLanguageStringCount; ++i) {
+        std::string text = ReadText("L" + std::to_string(i), "");
+        for (char& c : text) {
+            if (c == '|') c = '\n';
+        }
+        table[i] = std::move(text);
+    }
+    ClosePrefs();
+    Language() = std::move(table);
+    Settings().languageName = name;
+    return true;
+}
+
+std::vector<std::string> ListLanguages() {
+    std::vector<std::string> names =
+        ListFolder(std::string(kLanguageFolder), "*" + std::string(kLanguageExtension));
+    for (std::string& name : names)
+        name.resize(name.size() - kLanguageExtension.size());
+    return names;
+}
+
+}  // namespace tintwell

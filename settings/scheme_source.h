@@ -1,0 +1,30 @@
+// Chooses the colour scheme source (the IDE's settings file or the own one) and loads it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tintwell {
+
+// True when the file part of path is exactly "Zanthic.prefs" and the file can be opened for
+// reading.
+bool IsAcceptedIdePrefs(const std::string& path);
+
+// The IDE settings path derived from a registry open command: drop the first character and the
+// last six, keep the folder part, append "Zanthic.prefs". Empty for a value shorter than 7.
+std::string IdePrefsFromOpenCommand(const std::string& command);
+
+// style 0 asks for the IDE's scheme, anything else for the own one; path is the IDE file to try
+// first. Loads colours, font and geometry with ReadEditorSettings and returns the style now in
+// force: 0 for the IDE's scheme, else the style as passed (1 after a fall-back). May ask the
+// user (Yes/No question, folder dialog).
+std::int32_t SelectSchemeSource(std::int32_t style, const std::string& path);
+
+// Test seam: replaces the registry query of the IDE's open command (nothing found outside
+// Windows) so that the registry step can run anywhere. An empty function restores the query.
+using IdeOpenCommandSource = std::function<std::optional<std::string>()>;
+void SetIdeOpenCommandSourceForTesting(IdeOpenCommandSource source);
+
+}  // namespace tintwell

@@ -1,0 +1,194 @@
+// The settings state and the reads and writes that walk the settings key table.
+#include "settings/settings_store.h"
+
+#include "settings/prefs_file.h"
+#include "ui/toolkit/toolkit.h"
+
+namespace tintwell {
+
+namespace {
+
+// The colour rows index kStyleClasses by class number.
+constexpr bool StyleClassesInClassOrder() {
+    for (std::size_t i = 0; i < kStyleClasses.size(); ++i) {
+        if (static_cast<std::size_t>(kStyleClasses[i].styleClass) != i) return false;
+    }
+    return true;
+}
+static_assert(StyleClassesInClassOrder());
+
+constexpr bool EveryColourOnce() {
+    std::array<int, kStyleClassCount> seen{};
+    for (const SettingKey& row : kSettingKeys) {
+        if (row.field == SettingField::Colour) ++seen[static_cast<std::size_t>(row.styleClass)];
+    }
+    for (int count : seen) {
+        if (count != 1) return false;
+    }
+    return true;
+}
+static_assert(EveryColourOnce());
+
+std::int32_t NumberOf(const SettingKey& row, const SettingsState& state) {
+    switch (row.field) {
+        case SettingField::UseOwnStyle:
+            return state.useOwnStyle;
+        case SettingField::Maximised:
+            return state.geometry.maximised ? 1 : 0;
+        case SettingField::X:
+            return state.geometry.x;
+        case SettingField::Y:
+            return state.geometry.y;
+        case SettingField::Width:
+            return state.geometry.width;
+        case SettingField::Height:
+            return state.geometry.height;
+        case SettingField::Colour:
+            // The file stores the 0x00BBGGRR bits as a signed decimal.
+            return static_cast<std::int32_t>(
+                state.scheme.colours[static_cast<std::size_t>(row.styleClass)]);
+        case SettingField::FontSize:
+            return state.scheme.fontSize;
+        default:
+            return row.defaultNumber;
+    }
+}
+
+void SetNumber(const SettingKey& row, SettingsState& state, std::int32_t value) {
+    switch (row.field) {
+        case SettingField::UseOwnStyle:
+            state.useOwnStyle = value;
+            break;
+        case SettingField::Maximised:
+            state.geometry.maximised = value != 0;
+            break;
+        case SettingField::X:
+            state.geometry.x = value;
+            break;
+        case SettingField::Y:
+            state.geometry.y = value;
+            break;
+        case SettingField::Width:
+            state.geometry.width = value;
+            break;
+        case SettingField::Height:
+            state.geometry.height = value;
+            break;
+        case SettingField::Colour:
+            state.scheme.colours[static_cast<std::size_t>(row.styleClass)] =
+                static_cast<std::uint32_t>(value);
+            break;
+        case SettingField::FontSize:
+            state.scheme.fontSize = value;
+            break;
+        default:
+            break;
+    }
+}
+
+std::string TextOf(const SettingKey& row, const SettingsState& state) {
+    switch (row.field) {
+        case SettingField::IdePrefsPath:
+            return state.idePrefsPath;
+        case SettingField::LanguageName:
+            return state.languageName;
+        case SettingField::FontName:
+            return state.scheme.fontName;
+        default:
+            return std::string(row.defaultText);
+    }
+}
+
+void SetText(const SettingKey& row, SettingsState& state, std::string value) {
+    switch (row.field) {
+        case SettingField::IdePrefsPath:
+            state.idePrefsPath = std::move(value);
+            break;
+        case SettingField::LanguageName:
+            state.languageName = std::move(value);
+            break;
+        case SettingField::FontName:
+            state.scheme.fontName = std::move(value);
+            break;
+        default:
+            break;
+    }
+}
+
+void ReadRow(const SettingKey& row, SettingsState& state) {
+    if (row.type == SettingType::Number) {
+        SetNumber(row, state, ReadNumber(std::string(row.key), row.defaultNumber));
+    } else {
+        SetText(row, state, ReadText(std::string(row.key), std::string(row.defaultText)));
+    }
+}
+
+// Reads every row of one read from its group in the open file, in table order.
+void ReadRows(SettingRead read, SettingsState& state) {
+    std::string_view selected;
+    for (const SettingKey& row : kSettingKeys) {
+        if (row.read != read) continue;
+        if (row.group != selected) {
+            SelectGroup(std::string(row.group));
+            selected = row.group;
+        }
+        ReadRow(row, state);
+    }
+}
+
+const SettingKey& RowOf(SettingRead read) {
+    for (const SettingKey& row : kSettingKeys) {
+        if (row.read == read) return row;
+    }
+    return kSettingKeys.front();
+}
+
+}  // namespace
+
+SettingsState& Settings() {
+    static SettingsState state;
+    return state;
+}
+
+void ReadEditorSettings(const std::string& path) {
+    OpenPrefs(path);
+    ReadRows(SettingRead::EditorSettings, Settings());
+    ClosePrefs();
+}
+
+void SaveSettings() {
+    const SettingsState& state = Settings();
+    OpenPrefs(std::string(kOwnSettingsFile));
+    std::string_view selected;
+    for (const SettingKey& row : kSettingKeys) {
+        if (row.group != selected) {
+            SelectGroup(std::string(row.group));
+            selected = row.group;
+        }
+        const std::string key(row.key);
+        if (row.field == SettingField::Maximised) {
+            // The live window decides, not the flag read at start-up.
+            WriteNumber(key, IsWindowMaximised(kMainWindow) ? 1 : 0);
+        } else if (row.type == SettingType::Number) {
+            WriteNumber(key, NumberOf(row, state));
+        } else {
+            WriteText(key, TextOf(row, state));
+        }
+    }
+    ClosePrefs();
+}
+
+void ReadStartupStyle() {
+    OpenPrefs(std::string(kOwnSettingsFile));
+    ReadRows(SettingRead::StartupStyle, Settings());
+    ClosePrefs();
+}
+
+std::string ReadStartupLanguage() {
+    const SettingKey& row = RowOf(SettingRead::StartupLanguage);
+    OpenPrefs(std::string(kOwnSettingsFile));
+    SelectGroup(std::string(row.group));
+    return ReadText(std::string(row.key), std::string(row.defaultText));
+}
+
+}  // namespace tintwell

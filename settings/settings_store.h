@@ -1,0 +1,140 @@
+// Tintwell's own settings: the key table, the process-wide settings state, the start-up reads,
+// ReadEditorSettings and SaveSettings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/style_classes.h"
+
+namespace tintwell {
+
+inline constexpr std::string_view kOwnSettingsFile = "Tintwell.prefs";
+inline constexpr std::string_view kDefaultIdePrefsPath = "..\\Zanthic.prefs";
+inline constexpr std::string_view kDefaultLanguage = "German";
+
+struct WindowGeometry {
+    std::int32_t x = 100;
+    std::int32_t y = 100;
+    std::int32_t width = 700;
+    std::int32_t height = 500;
+    bool maximised = false;
+};
+
+enum class SettingType { Number, Text };
+
+// The value of SettingsState that a row of the key table is held in.
+enum class SettingField {
+    UseOwnStyle,
+    IdePrefsPath,
+    LanguageName,
+    Maximised,
+    X,
+    Y,
+    Width,
+    Height,
+    Colour,  // colours[styleClass] of the scheme
+    FontName,
+    FontSize,
+};
+
+// Which read fills a row: the first or second start-up read, or ReadEditorSettings.
+enum class SettingRead { StartupStyle, StartupLanguage, EditorSettings };
+
+struct SettingKey {
+    std::string_view group;
+    std::string_view key;
+    SettingType type;
+    std::int32_t defaultNumber;    // of a number row
+    std::string_view defaultText;  // of a text row
+    SettingField field;
+    int styleClass;  // of a colour row; 0 otherwise
+    SettingRead read;
+};
+
+namespace settings_detail {
+constexpr SettingKey ColourRow(StyleClass styleClass) {
+    const StyleClassInfo& info = kStyleClasses[static_cast<std::size_t>(styleClass)];
+    return {"Editor",
+            info.settingsKey,
+            SettingType::Number,
+            static_cast<std::int32_t>(info.defaultColour),
+            "",
+            SettingField::Colour,
+            static_cast<int>(styleClass),
+            SettingRead::EditorSettings};
+}
+constexpr SettingKey NumberRow(std::string_view group, std::string_view key, std::int32_t value,
+                               SettingField field, SettingRead read) {
+    return {group, key, SettingType::Number, value, "", field, 0, read};
+}
+constexpr SettingKey TextRow(std::string_view group, std::string_view key, std::string_view value,
+                             SettingField field, SettingRead read) {
+    return {group, key, SettingType::Text, 0, value, field, 0, read};
+}
+}  // namespace settings_detail
+
+// Every key of the own settings file, in the order in which it is written. The colour keys are
+// not in class order; each names its class. Rows of one group stand together.
+inline constexpr std::array<SettingKey, 24> kSettingKeys = [] {
+    using namespace settings_detail;
+    constexpr auto kStartup1 = SettingRead::StartupStyle;
+    constexpr auto kEditor = SettingRead::EditorSettings;
+    constexpr WindowGeometry kDefaultGeometry{};
+    return std::array<SettingKey, 24>{
+        NumberRow("Style", "MyStyle", 0, SettingField::UseOwnStyle, kStartup1),
+        TextRow("Style", "ZanthicPrefs", kDefaultIdePrefsPath, SettingField::IdePrefsPath,
+                kStartup1),
+        TextRow("Editor", "Language", kDefaultLanguage, SettingField::LanguageName,
+                SettingRead::StartupLanguage),
+        NumberRow("Editor", "IsWindowMaximized", 0, SettingField::Maximised, kEditor),
+        NumberRow("Editor", "X", kDefaultGeometry.x, SettingField::X, kEditor),
+        NumberRow("Editor", "Y", kDefaultGeometry.y, SettingField::Y, kEditor),
+        NumberRow("Editor", "Width", kDefaultGeometry.width, SettingField::Width, kEditor),
+        NumberRow("Editor", "Height", kDefaultGeometry.height, SettingField::Height, kEditor),
+        ColourRow(StyleClass::ASMKeyword),
+        ColourRow(StyleClass::Background),
+        ColourRow(StyleClass::BasicKeyword),
+        ColourRow(StyleClass::Comment),
+        ColourRow(StyleClass::Constant),
+        ColourRow(StyleClass::Label),
+        ColourRow(StyleClass::NormalText),
+        ColourRow(StyleClass::Number),
+        ColourRow(StyleClass::Operator),
+        ColourRow(StyleClass::Pointer),
+        ColourRow(StyleClass::ZanthicKeyword),
+        ColourRow(StyleClass::Separator),
+        ColourRow(StyleClass::String),
+        ColourRow(StyleClass::Structure),
+        TextRow("Editor", "EditorFontName", kDefaultFontName, SettingField::FontName, kEditor),
+        NumberRow("Editor", "EditorFontSize", kDefaultFontSize, SettingField::FontSize, kEditor),
+    };
+}();
+
+// Owned by the shell; one per process.
+struct SettingsState {
+    std::int32_t useOwnStyle = 0;  // 0: the IDE's scheme is in force; other: the own one
+    std::string idePrefsPath = std::string(kDefaultIdePrefsPath);
+    std::string languageName = std::string(kDefaultLanguage);
+    WindowGeometry geometry;
+    ColourScheme scheme = DefaultColourScheme();
+};
+SettingsState& Settings();
+
+// Fills geometry and scheme from the group "Editor" of the preferences file at path; every
+// missing file, group or key gives its default. Never writes the file.
+void ReadEditorSettings(const std::string& path);
+
+// Writes every key of the table, in table order, to the own settings file. The maximised flag is
+// asked of the main window at that moment.
+void SaveSettings();
+
+// Start-up step 1: useOwnStyle and idePrefsPath from the group "Style"; closes the file.
+void ReadStartupStyle();
+// Start-up step 2: the configured language name from the group "Editor". Leaves the own file
+// open (unchanged) until the language file is opened.
+std::string ReadStartupLanguage();
+
+}  // namespace tintwell

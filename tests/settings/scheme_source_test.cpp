@@ -1,0 +1,300 @@
+// Tests of the colour scheme source choice: accepted files, the registry cut, and the real
+// question and folder dialogs answered under the offscreen platform.
+#include "settings/scheme_source.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "settings/language.h"
+#include "settings/prefs_file.h"
+#include "settings/settings_store.h"
+#include "tests/support/modal_answer.h"
+#include "ui/toolkit/toolkit.h"
+
+namespace tintwell {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::string kOwnFile = "[Editor]\r\nBackgroundColor = 111\r\nEditorFontName = Own\r\n";
+const std::string kIdeFile = "[Editor]\r\nBackgroundColor = 222\r\nEditorFontName = Ide\r\n";
+
+// Answers a folder dialog as a user who went into the folder and confirmed it; an empty path
+// cancels. Entering the folder, rather than selecting its name from the parent, does not depend
+// on the dialog's listing having loaded.
+std::function<void(QWidget*)> EnterFolderAndConfirm(const std::string& folder) {
+    if (folder.empty()) return test::CancelDialog();
+    return [folder](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "a folder dialog was expected";
+            test::CancelDialog()(widget);
+            return;
+        }
+        dialog->setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+    };
+}
+
+std::uint32_t Background() {
+    return Settings().scheme.colours[static_cast<std::size_t>(StyleClass::Background)];
+}
+
+// Each test runs in a fresh folder "run" inside a fresh temporary folder, so that the default
+// "..\Zanthic.prefs" stays inside the test's own space.
+class SchemeSourceTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tintwell_settings_tests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(InitToolkit(argc, argv));
+    }
+    // The application must go before static destruction, which it does not survive.
+    static void TearDownTestSuite() { ShutdownToolkit(); }
+
+    void SetUp() override {
+        previous_ = fs::current_path();
+        std::random_device random;
+        do {
+            root_ = fs::temp_directory_path() / ("tintwell-scheme-" + std::to_string(random()));
+        } while (!fs::create_directory(root_));
+        fs::create_directory(root_ / "run");
+        fs::current_path(root_ / "run");
+        CurrentPrefs().reset();
+        Settings() = SettingsState{};
+        Language() = LanguageTable{};
+        Language()[0] = "Information";
+        Language()[7] = "IDE settings not found.\nLocate the IDE?";
+        Language()[8] = "Ordner w\xE4hlen";
+        WriteBytes("Tintwell.prefs", kOwnFile);
+        // Starts the answerer's watch, so that a dialog no case expects fails the test instead
+        // of waiting for a user.
+        test::AnswerNextModal(test::CancelDialog(), 0);
+        test::ClearModalAnswers();
+        SetIdeOpenCommandSourceForTesting([this] {
+            registryAsked_ = true;
+            return registryValue_;
+        });
+    }
+
+    void TearDown() override {
+        test::ClearModalAnswers();
+        SetIdeOpenCommandSourceForTesting({});
+        CurrentPrefs().reset();
+        Settings() = SettingsState{};
+        Language() = LanguageTable{};
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // "@" at the start stands for the absolute working directory.
+    std::string Resolve(const std::string& path) const {
+        if (path.empty() || path[0] != '@') return path;
+        return fs::current_path().string() + path.substr(1);
+    }
+
+    void ExpectOwnLoaded() const {
+        EXPECT_EQ(Background(), 111u);
+        EXPECT_EQ(Settings().scheme.fontName, "Own");
+    }
+    void ExpectIdeLoaded() const {
+        EXPECT_EQ(Background(), 222u);
+        EXPECT_EQ(Settings().scheme.fontName, "Ide");
+    }
+
+    fs::path root_;
+    fs::path previous_;
+    std::optional<std::string> registryValue_;
+    bool registryAsked_ = false;
+};
+
+TEST_F(SchemeSourceTest, AcceptsOnlyTheExactFileNameOfAReadableFile) {
+    fs::create_directories("ide");
+    fs::create_directories("lower");
+    fs::create_directories("folder/Zanthic.prefs");
+    WriteBytes("ide/Zanthic.prefs", kIdeFile);
+    WriteBytes("lower/zanthic.prefs", kIdeFile);
+    WriteBytes("Zanthic.prefs.bak", kIdeFile);
+    struct Case {
+        const char* path;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"ide/Zanthic.prefs", true},     {"ide\\Zanthic.prefs", true},
+        {"lower\\zanthic.prefs", false}, {"lower\\Zanthic.prefs", false},
+        {"Zanthic.prefs.bak", false},    {"folder\\Zanthic.prefs", false},
+        {"Zanthic.prefs", false},        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsAcceptedIdePrefs(c.path), c.accepted) << c.path;
+}
+
+TEST(IdePrefsFromOpenCommandTest, DropsFirstAndLastSixCharactersAndKeepsTheFolder) {
+    struct Case {
+        std::string command;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"\"C:\\Program Files\\Zanthic\\Zanthic.exe\" \"%1\"",
+         "C:\\Program Files\\Zanthic\\Zanthic.prefs"},
+        {"\"/opt/zanthic/bin/zanthic\" \"%1\"", "/opt/zanthic/bin/Zanthic.prefs"},
+        {"\"Zanthic.exe\" \"%1\"", "Zanthic.prefs"},
+        // The seven characters go whatever they are.
+        {"XD:\\IDE\\Zanthic.exe123456", "D:\\IDE\\Zanthic.prefs"},
+        {"\"D:\\IDE\\x\"", "D:\\Zanthic.prefs"},
+        {"\"\" \"%1\"", "Zanthic.prefs"},
+        // Shorter than the seven characters the cut drops: no value.
+        {"\"x\" %1", ""},
+        {"\"%1\"", ""},
+        {"x", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IdePrefsFromOpenCommand(c.command), c.expected) << c.command;
+    }
+}
+
+enum class Answer { NotAsked, No, Yes };
+
+struct SourceCase {
+    const char* name;
+    std::int32_t style;
+    std::string path;                     // passed in, and the remembered idePrefsPath
+    std::vector<std::string> ideFiles;    // created holding the IDE's scheme
+    std::optional<std::string> registry;  // the open command found, if any
+    Answer question;
+    std::optional<std::string> folder;  // answer to the folder dialog; "" cancels
+    std::int32_t result;
+    std::string idePrefsPath;  // afterwards
+    bool registryAsked;
+    bool ideLoaded;
+};
+
+void PrintTo(const SourceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Open commands as the registry holds them.
+const std::string kIdeCommand = "\"ide\\Zanthic.exe\" \"%1\"";
+const std::string kEmptyFolderCommand = "\"empty\\Zanthic.exe\" \"%1\"";
+
+// clang-format off
+const SourceCase kSourceCases[] = {
+    // name, style, path, IDE files, registry, question, folder, result, idePrefsPath afterwards,
+    // registry asked, IDE's scheme loaded
+    {"DefaultPathAtFirstStart", 0, "..\\Zanthic.prefs", {"../Zanthic.prefs"},
+     std::nullopt, Answer::NotAsked, std::nullopt, 0, "..\\Zanthic.prefs", false, true},
+    {"AcceptedRememberedPath", 0, "ide\\Zanthic.prefs", {"ide/Zanthic.prefs"},
+     std::nullopt, Answer::NotAsked, std::nullopt, 0, "ide\\Zanthic.prefs", false, true},
+    {"FilePartDiffersInCase", 0, "ide\\zanthic.prefs", {"ide/zanthic.prefs"},
+     std::nullopt, Answer::No, std::nullopt, 1, "ide\\zanthic.prefs", true, false},
+    {"AnsweredNo", 0, "gone\\Zanthic.prefs", {},
+     std::nullopt, Answer::No, std::nullopt, 1, "gone\\Zanthic.prefs", true, false},
+    {"YesWithFolderHoldingTheFile", 0, "gone\\Zanthic.prefs", {"ide/Zanthic.prefs"},
+     std::nullopt, Answer::Yes, "@/ide", 0, "@/ide/Zanthic.prefs", true, true},
+    {"YesWithFolderWithoutTheFile", 0, "gone\\Zanthic.prefs", {"ide/other.prefs", "Zanthic.prefs"},
+     std::nullopt, Answer::Yes, "@/ide", 1, "gone\\Zanthic.prefs", true, false},
+    {"YesThenCancelledFindsFileInWorkingDirectory", 0, "gone\\Zanthic.prefs", {"Zanthic.prefs"},
+     std::nullopt, Answer::Yes, "", 0, "Zanthic.prefs", true, true},
+    {"YesThenCancelledWithNothingThere", 0, "gone\\Zanthic.prefs", {},
+     std::nullopt, Answer::Yes, "", 1, "gone\\Zanthic.prefs", true, false},
+    {"RegistryFindsTheFile", 0, "gone\\Zanthic.prefs", {"ide/Zanthic.prefs"},
+     kIdeCommand, Answer::NotAsked, std::nullopt, 0, "ide\\Zanthic.prefs", true, true},
+    {"RegistryFolderWithoutTheFile", 0, "gone\\Zanthic.prefs", {"Zanthic.prefs"},
+     kEmptyFolderCommand, Answer::NotAsked, std::nullopt, 1, "gone\\Zanthic.prefs", true, false},
+    {"RegistryValueTooShortCountsAsNone", 0, "gone\\Zanthic.prefs", {},
+     "\"x\" %1", Answer::No, std::nullopt, 1, "gone\\Zanthic.prefs", true, false},
+    {"OwnStyleAsked", 1, "ide\\Zanthic.prefs", {"ide/Zanthic.prefs"},
+     kIdeCommand, Answer::NotAsked, std::nullopt, 1, "ide\\Zanthic.prefs", false, false},
+    {"OtherOwnStyleValueComesBack", 5, "", {},
+     std::nullopt, Answer::NotAsked, std::nullopt, 5, "..\\Zanthic.prefs", false, false},
+};
+// clang-format on
+
+class SelectSchemeSourceTest : public SchemeSourceTest,
+                               public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(SelectSchemeSourceTest, ChoosesAndLoads) {
+    const SourceCase& c = GetParam();
+    for (const std::string& file : c.ideFiles) {
+        if (const fs::path folder = fs::path(file).parent_path(); !folder.empty()) {
+            fs::create_directories(folder);
+        }
+        WriteBytes(file, kIdeFile);
+    }
+    if (!c.path.empty()) Settings().idePrefsPath = c.path;
+    registryValue_ = c.registry;
+
+    test::SeenMessageBox question;
+    std::shared_ptr<test::ModalAnswer> questionAnswer, folderAnswer;
+    if (c.question != Answer::NotAsked) {
+        questionAnswer = test::AnswerNextModal(test::PressButton(
+            c.question == Answer::Yes ? QMessageBox::Yes : QMessageBox::No, &question));
+    }
+    if (c.folder) folderAnswer = test::AnswerNextModal(EnterFolderAndConfirm(Resolve(*c.folder)));
+
+    EXPECT_EQ(SelectSchemeSource(c.style, c.path), c.result);
+
+    EXPECT_EQ(Settings().idePrefsPath, Resolve(c.idePrefsPath));
+    if (c.ideLoaded) {
+        ExpectIdeLoaded();
+    } else {
+        ExpectOwnLoaded();
+    }
+    EXPECT_EQ(registryAsked_, c.registryAsked);
+    if (questionAnswer) {
+        EXPECT_TRUE(questionAnswer->done);
+        EXPECT_EQ(question.title, L(0));
+        EXPECT_EQ(question.text, L(7));
+        EXPECT_EQ(question.icon, QMessageBox::Question);
+        EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+    if (folderAnswer) {
+        EXPECT_TRUE(folderAnswer->done);
+        EXPECT_EQ(folderAnswer->title, L(8));
+    }
+    EXPECT_EQ(ReadBytes("Tintwell.prefs"), kOwnFile) << "loading never writes";
+    for (const std::string& file : c.ideFiles)
+        EXPECT_EQ(ReadBytes(file), kIdeFile) << file;
+    EXPECT_FALSE(CurrentPrefs().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SelectSchemeSourceTest, ::testing::ValuesIn(kSourceCases),
+                         [](const ::testing::TestParamInfo<SourceCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SchemeSourceTest, AcceptedFileWithoutEditorGroupGivesDefaultsAndStillCounts) {
+    fs::create_directories("ide");
+    WriteBytes("ide/Zanthic.prefs", "[Other]\r\nBackgroundColor = 5\r\n");
+    Settings().scheme.fontName = "stale";
+    Settings().geometry.width = 1;
+
+    EXPECT_EQ(SelectSchemeSource(0, "ide/Zanthic.prefs"), 0);
+    EXPECT_EQ(Settings().idePrefsPath, "ide/Zanthic.prefs");
+    EXPECT_EQ(Settings().scheme.colours, DefaultColourScheme().colours);
+    EXPECT_EQ(Settings().scheme.fontName, "Courier");
+    EXPECT_EQ(Settings().geometry.width, 700);
+}
+
+}  // namespace
+}  // namespace tintwell
