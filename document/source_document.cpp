@@ -1,0 +1,122 @@
+// The one source document, reading a file into it, the trailing-option scan and the Open command.
+#include "document/source_document.h"
+
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "core/keyword_tables.h"
+#include "document/rtf_render.h"
+#include "platform/files.h"
+#include "settings/language.h"
+#include "ui/toolkit/toolkit.h"
+
+namespace tintwell {
+namespace {
+
+constexpr bool IsLineBreak(std::uint8_t byte) {
+    return byte == '\r' || byte == '\n';
+}
+
+// Whether the line starting at position start (bytes up to length; beyond it counts as the
+// terminating zero) begins with the option, compared without regard to the case of A to Z.
+bool LineHoldsOption(const std::uint8_t* bytes, std::size_t length, std::size_t start) {
+    static constexpr char kOption[] = "; enableasm";
+    for (std::size_t k = 0; k + 1 < sizeof kOption; ++k) {
+        const std::size_t at = start + k;
+        const std::uint8_t byte = at < length ? bytes[at] : 0;
+        if (byte == 0) return false;  // a zero byte ends the 11 bytes early
+        if (LowerAscii(byte) != static_cast<std::uint8_t>(kOption[k])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+DocumentState& Documents() {
+    static DocumentState state;
+    return state;
+}
+
+std::optional<SourceDocument> ReadSourceDocument(const std::string& path) {
+    const std::string native = NativePath(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(native, error)) return std::nullopt;
+    std::ifstream file(native, std::ios::binary);
+    if (!file.is_open()) return std::nullopt;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || !file) return std::nullopt;  // not a file whose size can be taken
+    file.seekg(0, std::ios::beg);
+    const auto length = static_cast<std::uint64_t>(size);
+
+    SourceDocument document;
+    try {
+        if (length >= document.sourceBytes.max_size()) return std::nullopt;
+        document.sourceBytes.assign(static_cast<std::size_t>(length) + 1, 0);
+        document.styleBytes.assign(static_cast<std::size_t>(length) + 1, 0);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    } catch (const std::length_error&) {
+        return std::nullopt;
+    }
+    // A short read leaves the rest zero; the file is still taken as loaded.
+    file.read(reinterpret_cast<char*>(document.sourceBytes.data()),
+              static_cast<std::streamsize>(length));
+    return document;
+}
+
+bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length) {
+    bool enabled = false;
+    // First byte after the current position that is neither CR nor LF; walking backwards keeps it
+    // up to date, so a long run of line ends costs no rescan.
+    std::size_t lineStart = length;
+    for (std::size_t i = length; i-- > 0;) {
+        const std::uint8_t byte = sourceBytes[i];
+        if (!IsLineBreak(byte)) {
+            lineStart = i;
+            continue;
+        }
+        const std::uint8_t first = lineStart < length ? sourceBytes[lineStart] : 0;
+        if (first == ';') {
+            if (LineHoldsOption(sourceBytes, length, lineStart)) enabled = true;
+        } else if (first != 0) {
+            break;
+        }
+    }
+    return enabled;
+}
+
+bool LoadSourceFile(const std::string& path) {
+    // The new arrays are allocated before the old ones go, so a file too large to hold keeps the
+    // previous document instead of leaving none.
+    std::optional<SourceDocument> loaded = ReadSourceDocument(path);
+    if (!loaded) {
+        RefreshView();
+        ShowMessageBox(L(3), L(4), MessageIcon::Error);
+        return false;
+    }
+    DocumentState& state = Documents();
+    state.document = std::move(loaded);
+    const SourceDocument& document = *state.document;
+    SetMenuItemChecked(kAsmMenuItem, ScanTrailingOptions(document.sourceBytes.data(),
+                                                         document.sourceBytes.size() - 1));
+    SetWindowTitle(kMainWindow, "Tintwell - " + FilePart(path));
+    const std::uint32_t viewError = RefreshView();
+    ShowMessageBox(L(0), viewError == 0 ? L(1) : L(2), MessageIcon::None);
+    return true;
+}
+
+void OpenSourceCommand() {
+    DocumentState& state = Documents();
+    const std::string filter = L(34) + "|*.zt;*.zti|" + L(35) + "|*.*";
+    const std::string chosen = ChooseOpenFile(L(33), filter, state.currentFile);
+    if (chosen.empty()) return;
+    std::string previous = std::exchange(state.currentFile, chosen);
+    if (!LoadSourceFile(chosen)) state.currentFile = std::move(previous);
+}
+
+}  // namespace tintwell

@@ -1,0 +1,394 @@
+// The commands on the real widgets under the offscreen platform: loading a file, Open, the view
+// refresh, the HTML export and Save, with their dialogs and message boxes answered from a timer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/keyword_tables.h"
+#include "core/style_classes.h"
+#include "document/html_export.h"
+#include "document/rtf_render.h"
+#include "document/source_document.h"
+#include "settings/language.h"
+#include "settings/settings_store.h"
+#include "tests/document/document_test_support.h"
+// Before the helper, which uses it without including it.
+#include <QAbstractButton>
+
+#include "tests/support/modal_answer.h"
+#include "ui/toolkit/toolkit.h"
+
+namespace tintwell {
+namespace {
+
+using test::AcceptFileDialog;
+using test::AnswerNextModal;
+using test::PressButton;
+using test::SeenMessageBox;
+
+struct SeenFileDialog {
+    bool shown = false;
+    std::string title;
+    std::string selected;  // the proposed file, as an absolute path
+    QStringList filters;
+};
+
+// Notes what a file dialog offers, then answers it with path (empty cancels).
+std::function<void(QWidget*)> AnswerFileDialog(SeenFileDialog* seen, const std::string& path) {
+    return [seen, path](QWidget* widget) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
+            seen->shown = true;
+            seen->title = test::detail::Bytes(dialog->windowTitle());
+            const QStringList selected = dialog->selectedFiles();
+            if (!selected.isEmpty()) seen->selected = test::detail::Bytes(selected.front());
+            seen->filters = dialog->nameFilters();
+        }
+        AcceptFileDialog(path)(widget);
+    };
+}
+
+class Commands : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tintwell_document_tests";
+        static char* argv[] = {name, nullptr};
+        ready_ = InitToolkit(argc, argv);
+        if (!ready_) return;
+        LoadKeywordTables();
+        if (!WindowExists(kMainWindow)) {
+            OpenWindow(kMainWindow, 0, 0, 640, 480, "Tintwell", kWindowNormal, 0);
+            CreateMenu(kMainWindow);
+            AddMenuTitle("Options");
+            AddMenuItem(kAsmMenuItem, "Assembler");
+            CreateRichTextView(kMainWindow, kViewControl, 0, 0, 640, 400);
+        }
+    }
+
+    // The application must go before static destruction, which runs after the platform plugin
+    // has been unloaded.
+    static void TearDownTestSuite() {
+        if (ready_) ShutdownToolkit();
+        ready_ = false;
+    }
+
+    void SetUp() override {
+        if (!ready_) GTEST_SKIP() << "no display";
+        for (std::size_t i = 0; i < kLanguageStringCount; ++i)
+            Language()[i] = "L" + std::to_string(i);
+        Settings().scheme = DefaultColourScheme();
+        Documents().document.reset();
+        Documents().currentFile.clear();
+        SetMenuItemChecked(kAsmMenuItem, false);
+        SetWindowTitle(kMainWindow, "Tintwell");
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("tintwell_commands_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+
+    void TearDown() override {
+        test::ClearModalAnswers();
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = (folder_ / name).string();
+        EXPECT_TRUE(testing::WriteFileBytes(path, bytes));
+        return path;
+    }
+
+    // Loads path answering the box it shows; the box is returned.
+    SeenMessageBox Load(const std::string& path, bool expected = true) {
+        SeenMessageBox seen;
+        AnswerNextModal(PressButton(QMessageBox::Ok, &seen));
+        EXPECT_EQ(LoadSourceFile(path), expected) << path;
+        return seen;
+    }
+
+    static void ExpectInformation(const SeenMessageBox& seen, const std::string& text) {
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.title, "L0");
+        EXPECT_EQ(seen.text, text);
+        EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    }
+    static void ExpectError(const SeenMessageBox& seen, const std::string& text) {
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.title, "L3");
+        EXPECT_EQ(seen.text, text);
+        EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    }
+
+    static inline bool ready_ = false;
+    std::filesystem::path folder_;
+};
+
+TEST_F(Commands, LoadingShowsTheColouredTextTitleAndInformation) {
+    const std::string text = "If a=1 ; note\r\nDebug \"x\"\r\n; EnableASM\r\n";
+    const SeenMessageBox seen = Load(Write("first.zt", text));
+    ExpectInformation(seen, "L1");
+    ASSERT_TRUE(Documents().document.has_value());
+    EXPECT_EQ(testing::SourceText(*Documents().document), text);
+    EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - first.zt");
+    EXPECT_TRUE(MenuItemChecked(kAsmMenuItem));
+    EXPECT_EQ(ViewText(kViewControl), testing::WithoutCrAndZero(text));
+
+    // The keyword is bold in its class colour, the comment in its own.
+    const std::vector<ViewCharFormat> formats = ViewFormats(kViewControl);
+    ASSERT_GE(formats.size(), 10u);
+    const ColourScheme& scheme = Settings().scheme;
+    EXPECT_TRUE(formats[0].bold);
+    EXPECT_EQ(formats[0].colour, scheme.colours[3]);
+    EXPECT_FALSE(formats[2].bold);
+    EXPECT_EQ(formats[7].colour, scheme.colours[4]);
+    EXPECT_EQ(ViewBackground(kViewControl), scheme.colours[0]);
+}
+
+TEST_F(Commands, MissingFileWithoutDocumentKeepsTheStateAndReportsAnError) {
+    SetMenuItemChecked(kAsmMenuItem, true);
+    Settings().scheme.colours[0] = 0x00C0FFEE;
+    const SeenMessageBox seen = Load((folder_ / "missing.zt").string(), false);
+    ExpectError(seen, "L4");
+    EXPECT_FALSE(Documents().document.has_value());
+    EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell");
+    EXPECT_TRUE(MenuItemChecked(kAsmMenuItem));
+    EXPECT_EQ(ViewBackground(kViewControl), 0x00C0FFEEu);  // the view was refreshed all the same
+}
+
+TEST_F(Commands, MissingFileKeepsThePreviousDocumentOnScreen) {
+    Load(Write("kept.zt", "Debug 1\n"));
+    SetMenuItemChecked(kAsmMenuItem, true);
+    const SeenMessageBox seen = Load((folder_ / "missing.zt").string(), false);
+    ExpectError(seen, "L4");
+    ASSERT_TRUE(Documents().document.has_value());
+    EXPECT_EQ(testing::SourceText(*Documents().document), "Debug 1\n");
+    EXPECT_EQ(ViewText(kViewControl), "Debug 1\n");
+    EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - kept.zt");
+    EXPECT_TRUE(MenuItemChecked(kAsmMenuItem));
+}
+
+TEST_F(Commands, EmptyFileLoadsAsAnEmptyDocument) {
+    Load(Write("full.zt", "Debug 1\n; enableasm\n"));
+    ASSERT_TRUE(MenuItemChecked(kAsmMenuItem));
+    const SeenMessageBox seen = Load(Write("empty.zt", ""));
+    ExpectInformation(seen, "L1");
+    ASSERT_TRUE(Documents().document.has_value());
+    EXPECT_EQ(Documents().document->sourceBytes.size(), 1u);
+    EXPECT_EQ(Documents().document->styleBytes.size(), 1u);
+    EXPECT_FALSE(MenuItemChecked(kAsmMenuItem));
+    EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - empty.zt");
+    EXPECT_EQ(ViewText(kViewControl), "");
+}
+
+TEST_F(Commands, HighBytesAndZeroBytesLoadByteForByte) {
+    std::string bytes = "If x\r\n";
+    for (int b = 128; b < 256; ++b)
+        bytes += static_cast<char>(b);
+    bytes += std::string("\0a\0\r\n{b}\\", 9);
+    const std::string path = Write("bytes.zt", bytes);
+    ExpectInformation(Load(path), "L1");
+    ASSERT_TRUE(Documents().document.has_value());
+    EXPECT_EQ(Documents().document->sourceBytes.size() - 1, std::filesystem::file_size(path));
+    EXPECT_EQ(testing::SourceText(*Documents().document), bytes);
+    EXPECT_EQ(ViewText(kViewControl), testing::WithoutCrAndZero(bytes));
+}
+
+TEST_F(Commands, LoadingSetsTheTitleFromTheFilePartOfEitherSeparator) {
+    std::filesystem::create_directories(folder_ / "sub");
+    Write("sub/named.zti", "x");
+    Load(folder_.string() + "\\sub\\named.zti");
+    EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - named.zti");
+}
+
+TEST_F(Commands, FileTooLargeToHoldKeepsThePreviousDocument) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer aborts on oversized allocations";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer aborts on oversized allocations";
+#endif
+#endif
+    std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+    int mode = 0;
+    if (overcommit >> mode && mode == 1) GTEST_SKIP() << "memory overcommit is unconditional";
+    Load(Write("small.zt", "Debug 1\n"));
+    const std::string huge = Write("huge.zt", "");
+    std::error_code error;
+    std::filesystem::resize_file(huge, (std::uintmax_t{1} << 44) - (std::uintmax_t{1} << 20),
+                                 error);
+    if (error) GTEST_SKIP() << "cannot make a sparse file here: " << error.message();
+    ExpectError(Load(huge, false), "L4");
+    ASSERT_TRUE(Documents().document.has_value());
+    EXPECT_EQ(testing::SourceText(*Documents().document), "Debug 1\n");
+    EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - small.zt");
+}
+
+TEST_F(Commands, RefreshWithoutDocumentAppliesColourAndFontOnly) {
+    Load(Write("shown.zt", "Debug 1\n"));
+    Documents().document.reset();
+    Settings().scheme.colours[0] = 0x00123456;
+    Settings().scheme.fontName = "Monospace";
+    Settings().scheme.fontSize = 14;
+    EXPECT_EQ(RefreshView(), 0u);
+    EXPECT_EQ(ViewBackground(kViewControl), 0x00123456u);
+    EXPECT_EQ(ViewFontName(kViewControl), "Monospace");
+    EXPECT_EQ(ViewFontPoints(kViewControl), 14);
+    EXPECT_EQ(ViewText(kViewControl), "Debug 1\n");
+}
+
+// The toolkit's reader gives back every sample of the golden corpus with the colour and weight
+// of each style byte, and a complete text reports no error.
+TEST_F(Commands, ViewShowsTheSampleWithEveryClassColour) {
+    const auto text = testing::ReadFileBytes(std::string(TINTWELL_SOURCE_DIR) +
+                                             "/tests/fixtures/golden/sample.zt");
+    ASSERT_TRUE(text.has_value());
+    ColourScheme& scheme = Settings().scheme;
+    for (std::size_t c = 0; c < scheme.colours.size(); ++c) {
+        scheme.colours[c] = static_cast<std::uint32_t>(0x0A1B2C * (c + 1)) & 0xFFFFFF;
+    }
+    Documents().document = testing::MakeDocument(*text);
+    EXPECT_EQ(RefreshView(), 0u);
+    const SourceDocument& document = *Documents().document;
+    EXPECT_EQ(ViewText(kViewControl), testing::WithoutCrAndZero(*text));
+    const std::vector<ViewCharFormat> formats = ViewFormats(kViewControl);
+    std::size_t source = 0;
+    for (const ViewCharFormat& format : formats) {
+        while (source < text->size() && (*text)[source] == '\r')
+            ++source;
+        ASSERT_LT(source, text->size());
+        const std::uint8_t style = document.styleBytes[source];
+        ASSERT_EQ(format.colour, scheme.colours[static_cast<std::size_t>(DrawnClassOf(style))])
+            << "position " << source;
+        ASSERT_EQ(format.bold, IsBoldStyle(style)) << "position " << source;
+        ++source;
+    }
+}
+
+TEST_F(Commands, OpenLoadsTheChosenFileAndKeepsItsPath) {
+    const std::string path = Write("chosen.zt", "Debug 1\n");
+    Documents().currentFile = (folder_ / "start.zt").string();
+    SeenFileDialog dialog;
+    SeenMessageBox box;
+    AnswerNextModal(AnswerFileDialog(&dialog, path));
+    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    OpenSourceCommand();
+    ASSERT_TRUE(dialog.shown);
+    EXPECT_EQ(dialog.title, "L33");
+    ASSERT_EQ(dialog.filters.size(), 2);
+    EXPECT_EQ(dialog.filters[0].toStdString(), "L34 (*.zt *.zti)");
+    EXPECT_EQ(dialog.filters[1].toStdString(), "L35 (*)");
+    EXPECT_EQ(dialog.selected, (folder_ / "start.zt").string());
+    ExpectInformation(box, "L1");
+    EXPECT_EQ(Documents().currentFile, path);
+    EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - chosen.zt");
+}
+
+TEST_F(Commands, FailedOpenRestoresTheCurrentFile) {
+    Load(Write("old.zt", "Debug 1\n"));
+    Documents().currentFile = (folder_ / "old.zt").string();
+    SeenFileDialog dialog;
+    SeenMessageBox box;
+    AnswerNextModal(AnswerFileDialog(&dialog, (folder_ / "gone.zt").string()));
+    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    OpenSourceCommand();
+    ExpectError(box, "L4");
+    EXPECT_EQ(Documents().currentFile, (folder_ / "old.zt").string());
+    EXPECT_EQ(testing::SourceText(*Documents().document), "Debug 1\n");
+    EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - old.zt");
+}
+
+TEST_F(Commands, CancelledOpenChangesNothing) {
+    Documents().currentFile = "keep.zt";
+    SeenFileDialog dialog;
+    auto answered = AnswerNextModal(AnswerFileDialog(&dialog, ""));
+    OpenSourceCommand();  // a message box now would be unexpected and fail the test
+    EXPECT_TRUE(answered->done);
+    EXPECT_EQ(Documents().currentFile, "keep.zt");
+    EXPECT_FALSE(Documents().document.has_value());
+    EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell");
+}
+
+TEST_F(Commands, ExportWritesThePageAndReportsSuccess) {
+    Load(Write("demo.zt", "If a<b ; c&d\r\n"));
+    const std::string target = (folder_ / "demo.html").string();
+    SeenMessageBox box;
+    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    ExportHtml(target);
+    ExpectInformation(box, "L5");
+    EXPECT_EQ(testing::ReadFileBytes(target),
+              BuildHtmlPage(*Documents().document, Settings().scheme));
+}
+
+TEST_F(Commands, ExportToAFolderThatDoesNotExistReportsAnErrorAndWritesNothing) {
+    Load(Write("demo.zt", "Debug 1\n"));
+    const std::filesystem::path target = folder_ / "no such folder" / "demo.html";
+    SeenMessageBox box;
+    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    ExportHtml(target.string());
+    ExpectError(box, "L6");
+    EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
+}
+
+TEST_F(Commands, ExportOnAFullDiskReportsAnError) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device here";
+    Load(Write("demo.zt", "Debug 1\n"));
+    SeenMessageBox box;
+    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    ExportHtml("/dev/full");
+    ExpectError(box, "L6");
+}
+
+TEST_F(Commands, SaveProposesTheNameAndWritesTheChosenFile) {
+    const std::string source = Write("demo.zt", "If x\n");
+    Load(source);
+    Documents().currentFile = source;
+    const std::string target = (folder_ / "chosen").string();  // no extension is added
+    SeenFileDialog dialog;
+    SeenMessageBox box;
+    AnswerNextModal(AnswerFileDialog(&dialog, target));
+    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    SaveHtmlCommand();
+    ASSERT_TRUE(dialog.shown);
+    EXPECT_EQ(dialog.title, "L36");
+    EXPECT_EQ(dialog.selected, (folder_ / "demo.html").string());
+    ASSERT_EQ(dialog.filters.size(), 1);
+    EXPECT_EQ(dialog.filters[0].toStdString(), "L37 (*.html)");
+    ExpectInformation(box, "L5");
+    EXPECT_EQ(testing::ReadFileBytes(target),
+              BuildHtmlPage(*Documents().document, Settings().scheme));
+}
+
+TEST_F(Commands, SaveWithoutDocumentWritesHeadAndEndOnly) {
+    Documents().currentFile = (folder_ / "failed.zt").string();  // as after a failed start-up load
+    const std::string target = (folder_ / "failed.html").string();
+    SeenFileDialog dialog;
+    SeenMessageBox box;
+    AnswerNextModal(AnswerFileDialog(&dialog, target));
+    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    SaveHtmlCommand();
+    ExpectInformation(box, "L5");
+    EXPECT_EQ(testing::ReadFileBytes(target),
+              "<body bgcolor=FFFFDF>\r\n<pre><font face=\"Courier\"size=2></pre>");
+}
+
+TEST_F(Commands, SaveWithoutCurrentFileShowsNoDialog) {
+    Documents().document = testing::MakeDocument("x");
+    SaveHtmlCommand();  // a dialog now would be unexpected and fail the test
+    EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+TEST_F(Commands, CancelledSaveWritesNothing) {
+    const std::string source = Write("demo.zt", "x");
+    Documents().currentFile = source;
+    SeenFileDialog dialog;
+    auto answered = AnswerNextModal(AnswerFileDialog(&dialog, ""));
+    SaveHtmlCommand();
+    EXPECT_TRUE(answered->done);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "demo.html"));
+}
+
+}  // namespace
+}  // namespace tintwell

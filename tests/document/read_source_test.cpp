@@ -1,0 +1,92 @@
+// Reading a file into a new document: sizes, bytes kept as they are, and files that cannot be read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "document/source_document.h"
+#include "tests/document/document_test_support.h"
+
+namespace tintwell {
+namespace {
+
+class ReadSource : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("tintwell_read_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = (folder_ / name).string();
+        EXPECT_TRUE(testing::WriteFileBytes(path, bytes));
+        return path;
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(ReadSource, MissingFileGivesNothing) {
+    EXPECT_FALSE(ReadSourceDocument((folder_ / "missing.zt").string()).has_value());
+}
+
+TEST_F(ReadSource, FolderGivesNothing) {
+    EXPECT_FALSE(ReadSourceDocument(folder_.string()).has_value());
+}
+
+TEST_F(ReadSource, EmptyFileIsOneZeroByteEach) {
+    const auto document = ReadSourceDocument(Write("empty.zt", ""));
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->sourceBytes, std::vector<std::uint8_t>{0});
+    EXPECT_EQ(document->styleBytes, std::vector<std::uint8_t>{0});
+}
+
+TEST_F(ReadSource, EveryByteValueIsKeptAndStylesStartAtZero) {
+    std::string bytes;
+    for (int b = 255; b >= 0; --b)
+        bytes += static_cast<char>(b);
+    bytes += std::string("\0\0\r\n\r", 5);
+    const auto document = ReadSourceDocument(Write("bytes.zt", bytes));
+    ASSERT_TRUE(document.has_value());
+    ASSERT_EQ(document->sourceBytes.size(), bytes.size() + 1);
+    EXPECT_EQ(testing::SourceText(*document), bytes);
+    EXPECT_EQ(document->sourceBytes.back(), 0);
+    EXPECT_EQ(document->styleBytes, std::vector<std::uint8_t>(bytes.size() + 1, 0));
+}
+
+TEST_F(ReadSource, BackslashesInThePathAreSeparators) {
+    std::filesystem::create_directories(folder_ / "sub");
+    Write("sub/a.zt", "x");
+    const auto document = ReadSourceDocument(folder_.string() + "\\sub\\a.zt");
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(testing::SourceText(*document), "x");
+}
+
+// A file far larger than memory can hold must give a clear failure, not a crash. The file is
+// sparse, so it takes no disk space.
+TEST_F(ReadSource, FileTooLargeToHoldGivesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer aborts on oversized allocations";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer aborts on oversized allocations";
+#endif
+#endif
+    // With unconditional overcommit the allocation might succeed and then exhaust memory.
+    std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+    int mode = 0;
+    if (overcommit >> mode && mode == 1) GTEST_SKIP() << "memory overcommit is unconditional";
+    const std::filesystem::path path = folder_ / "huge.zt";
+    Write("huge.zt", "");
+    std::error_code error;
+    std::filesystem::resize_file(path, (std::uintmax_t{1} << 44) - (std::uintmax_t{1} << 20),
+                                 error);
+    if (error) GTEST_SKIP() << "cannot make a sparse file here: " << error.message();
+    EXPECT_FALSE(ReadSourceDocument(path.string()).has_value());
+}
+
+}  // namespace
+}  // namespace tintwell
