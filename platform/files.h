@@ -50,6 +50,10 @@ void SetAtomicWriteHookForTesting(AtomicWriteHook hook);
 // sorted. Empty when the folder cannot be listed.
 std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern);
 
+// Switches standard input and output to binary mode, so that bytes pass unchanged (Windows
+// translates line ends in text mode; elsewhere there is nothing to do).
+void UseBinaryStandardStreams();
+
 // The text after the last slash or backslash (all of path when there is none).
 std::string FilePart(std::string_view path);
 // Everything up to and including the last slash or backslash (empty when there is none).

@@ -1,0 +1,430 @@
+// GUI tests of the colour scheme editor: swatches, window 2 and its loop, driven through the
+// running program's menu item 10 with the real colour and font dialogs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/style_classes.h"
+#include "settings/language.h"
+#include "settings/settings_store.h"
+#include "tests/support/modal_answer.h"
+#include "ui/colour_editor.h"
+#include "ui/shell.h"
+#include "ui/toolkit/toolkit.h"
+
+namespace tintwell {
+namespace {
+
+namespace fs = std::filesystem;
+using test::AcceptFileDialog;
+using test::AnswerNextModal;
+using test::CancelDialog;
+using test::PickColour;
+using test::PressButton;
+using test::SeenMessageBox;
+
+constexpr int kOkButton = 10;
+constexpr int kFontButton = 20;
+
+// Every pixel of swatch image styleClass: frame black, inside the colour.
+::testing::AssertionResult SwatchShows(const std::function<std::uint32_t(int, int)>& pixel,
+                                       std::uint32_t colour) {
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool frame = x == 0 || y == 0 || x == 39 || y == 19;
+            const std::uint32_t expected = frame ? 0 : colour;
+            if (pixel(x, y) != expected) {
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
+                                                     << pixel(x, y) << ", not " << expected;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ImageShows(int image, std::uint32_t colour) {
+    return SwatchShows([image](int x, int y) { return ImagePixel(image, x, y); }, colour);
+}
+::testing::AssertionResult LabelShows(int styleClass, std::uint32_t colour) {
+    return SwatchShows(
+        [styleClass](int x, int y) { return ImageLabelPixel(200 + styleClass, x, y); }, colour);
+}
+
+Event ControlEvent(int number) {
+    return {EventKind::Control, number};
+}
+Event CommandEvent(int number) {
+    return {EventKind::Command, number};
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The own file: a scheme that differs from the defaults and from the IDE file below.
+constexpr std::uint32_t kOwnBackground = 0x123456;
+constexpr std::uint32_t kOwnComment = 0x0000FF;
+constexpr std::uint32_t kIdeBackground = 0x00FF00;
+
+class ColourEditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        std::random_device random;
+        root_ = fs::temp_directory_path() / ("tintwell_editor_" + std::to_string(random()));
+        work_ = root_ / "work";
+        fs::create_directories(work_ / "Language");
+        std::string german;
+        for (int i = 0; i <= 40; ++i)
+            german += "L" + std::to_string(i) + " = de" + std::to_string(i) + "\r\n";
+        WriteFile(work_ / "Language" / "German.txt", german);
+        fs::current_path(work_);
+    }
+    void TearDown() override {
+        test::ClearModalAnswers();
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+    }
+
+    // style 1: the own scheme in force at start; 0: the IDE's, from "..\Zanthic.prefs".
+    void WriteSettings(int style) const {
+        WriteFile("Tintwell.prefs",
+                  "[Style]\r\nMyStyle = " + std::to_string(style) +
+                      "\r\n[Editor]\r\nBackgroundColor = " + std::to_string(kOwnBackground) +
+                      "\r\nCommentColor = " + std::to_string(kOwnComment) + "\r\n");
+        WriteFile(root_ / "Zanthic.prefs",
+                  "[Editor]\r\nBackgroundColor = " + std::to_string(kIdeBackground) +
+                      "\r\nCommentColor = 65280\r\nEditorFontName = Ide Mono\r\n");
+    }
+
+    // Runs the program; once start-up is over, `during` runs (it posts the events to play) and
+    // then the main window is asked to close. A watchdog ends a run that stalls.
+    void RunProgram(const std::function<void()>& during) {
+        char name[] = "tintwell";
+        char* argv[] = {name, nullptr};
+        int argc = 1;
+        ASSERT_TRUE(InitToolkit(argc, argv));
+        bool started = false;
+        int ticks = 0;
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            if (!started && WindowExists(kChooserWindow) && !ControlText(kOkButton).empty() &&
+                QApplication::activeModalWidget() == nullptr) {
+                started = true;
+                during();
+                PostEvent({EventKind::Close, kMainWindow});
+            }
+            if (++ticks == 3000) {
+                ADD_FAILURE() << "the program stalled";
+                test::ClearModalAnswers();
+                PostEvent(ControlEvent(kOkButton));
+                PostEvent({EventKind::Close, kMainWindow});
+                Shell().quitRequested = 1;
+                timer->stop();
+            }
+        });
+        timer->start();
+        EXPECT_EQ(RunTintwell(argc, argv), 0);
+        EXPECT_TRUE(started) << "start-up did not finish";
+    }
+
+    static std::int32_t SavedNumber(const std::string& key) {
+        const std::string text = ReadFile("Tintwell.prefs");
+        const std::string marker = "\r\n" + key + " = ";
+        const std::size_t at = text.find(marker);
+        if (at == std::string::npos) return -1;
+        return std::stoi(text.substr(at + marker.size()));
+    }
+
+    fs::path previous_;
+    fs::path root_;
+    fs::path work_;
+};
+
+TEST_F(ColourEditorTest, SwatchIsTheColourInsideABlackFrame) {
+    char name[] = "tintwell";
+    char* argv[] = {name, nullptr};
+    int argc = 1;
+    ASSERT_TRUE(InitToolkit(argc, argv));
+    const std::uint32_t colours[] = {0x123456, 0xFFFFFF, 0x0000FF, 0x000001, 0};
+    for (std::uint32_t colour : colours) {
+        SCOPED_TRACE(colour);
+        DrawSwatch(3, colour);
+        EXPECT_TRUE(ImageShows(3, colour));
+    }
+    // Drawing anew replaces the swatch; other classes keep theirs.
+    DrawSwatch(5, 0xABCDEF);
+    DrawSwatch(3, 0x00FF00);
+    EXPECT_TRUE(ImageShows(3, 0x00FF00));
+    EXPECT_TRUE(ImageShows(5, 0xABCDEF));
+    // A black class colour gives an all-black swatch.
+    DrawSwatch(13, 0);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(ImagePixel(13, x, y), 0u) << x << ", " << y;
+    }
+    ShutdownToolkit();
+}
+
+TEST_F(ColourEditorTest, WindowHoldsItsControlsInPlaceAndOrder) {
+    WriteSettings(1);
+    struct Seen {
+        std::string title;
+        int width = 0;
+        int height = 0;
+        bool visible = true;
+        std::vector<std::string>
+            order;  // kind, geometry and text of each control in creation order
+        std::vector<std::string> texts;
+    } seen;
+    RunProgram([&] {
+        seen.title = WindowTitle(kEditorWindow);
+        seen.width = WindowInnerWidth(kEditorWindow);
+        seen.height = WindowInnerHeight(kEditorWindow);
+        seen.visible = IsWindowVisible(kEditorWindow);
+        QWidget* client = nullptr;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* button = qobject_cast<QPushButton*>(widget);
+            if (button != nullptr && button->text() == QStringLiteral("...")) {
+                client = button->parentWidget();
+            }
+        }
+        ASSERT_NE(client, nullptr);
+        for (QObject* child : client->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget == nullptr) continue;
+            const QRect r = widget->geometry();
+            const char* kind = qobject_cast<QPushButton*>(widget) ? "button" : "label";
+            std::string text;
+            if (auto* button = qobject_cast<QPushButton*>(widget))
+                text = button->text().toStdString();
+            seen.order.push_back(std::string(kind) + " " + std::to_string(r.x()) + "," +
+                                 std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                                 std::to_string(r.height()) + (text == "..." ? " ..." : ""));
+        }
+        seen.texts = {ControlText(kOkButton), ControlText(kFontButton)};
+        for (int i = 0; i < kStyleClassCount; ++i)
+            seen.texts.push_back(ControlText(300 + i));
+    });
+
+    EXPECT_EQ(seen.title, "Tintwell");
+    EXPECT_EQ(seen.width, 230);
+    EXPECT_EQ(seen.height, 395);
+    EXPECT_FALSE(seen.visible);
+    std::vector<std::string> order{"button 150,365 70x20", "button 10,365 130x20"};
+    for (int i = 0; i < kStyleClassCount; ++i) {
+        const std::string y = std::to_string(i * 25 + 10);
+        order.push_back("button 180," + y + " 40x20 ...");
+        order.push_back("label 130," + y + " 40x20");
+        order.push_back("label 10," + y + " 120x20");
+    }
+    EXPECT_EQ(seen.order, order);
+    std::vector<std::string> texts{"de17", "de18"};
+    for (int i = 0; i < kStyleClassCount; ++i)
+        texts.push_back("de" + std::to_string(19 + i) + ":");
+    EXPECT_EQ(seen.texts, texts);
+}
+
+TEST_F(ColourEditorTest, OpenedFromTheIdeSchemeShowsTheOwnColoursAndTellsAfterOk) {
+    WriteSettings(0);
+    int useOwnStyleAtStart = -1;
+    bool ownSwatches = false;
+    bool mainEnabledInEditor = true;
+    bool editorVisible = false;
+    SeenMessageBox message;
+    std::uint32_t viewAfterOk = 0;
+    bool ownChecked = false;
+    bool ideChecked = true;
+    RunProgram([&] {
+        useOwnStyleAtStart = Settings().useOwnStyle;
+        PostEvent(CommandEvent(kOwnSchemeCommand));
+        PostEvent(ControlEvent(kFontButton));
+        PostEvent(ControlEvent(kOkButton));
+        // The font dialog is a moment inside the editor to look at it.
+        AnswerNextModal([&](QWidget* dialog) {
+            ownSwatches = LabelShows(0, kOwnBackground) && LabelShows(4, kOwnComment) &&
+                          LabelShows(3, kStyleClasses[3].defaultColour);
+            mainEnabledInEditor = IsWindowEnabled(kMainWindow);
+            editorVisible = IsWindowVisible(kEditorWindow);
+            CancelDialog()(dialog);
+        });
+        AnswerNextModal([&](QWidget* box) {
+            viewAfterOk = ViewBackground(kViewControl);
+            ownChecked = MenuItemChecked(kOwnSchemeCommand);
+            ideChecked = MenuItemChecked(kIdeSchemeCommand);
+            PressButton(QMessageBox::Ok, &message)(box);
+        });
+    });
+
+    EXPECT_EQ(useOwnStyleAtStart, 0) << "the IDE scheme should have been in force";
+    EXPECT_TRUE(ownSwatches);
+    EXPECT_FALSE(mainEnabledInEditor);
+    EXPECT_TRUE(editorVisible);
+    EXPECT_TRUE(message.shown);
+    EXPECT_EQ(message.title, "de0");
+    EXPECT_EQ(message.text, "de14 de38");
+    EXPECT_EQ(viewAfterOk, kOwnBackground);
+    EXPECT_TRUE(ownChecked);
+    EXPECT_FALSE(ideChecked);
+    EXPECT_EQ(Settings().useOwnStyle, 1);
+}
+
+TEST_F(ColourEditorTest, OkAtOnceFromTheOwnSchemeSavesWithoutMessage) {
+    WriteSettings(1);
+    std::int32_t savedSizeAfterOk = -2;
+    bool editorHidden = false;
+    bool mainEnabled = false;
+    RunProgram([&] {
+        PostEvent(CommandEvent(kOwnSchemeCommand));
+        PostEvent(ControlEvent(kOkButton));
+        // No message may come; the Open dialog that follows is a moment to look at the state.
+        PostEvent(CommandEvent(kOpenCommand));
+        AnswerNextModal([&](QWidget* dialog) {
+            savedSizeAfterOk = SavedNumber("EditorFontSize");
+            editorHidden = !IsWindowVisible(kEditorWindow);
+            mainEnabled = IsWindowEnabled(kMainWindow);
+            AcceptFileDialog("")(dialog);
+        });
+    });
+    // The own file lacked the font size: OK wrote the whole file at once.
+    EXPECT_EQ(savedSizeAfterOk, 10);
+    EXPECT_TRUE(editorHidden);
+    EXPECT_TRUE(mainEnabled);
+    EXPECT_EQ(Settings().scheme.colours[0], kOwnBackground);
+}
+
+TEST_F(ColourEditorTest, ChosenColourShowsInTheSwatchAtOnceAndInTheViewAfterOk) {
+    WriteSettings(1);
+    constexpr std::uint32_t kChosen = 0x4080C0;
+    bool cancelledKept = false;
+    bool swatchAtOnce = false;
+    std::uint32_t viewInEditor = 0;
+    std::uint32_t viewAfterOk = 0;
+    std::int32_t savedAfterOk = -1;
+    RunProgram([&] {
+        PostEvent(CommandEvent(kOwnSchemeCommand));
+        PostEvent(ControlEvent(100 + 4));  // Comment: cancelled
+        PostEvent(ControlEvent(100 + 0));  // Background: chosen
+        PostEvent(ControlEvent(kFontButton));
+        PostEvent(ControlEvent(kOkButton));
+        PostEvent(CommandEvent(kOpenCommand));
+        AnswerNextModal(CancelDialog());
+        AnswerNextModal(PickColour(kChosen));
+        AnswerNextModal([&](QWidget* dialog) {
+            cancelledKept =
+                Settings().scheme.colours[4] == kOwnComment && LabelShows(4, kOwnComment);
+            swatchAtOnce = Settings().scheme.colours[0] == kChosen && LabelShows(0, kChosen);
+            viewInEditor = ViewBackground(kViewControl);
+            CancelDialog()(dialog);
+        });
+        AnswerNextModal([&](QWidget* dialog) {
+            viewAfterOk = ViewBackground(kViewControl);
+            savedAfterOk = SavedNumber("BackgroundColor");
+            AcceptFileDialog("")(dialog);
+        });
+    });
+    EXPECT_TRUE(cancelledKept);
+    EXPECT_TRUE(swatchAtOnce);
+    EXPECT_EQ(viewInEditor, kOwnBackground);
+    EXPECT_EQ(viewAfterOk, kChosen);
+    EXPECT_EQ(savedAfterOk, static_cast<std::int32_t>(kChosen));
+}
+
+// Qt's font dialog rounds sizes set through its size box to whole points; a fraction still
+// reaches the program through the font the dialog confirms, which its sample line carries.
+std::function<void(QWidget*)> PickFontWithFraction(const std::string& face, double points,
+                                                   QFont* presetSeen) {
+    return [face, points, presetSeen](QWidget* widget) {
+        auto* dialog = qobject_cast<QFontDialog*>(widget);
+        ASSERT_NE(dialog, nullptr) << "a font dialog was expected";
+        *presetSeen = dialog->currentFont();
+        QFont font(QString::fromStdString(face));
+        font.setPointSizeF(points);
+        dialog->setCurrentFont(font);
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+            if (edit->text() == QStringLiteral("AaBbYyZz")) edit->setFont(font);
+        }
+        ASSERT_DOUBLE_EQ(dialog->currentFont().pointSizeF(), points);
+        dialog->accept();
+    };
+}
+
+TEST_F(ColourEditorTest, FontOfTenAndAHalfPointsIsStoredAsTen) {
+    WriteSettings(1);
+    QFont preset;
+    RunProgram([&] {
+        PostEvent(CommandEvent(kOwnSchemeCommand));
+        PostEvent(ControlEvent(kFontButton));
+        PostEvent(ControlEvent(kOkButton));
+        AnswerNextModal(PickFontWithFraction("DejaVu Sans Mono", 10.5, &preset));
+    });
+    EXPECT_EQ(preset.pointSize(), 10);
+    EXPECT_EQ(Settings().scheme.fontName, "DejaVu Sans Mono");
+    EXPECT_EQ(Settings().scheme.fontSize, 10);
+    EXPECT_EQ(SavedNumber("EditorFontSize"), 10);
+    EXPECT_NE(ReadFile("Tintwell.prefs").find("EditorFontName = DejaVu Sans Mono\r\n"),
+              std::string::npos);
+}
+
+TEST_F(ColourEditorTest, CancelledFontDialogChangesNothing) {
+    WriteSettings(1);
+    RunProgram([&] {
+        PostEvent(CommandEvent(kOwnSchemeCommand));
+        PostEvent(ControlEvent(kFontButton));
+        PostEvent(ControlEvent(kOkButton));
+        AnswerNextModal(CancelDialog());
+    });
+    EXPECT_EQ(Settings().scheme.fontName, "Courier");
+    EXPECT_EQ(Settings().scheme.fontSize, 10);
+}
+
+TEST_F(ColourEditorTest, CloseRequestsAndOtherEventsDoNotLeaveTheEditor) {
+    WriteSettings(1);
+    bool editorStillOpen = false;
+    bool editorClosedAfterOk = false;
+    RunProgram([&] {
+        PostEvent(CommandEvent(kOwnSchemeCommand));
+        PostEvent({EventKind::Close, kEditorWindow});
+        PostEvent({EventKind::Close, kMainWindow});
+        PostEvent(CommandEvent(kQuitCommand));
+        PostEvent(ControlEvent(kChooserButton));
+        PostEvent(ControlEvent(kFontButton));
+        PostEvent(ControlEvent(kOkButton));
+        PostEvent(CommandEvent(kOpenCommand));
+        AnswerNextModal([&](QWidget* dialog) {
+            editorStillOpen = IsWindowVisible(kEditorWindow) && Shell().quitRequested == 0;
+            CancelDialog()(dialog);
+        });
+        AnswerNextModal([&](QWidget* dialog) {
+            editorClosedAfterOk = !IsWindowVisible(kEditorWindow) && IsWindowEnabled(kMainWindow);
+            AcceptFileDialog("")(dialog);
+        });
+    });
+    EXPECT_TRUE(editorStillOpen);
+    EXPECT_TRUE(editorClosedAfterOk);
+}
+
+}  // namespace
+}  // namespace tintwell

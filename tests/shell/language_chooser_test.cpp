@@ -1,0 +1,273 @@
+// GUI tests of the language chooser: window 3, its list of language files, and applying a
+// language through its button in the running program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/style_classes.h"
+#include "settings/settings_store.h"
+#include "tests/support/modal_answer.h"
+#include "ui/language_chooser.h"
+#include "ui/shell.h"
+#include "ui/toolkit/toolkit.h"
+
+namespace tintwell {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A language whose text i is prefix followed by i.
+std::string LanguageText(const std::string& prefix) {
+    std::string text;
+    for (int i = 0; i <= 40; ++i) {
+        text += "L" + std::to_string(i) + " = " + prefix + std::to_string(i) + "\r\n";
+    }
+    return text;
+}
+
+// Everything a language puts on the screen, in one comparable list.
+std::vector<std::string> ScreenTexts() {
+    std::vector<std::string> texts = MenuTitles();
+    for (int item : {1, 2, 3, 10, 11, 20, 21})
+        texts.push_back(MenuItemText(item));
+    for (int control : {10, 20, kChooserButton})
+        texts.push_back(ControlText(control));
+    for (int i = 0; i < kStyleClassCount; ++i)
+        texts.push_back(ControlText(300 + i));
+    texts.push_back(WindowTitle(kChooserWindow));
+    return texts;
+}
+
+std::vector<std::string> ExpectedTexts(const std::string& p) {
+    std::vector<std::string> texts{p + "9", p + "13"};
+    for (int key : {10, 11, 12})
+        texts.push_back(p + std::to_string(key));
+    texts.push_back(p + "14...");
+    for (int key : {15, 16, 39})
+        texts.push_back(p + std::to_string(key));
+    texts.insert(texts.end(), {p + "17", p + "18", p + "17"});
+    for (int i = 0; i < kStyleClassCount; ++i)
+        texts.push_back(p + std::to_string(19 + i) + ":");
+    texts.push_back(p + "40");
+    return texts;
+}
+
+class LanguageChooserTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        std::random_device random;
+        root_ = fs::temp_directory_path() / ("tintwell_chooser_" + std::to_string(random()));
+        work_ = root_ / "work";
+        fs::create_directories(work_ / "Language");
+        WriteFile(work_ / "Language" / "German.txt", LanguageText("de"));
+        WriteFile(work_ / "Language" / "English.txt", LanguageText("en"));
+        // The own scheme in force, so that start-up asks nothing.
+        WriteFile(work_ / "Tintwell.prefs", "[Style]\r\nMyStyle = 1\r\n");
+        fs::current_path(work_);
+    }
+    void TearDown() override {
+        test::ClearModalAnswers();
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+    }
+
+    // Runs the program and plays one step per turn of its command loop once start-up is over,
+    // then asks the main window to close. A watchdog ends a run that stalls.
+    static void RunProgram(std::deque<std::function<void()>> steps) {
+        char name[] = "tintwell";
+        char* argv[] = {name, nullptr};
+        int argc = 1;
+        ASSERT_TRUE(InitToolkit(argc, argv));
+        bool started = false;
+        int ticks = 0;
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            if (++ticks == 2000) {
+                ADD_FAILURE() << "the program stalled with " << steps.size() << " steps left";
+                Shell().quitRequested = 1;
+                PostEvent({EventKind::Close, kMainWindow});
+                timer->stop();
+                return;
+            }
+            started = started || (WindowExists(kChooserWindow) && !ControlText(10).empty());
+            if (!started || QApplication::activeModalWidget() != nullptr || steps.empty()) return;
+            const std::function<void()> step = std::move(steps.front());
+            steps.pop_front();
+            step();
+            if (steps.empty()) PostEvent({EventKind::Close, kMainWindow});
+        });
+        timer->start();
+        EXPECT_EQ(RunTintwell(argc, argv), 0);
+        EXPECT_TRUE(steps.empty()) << "the program ended before its steps";
+    }
+
+    fs::path previous_;
+    fs::path root_;
+    fs::path work_;
+};
+
+TEST_F(LanguageChooserTest, ListsTheLanguageFilesOnceInListingOrder) {
+    WriteFile(work_ / "Language" / "Zulu.txt", LanguageText("zu"));
+    WriteFile(work_ / "Language" / "Notes.md", "not a language");
+    WriteFile(work_ / "Language" / "Old.txt.bak", LanguageText("old"));
+    std::vector<std::string> listed;
+    for (const auto& entry : fs::directory_iterator(work_ / "Language")) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() > 4 && file.ends_with(".txt"))
+            listed.push_back(file.substr(0, file.size() - 4));
+    }
+    ASSERT_EQ(listed.size(), 3u);
+
+    std::vector<std::string> atStart;
+    std::string selected;
+    std::vector<std::string> afterApply;
+    struct Window {
+        bool visible = true;
+        int width = 0;
+        int height = 0;
+        QRect list;
+        QRect button;
+    } window;
+    RunProgram({
+        [&] {
+            atStart = ComboEntries(kLanguageList);
+            selected = ComboText(kLanguageList);
+            window.visible = IsWindowVisible(kChooserWindow);
+            window.width = WindowInnerWidth(kChooserWindow);
+            window.height = WindowInnerHeight(kChooserWindow);
+            for (QWidget* widget : QApplication::allWidgets()) {
+                if (auto* combo = qobject_cast<QComboBox*>(widget)) window.list = combo->geometry();
+                auto* button = qobject_cast<QPushButton*>(widget);
+                if (button != nullptr && button->text() == QStringLiteral("de17") &&
+                    button->width() == 30) {
+                    window.button = button->geometry();
+                }
+            }
+            // A file added while the program runs waits for the next start.
+            WriteFile(work_ / "Language" / "Added.txt", LanguageText("ad"));
+            PostEvent({EventKind::Command, kChooserCommand});
+        },
+        [] { ClickButton(kChooserButton); },
+        [&] { afterApply = ComboEntries(kLanguageList); },
+    });
+
+    EXPECT_EQ(atStart, listed);
+    EXPECT_EQ(selected, "German");
+    EXPECT_EQ(afterApply, listed);
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(window.width, 200);
+    EXPECT_EQ(window.height, 40);
+    EXPECT_EQ(window.list.topLeft(), QPoint(10, 10));
+    EXPECT_EQ(window.list.width(), 140);
+    EXPECT_EQ(window.button, QRect(160, 10, 30, 20));
+}
+
+TEST_F(LanguageChooserTest, ButtonAppliesTheChosenLanguageEverywhere) {
+    std::vector<std::string> german;
+    bool mainDisabledWhileOpen = false;
+    bool chooserShown = false;
+    bool asmAfterSameLanguage = true;
+    std::vector<std::string> english;
+    bool asmAfterEnglish = true;
+    bool chooserHidden = false;
+    bool mainEnabled = false;
+    std::string selected;
+    RunProgram({
+        [&] {
+            german = ScreenTexts();
+            SetMenuItemChecked(kAsmCommand, true);
+            TriggerMenuItem(kChooserCommand);
+        },
+        [&] {
+            mainDisabledWhileOpen = !IsWindowEnabled(kMainWindow);
+            chooserShown = IsWindowVisible(kChooserWindow);
+            ClickButton(kChooserButton);  // the language in use, once more
+        },
+        [&] {
+            asmAfterSameLanguage = MenuItemChecked(kAsmCommand);
+            SetMenuItemChecked(kAsmCommand, true);
+            TriggerMenuItem(kChooserCommand);
+        },
+        [&] {
+            SetComboText(kLanguageList, "english");  // matched without regard to case
+            ClickButton(kChooserButton);
+        },
+        [&] {
+            english = ScreenTexts();
+            asmAfterEnglish = MenuItemChecked(kAsmCommand);
+            chooserHidden = !IsWindowVisible(kChooserWindow);
+            mainEnabled = IsWindowEnabled(kMainWindow);
+            selected = ComboText(kLanguageList);
+        },
+    });
+
+    EXPECT_EQ(german, ExpectedTexts("de"));
+    EXPECT_TRUE(mainDisabledWhileOpen);
+    EXPECT_TRUE(chooserShown);
+    EXPECT_FALSE(asmAfterSameLanguage) << "applying a language rebuilds the menu";
+    EXPECT_EQ(english, ExpectedTexts("en"));
+    EXPECT_FALSE(asmAfterEnglish);
+    EXPECT_TRUE(chooserHidden);
+    EXPECT_TRUE(mainEnabled);
+    EXPECT_EQ(selected, "English");
+    EXPECT_NE(ReadFile("Tintwell.prefs").find("Language = English\r\n"), std::string::npos);
+}
+
+TEST_F(LanguageChooserTest, LanguageDeletedAfterStartUpChangesNothing) {
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    bool chooserHidden = false;
+    bool mainEnabled = false;
+    RunProgram({
+        [&] {
+            before = ScreenTexts();
+            TriggerMenuItem(kChooserCommand);
+        },
+        [&] {
+            fs::remove(work_ / "Language" / "English.txt");
+            SetComboText(kLanguageList, "English");
+            ClickButton(kChooserButton);
+        },
+        [&] {
+            after = ScreenTexts();
+            chooserHidden = !IsWindowVisible(kChooserWindow);
+            mainEnabled = IsWindowEnabled(kMainWindow);
+        },
+    });
+
+    EXPECT_EQ(before, ExpectedTexts("de"));
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(chooserHidden);
+    EXPECT_TRUE(mainEnabled);
+    EXPECT_EQ(Settings().languageName, "German");
+    EXPECT_NE(ReadFile("Tintwell.prefs").find("Language = German\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tintwell

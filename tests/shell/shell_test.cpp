@@ -1,0 +1,675 @@
+// GUI tests of the desktop program: start-up, the command loop and quitting, driven through the
+// real windows, menus and dialogs under the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/source_document.h"
+#include "settings/language.h"
+#include "settings/prefs_file.h"
+#include "settings/settings_store.h"
+#include "tests/support/modal_answer.h"
+#include "ui/shell.h"
+#include "ui/toolkit/toolkit.h"
+
+namespace tintwell {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ToBytes(const QString& text) {
+    return Utf16ToWindows1252(text.toStdU16String());
+}
+
+// A list of steps played into the running program from a timer: actions run while no modal
+// dialog is open, answers while one is. A dialog that no step expects fails the test and is
+// closed, and a script that stalls ends the program, so that a fault never hangs the test.
+class Script {
+  public:
+    Script& Then(std::function<void()> action) {
+        steps_.push_back({false, std::move(action), {}});
+        return *this;
+    }
+    Script& Answer(std::function<void(QWidget*)> answer) {
+        steps_.push_back({true, {}, std::move(answer)});
+        return *this;
+    }
+    // Notes the box, then presses the given button.
+    Script& AnswerBox(test::SeenMessageBox* seen,
+                      QMessageBox::StandardButton button = QMessageBox::Ok) {
+        return Answer(test::PressButton(button, seen));
+    }
+    // Answers a file dialog with path (empty: cancels it); notes its title.
+    Script& AnswerFileDialog(const std::string& path, std::string* title = nullptr) {
+        return Answer([path, title](QWidget* widget) {
+            if (title != nullptr) *title = ToBytes(widget->windowTitle());
+            test::AcceptFileDialog(path)(widget);
+        });
+    }
+    Script& Quit() {
+        return Then([] { PostEvent({EventKind::Close, kMainWindow}); });
+    }
+
+    // Needs the application.
+    void Start() {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [this, timer] { Tick(timer); });
+        timer->start();
+    }
+    bool Done() const { return steps_.empty(); }
+
+  private:
+    struct Step {
+        bool modal;
+        std::function<void()> action;
+        std::function<void(QWidget*)> answer;
+    };
+
+    void Tick(QTimer* timer) {
+        if (++ticks_ > kMaxTicks) {
+            ADD_FAILURE() << "the program stalled with " << steps_.size() << " steps left";
+            steps_.clear();
+            CloseModal();
+            Shell().quitRequested = 1;
+            PostEvent({EventKind::Close, kMainWindow});
+            timer->stop();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (steps_.empty() || (modal != nullptr) != steps_.front().modal) {
+            // Either the step waits for a dialog that is still to come, or a dialog is up that
+            // no step expects.
+            if (modal != nullptr && (steps_.empty() || !steps_.front().modal)) {
+                ADD_FAILURE() << "unexpected dialog: " << modal->windowTitle().toStdString()
+                              << " / "
+                              << (qobject_cast<QMessageBox*>(modal)
+                                      ? qobject_cast<QMessageBox*>(modal)->text().toStdString()
+                                      : std::string());
+                CloseModal();
+            }
+            return;
+        }
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        if (step.modal) {
+            step.answer(modal);
+        } else {
+            step.action();
+        }
+    }
+    static void CloseModal() {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->done(0);
+        }
+    }
+
+    static constexpr int kMaxTicks = 4000;  // 20 s
+    std::deque<Step> steps_;
+    int ticks_ = 0;
+};
+
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        std::random_device random;
+        root_ = fs::temp_directory_path() / ("tintwell_shell_" + std::to_string(random()));
+        work_ = root_ / "work";
+        fs::create_directories(work_ / "Language");
+        for (const auto& entry :
+             fs::directory_iterator(fs::path(TINTWELL_SOURCE_DIR) / "Language")) {
+            fs::copy_file(entry.path(), work_ / "Language" / entry.path().filename());
+        }
+        fs::current_path(work_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+    }
+
+    static void WriteFile(const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string ReadFile(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The own settings with the own scheme in force, so that start-up asks no question.
+    static void WriteOwnSettings(const std::string& editorLines = "") {
+        WriteFile("Tintwell.prefs", "[Style]\r\nMyStyle = 1\r\n[Editor]\r\n" + editorLines);
+    }
+    // An IDE settings file where the default path "..\Zanthic.prefs" finds it.
+    void WriteIdeSettings() const {
+        WriteFile(root_ / "Zanthic.prefs",
+                  "[Editor]\r\nBackgroundColor = 255\r\nBasicKeywordColor = 65280\r\n"
+                  "EditorFontName = Ide Mono\r\nEditorFontSize = 12\r\n");
+    }
+    static std::int32_t SavedNumber(const std::string& group, const std::string& key) {
+        OpenPrefs("Tintwell.prefs");
+        SelectGroup(group);
+        const std::int32_t value = ReadNumber(key, -1);
+        CurrentPrefs().reset();
+        return value;
+    }
+
+    // Runs the program with the arguments after the program name, played by script.
+    int Run(const std::vector<std::string>& arguments, Script& script) {
+        std::vector<std::string> storage{"tintwell"};
+        storage.insert(storage.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : storage)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(storage.size());
+        // The timer of the script needs the application before the program starts.
+        if (!InitToolkit(argc, argv.data())) {
+            ADD_FAILURE() << "no GUI application";
+            return -1;
+        }
+        script.Start();
+        const int code = RunTintwell(argc, argv.data());
+        EXPECT_TRUE(script.Done()) << "the program ended before the script";
+        return code;
+    }
+
+    fs::path previous_;
+    fs::path root_;
+    fs::path work_;
+};
+
+std::uint32_t ClassColour(StyleClass styleClass) {
+    return Settings().scheme.colours[static_cast<std::size_t>(styleClass)];
+}
+
+// The main window's widget: the one that holds the view (the editor's title is "Tintwell" too).
+QWidget* MainWindowWidget() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->findChild<QTextEdit*>() != nullptr) return window;
+    }
+    return nullptr;
+}
+
+// Where the view sits in the main window.
+QRect ViewGeometry() {
+    QWidget* window = MainWindowWidget();
+    return window != nullptr ? window->findChild<QTextEdit*>()->geometry() : QRect();
+}
+
+TEST_F(ShellTest, MissingLanguageFileShowsTheFixedErrorAndWritesNothing) {
+    fs::remove_all(work_ / "Language");
+    test::SeenMessageBox box;
+    bool windowOpen = true;
+    Script script;
+    script.Answer([&](QWidget* widget) {
+        windowOpen = WindowExists(kMainWindow);
+        test::PressButton(QMessageBox::Ok, &box)(widget);
+    });
+
+    EXPECT_EQ(Run({}, script), 0);
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(box.text, "Not LanguageFile");
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    EXPECT_FALSE(windowOpen);
+    EXPECT_FALSE(fs::exists("Tintwell.prefs"));
+}
+
+TEST_F(ShellTest, StartsWithoutFileOnAnEmptyViewInTheSchemeColours) {
+    WriteOwnSettings("BackgroundColor = 1193046\r\nEditorFontName = Courier\r\n");
+    std::string title;
+    std::string text = "unset";
+    std::uint32_t background = 0;
+    std::string font;
+    std::vector<std::string> menus;
+    Script script;
+    script
+        .Then([&] {
+            title = WindowTitle(kMainWindow);
+            text = ViewText(kViewControl);
+            background = ViewBackground(kViewControl);
+            font = ViewFontName(kViewControl);
+            menus = MenuTitles();
+        })
+        .Quit();
+
+    EXPECT_EQ(Run({}, script), 0);
+    EXPECT_EQ(title, "Tintwell");
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(background, 1193046u);
+    EXPECT_EQ(font, "Courier");
+    EXPECT_EQ(menus, (std::vector<std::string>{L(9), L(13)}));
+}
+
+TEST_F(ShellTest, BuildsTheMenuFromTheLanguageWithTheSchemeCheckMark) {
+    WriteOwnSettings();
+    std::vector<std::string> texts;
+    bool ownChecked = false;
+    bool ideChecked = true;
+    Script script;
+    script
+        .Then([&] {
+            for (int item : {1, 2, 3, 10, 11, 20, 21})
+                texts.push_back(MenuItemText(item));
+            ownChecked = MenuItemChecked(kOwnSchemeCommand);
+            ideChecked = MenuItemChecked(kIdeSchemeCommand);
+        })
+        .Quit();
+
+    EXPECT_EQ(Run({}, script), 0);
+    ASSERT_FALSE(L(10).empty()) << "the shipped German texts are missing";
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{L(10), L(11), L(12), L(14) + "...", L(15), L(16), L(39)}));
+    EXPECT_TRUE(ownChecked);
+    EXPECT_FALSE(ideChecked);
+}
+
+TEST_F(ShellTest, StartsWithAFileArgumentAndShowsItColoured) {
+    WriteOwnSettings();
+    WriteFile("start.zt", "If x = 1 ; {note}\r\n  Debug \"a\\b\"\r\nEndIf\r\n; EnableAsm\r\n");
+    test::SeenMessageBox box;
+    std::string titleDuringBox;
+    std::string text;
+    std::vector<ViewCharFormat> formats;
+    bool asmChecked = false;
+    Script script;
+    script
+        .Answer([&](QWidget* widget) {
+            titleDuringBox = WindowTitle(kMainWindow);
+            test::PressButton(QMessageBox::Ok, &box)(widget);
+        })
+        .Then([&] {
+            text = ViewText(kViewControl);
+            formats = ViewFormats(kViewControl);
+            asmChecked = MenuItemChecked(kAsmCommand);
+        })
+        .Quit();
+
+    EXPECT_EQ(Run({"start.zt"}, script), 0);
+    EXPECT_EQ(titleDuringBox, "Tintwell - start.zt");
+    EXPECT_EQ(box.title, L(0));
+    EXPECT_EQ(box.text, L(1));
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_TRUE(asmChecked);
+    EXPECT_EQ(text, "If x = 1 ; {note}\n  Debug \"a\\b\"\nEndIf\n; EnableAsm\n");
+    ASSERT_EQ(formats.size(), text.size());
+    // The keyword bold in its colour, the comment (braces included) and the string in theirs.
+    EXPECT_TRUE(formats[0].bold);
+    EXPECT_EQ(formats[0].colour, ClassColour(StyleClass::BasicKeyword));
+    EXPECT_FALSE(formats[2].bold);
+    EXPECT_EQ(formats[2].colour, ClassColour(StyleClass::NormalText));
+    EXPECT_EQ(formats[text.find('{')].colour, ClassColour(StyleClass::Comment));
+    EXPECT_EQ(formats[text.find('\"')].colour, ClassColour(StyleClass::String));
+    EXPECT_EQ(Documents().currentFile, "start.zt");
+}
+
+TEST_F(ShellTest, AMissingFileArgumentReportsTheErrorAndKeepsTheName) {
+    WriteOwnSettings();
+    test::SeenMessageBox box;
+    std::string title;
+    Script script;
+    script.AnswerBox(&box).Then([&] { title = WindowTitle(kMainWindow); }).Quit();
+
+    EXPECT_EQ(Run({"missing.zt"}, script), 0);
+    EXPECT_EQ(box.title, L(3));
+    EXPECT_EQ(box.text, L(4));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(title, "Tintwell");
+    EXPECT_EQ(Documents().currentFile, "missing.zt");
+}
+
+TEST_F(ShellTest, OpenLoadsTheChosenFileAndAFailedOpenKeepsEverything) {
+    WriteOwnSettings();
+    WriteFile("first.zt", "x = 1\n; enableasm\n");
+    WriteFile("second.zt", "Procedure Go()\nEndProcedure\n");
+    const std::string second = (work_ / "second.zt").string();
+    const std::string missing = (work_ / "gone.zt").string();
+    std::string dialogTitle;
+    test::SeenMessageBox loaded;
+    test::SeenMessageBox failed;
+    struct Observed {
+        std::string title, file, text;
+        bool asm_ = false;
+    } afterOpen, afterFailure;
+    auto observe = [](Observed& into) {
+        into = {WindowTitle(kMainWindow), Documents().currentFile, ViewText(kViewControl),
+                MenuItemChecked(kAsmCommand)};
+    };
+    Script script;
+    script.AnswerBox(nullptr)
+        .Then([] { TriggerMenuItem(kOpenCommand); })
+        .AnswerFileDialog(second, &dialogTitle)
+        .AnswerBox(&loaded)
+        .Then([&] {
+            observe(afterOpen);
+            TriggerMenuItem(kOpenCommand);
+        })
+        .AnswerFileDialog(missing)
+        .AnswerBox(&failed)
+        .Then([&] { observe(afterFailure); })
+        // A cancelled dialog changes nothing and shows no box.
+        .Then([] { TriggerMenuItem(kOpenCommand); })
+        .AnswerFileDialog("")
+        .Quit();
+
+    EXPECT_EQ(Run({"first.zt"}, script), 0);
+    EXPECT_EQ(dialogTitle, L(33));
+    EXPECT_EQ(loaded.text, L(1));
+    EXPECT_EQ(afterOpen.title, "Tintwell - second.zt");
+    EXPECT_EQ(afterOpen.file, second);
+    EXPECT_EQ(afterOpen.text, "Procedure Go()\nEndProcedure\n");
+    EXPECT_FALSE(afterOpen.asm_);
+
+    EXPECT_EQ(failed.title, L(3));
+    EXPECT_EQ(failed.text, L(4));
+    EXPECT_EQ(failed.icon, QMessageBox::Critical);
+    EXPECT_EQ(afterFailure.title, afterOpen.title);
+    EXPECT_EQ(afterFailure.file, afterOpen.file);
+    EXPECT_EQ(afterFailure.text, afterOpen.text);
+    EXPECT_EQ(Documents().currentFile, second);
+}
+
+TEST_F(ShellTest, AssemblerItemTwiceRendersEachTimeAndReturns) {
+    WriteOwnSettings();
+    // "and" at the head of a line is a mnemonic while the option is on, else a keyword.
+    WriteFile("asm.zt", "and eax, 1\n");
+    std::vector<bool> checks;
+    std::vector<ViewCharFormat> firstChar;
+    auto observe = [&] {
+        checks.push_back(MenuItemChecked(kAsmCommand));
+        firstChar.push_back(ViewFormats(kViewControl).at(0));
+    };
+    Script script;
+    script.AnswerBox(nullptr)
+        .Then(observe)
+        .Then([] { TriggerMenuItem(kAsmCommand); })
+        .Then(observe)
+        .Then([] { TriggerMenuItem(kAsmCommand); })
+        .Then(observe)
+        .Quit();
+
+    EXPECT_EQ(Run({"asm.zt"}, script), 0);
+    EXPECT_EQ(checks, (std::vector<bool>{false, true, false}));
+    ASSERT_EQ(firstChar.size(), 3u);
+    EXPECT_TRUE(firstChar[0].bold);
+    EXPECT_EQ(firstChar[0].colour, ClassColour(StyleClass::BasicKeyword));
+    EXPECT_FALSE(firstChar[1].bold);
+    EXPECT_EQ(firstChar[1].colour, ClassColour(StyleClass::ASMKeyword));
+    EXPECT_TRUE(firstChar[2].bold);
+    EXPECT_EQ(firstChar[2].colour, firstChar[0].colour);
+}
+
+TEST_F(ShellTest, IdeSchemeItemLoadsTheIdeFileAndSaysSo) {
+    WriteOwnSettings();
+    WriteIdeSettings();
+    test::SeenMessageBox first;
+    test::SeenMessageBox second;
+    bool ownChecked = true;
+    bool ideChecked = false;
+    std::uint32_t background = 0;
+    Script script;
+    script.Then([] { TriggerMenuItem(kIdeSchemeCommand); })
+        .AnswerBox(&first)
+        .Then([&] {
+            ownChecked = MenuItemChecked(kOwnSchemeCommand);
+            ideChecked = MenuItemChecked(kIdeSchemeCommand);
+            background = ViewBackground(kViewControl);
+            // Asked again while the IDE's scheme is in force: loaded again, said again.
+            TriggerMenuItem(kIdeSchemeCommand);
+        })
+        .AnswerBox(&second)
+        .Quit();
+
+    EXPECT_EQ(Run({}, script), 0);
+    EXPECT_EQ(first.title, L(0));
+    EXPECT_EQ(first.text, L(15) + " " + L(38));
+    EXPECT_EQ(first.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(second.text, first.text);
+    EXPECT_FALSE(ownChecked);
+    EXPECT_TRUE(ideChecked);
+    EXPECT_EQ(background, 255u);
+    EXPECT_EQ(Settings().useOwnStyle, 0);
+    // The IDE's scheme is what the own file receives at exit.
+    EXPECT_EQ(SavedNumber("Style", "MyStyle"), 0);
+    EXPECT_EQ(SavedNumber("Editor", "BackgroundColor"), 255);
+}
+
+TEST_F(ShellTest, IdeSchemeItemWithoutIdeFileFallsBackToTheOwnScheme) {
+    WriteOwnSettings("BackgroundColor = 4660\r\n");
+    test::SeenMessageBox question;
+    test::SeenMessageBox result;
+    bool ownChecked = false;
+    bool ideChecked = true;
+    std::uint32_t background = 0;
+    Script script;
+    script.Then([] { TriggerMenuItem(kIdeSchemeCommand); })
+        .AnswerBox(&question, QMessageBox::No)
+        .AnswerBox(&result)
+        .Then([&] {
+            ownChecked = MenuItemChecked(kOwnSchemeCommand);
+            ideChecked = MenuItemChecked(kIdeSchemeCommand);
+            background = ViewBackground(kViewControl);
+        })
+        .Quit();
+
+    EXPECT_EQ(Run({}, script), 0);
+    EXPECT_EQ(question.text, L(7));
+    EXPECT_EQ(question.icon, QMessageBox::Question);
+    EXPECT_EQ(result.title, L(0));
+    EXPECT_EQ(result.text, L(14) + " " + L(38));
+    EXPECT_TRUE(ownChecked);
+    EXPECT_FALSE(ideChecked);
+    EXPECT_EQ(background, 4660u);
+    EXPECT_EQ(Settings().useOwnStyle, 1);
+}
+
+TEST_F(ShellTest, ToolbarButtonsDoWhatTheirItemsDo) {
+    WriteOwnSettings();
+    WriteFile("one.zt", "x = 1\n");
+    std::string openTitle;
+    test::SeenMessageBox box;
+    Script script;
+    script.AnswerBox(nullptr)
+        .Then([] { ClickToolbarButton(kOpenCommand); })
+        .AnswerFileDialog((work_ / "one.zt").string(), &openTitle)
+        .AnswerBox(&box)
+        .Then([] { ClickToolbarButton(kQuitCommand); });
+
+    EXPECT_EQ(Run({"one.zt"}, script), 0);
+    EXPECT_EQ(openTitle, L(33));
+    EXPECT_EQ(box.text, L(1));
+    EXPECT_EQ(Shell().quitRequested, 1);
+    EXPECT_TRUE(fs::exists("Tintwell.prefs"));
+}
+
+TEST_F(ShellTest, SaveButtonShowsTheSaveDialogLikeItsItem) {
+    WriteOwnSettings();
+    WriteFile("one.zt", "x = 1\n");
+    std::string fromItem;
+    std::string fromButton;
+    auto cancel = [](std::string* title) {
+        return [title](QWidget* widget) {
+            *title = ToBytes(widget->windowTitle());
+            qobject_cast<QDialog*>(widget)->reject();
+        };
+    };
+    Script script;
+    script.AnswerBox(nullptr)
+        .Then([] { TriggerMenuItem(kSaveHtmlCommand); })
+        .Answer(cancel(&fromItem))
+        .Then([] { ClickToolbarButton(kSaveHtmlCommand); })
+        .Answer(cancel(&fromButton))
+        .Quit();
+
+    EXPECT_EQ(Run({"one.zt"}, script), 0);
+    EXPECT_EQ(fromItem, L(36));
+    EXPECT_EQ(fromButton, fromItem);
+}
+
+// Quitting by each way out writes the settings with the window's maximised state.
+TEST_F(ShellTest, QuitWritesTheSettingsWithTheMaximisedFlag) {
+    struct Case {
+        const char* name;
+        const char* maximised;
+        std::function<void()> quit;
+        std::int32_t expected;
+    };
+    const std::vector<Case> cases{
+        {"item 3, maximised", "7", [] { TriggerMenuItem(kQuitCommand); }, 1},
+        {"close box, normal", "0",
+         [] {
+             PostEvent({EventKind::Close, kMainWindow});
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove("Tintwell.prefs");
+        WriteOwnSettings(std::string("IsWindowMaximized = ") + c.maximised + "\r\n");
+        bool maximised = !c.expected;
+        Script script;
+        script.Then([&] { maximised = IsWindowMaximised(kMainWindow); }).Then(c.quit);
+
+        EXPECT_EQ(Run({}, script), 0);
+        EXPECT_EQ(maximised, c.expected == 1);
+        EXPECT_EQ(SavedNumber("Editor", "IsWindowMaximized"), c.expected);
+        EXPECT_EQ(SavedNumber("Style", "MyStyle"), 1);
+        // The configured geometry is kept, not the live one.
+        EXPECT_EQ(SavedNumber("Editor", "Width"), 700);
+        OpenPrefs("Tintwell.prefs");
+        SelectGroup("Editor");
+        EXPECT_EQ(ReadText("Language", ""), "German");
+        CurrentPrefs().reset();
+    }
+}
+
+TEST_F(ShellTest, TheViewFillsTheAreaBelowMenuAndToolbarAfterEveryResize) {
+    WriteOwnSettings("Width = 640\r\nHeight = 480\r\n");
+    std::vector<QRect> seen;
+    int toolbar = 0;
+    int menuBar = 0;
+    std::vector<std::pair<int, int>> inner;
+    auto observe = [&] {
+        seen.push_back(ViewGeometry());
+        inner.emplace_back(WindowInnerWidth(kMainWindow), WindowInnerHeight(kMainWindow));
+    };
+    Script script;
+    script
+        .Then([&] {
+            toolbar = ToolbarHeight();
+            menuBar = StandardMenuBarHeight();
+            observe();
+            MainWindowWidget()->resize(500, 300);
+        })
+        .Then(observe)
+        .Quit();
+
+    EXPECT_EQ(Run({}, script), 0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_GT(toolbar, 0);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].x(), 0);
+        EXPECT_EQ(seen[i].y(), toolbar);
+        EXPECT_EQ(seen[i].width(), inner[i].first);
+        EXPECT_EQ(seen[i].height(), inner[i].second - toolbar - menuBar);
+    }
+    EXPECT_EQ(inner[1].first, 500);
+}
+
+TEST_F(ShellTest, WithoutTheEditorWindowItemTenLeavesTheMainWindowEnabled) {
+    // The IDE's scheme in force, so that the switch to the own one is announced.
+    WriteFile("Tintwell.prefs", "[Style]\r\nMyStyle = 0\r\n");
+    WriteIdeSettings();
+    test::SeenMessageBox box;
+    bool enabled = false;
+    bool ownChecked = false;
+    Script script;
+    script
+        .Then([] {
+            Shell().editorWindowBuilt = false;
+            TriggerMenuItem(kOwnSchemeCommand);
+        })
+        .AnswerBox(&box)
+        .Then([&] {
+            enabled = IsWindowEnabled(kMainWindow);
+            ownChecked = MenuItemChecked(kOwnSchemeCommand);
+        })
+        .Quit();
+
+    EXPECT_EQ(Run({}, script), 0);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(ownChecked);
+    EXPECT_EQ(box.text, L(14) + " " + L(38));
+    EXPECT_EQ(Settings().useOwnStyle, 1);
+}
+
+TEST_F(ShellTest, WithoutTheChooserWindowItemTwentyOneLeavesTheMainWindowEnabled) {
+    WriteOwnSettings();
+    bool enabled = false;
+    Script script;
+    script
+        .Then([] {
+            Shell().chooserWindowBuilt = false;
+            TriggerMenuItem(kChooserCommand);
+        })
+        .Then([&] { enabled = IsWindowEnabled(kMainWindow); })
+        .Quit();
+
+    EXPECT_EQ(Run({}, script), 0);
+    EXPECT_TRUE(enabled);
+}
+
+TEST_F(ShellTest, AFileDroppedOnTheWindowOpensLikeOpen) {
+    WriteOwnSettings();
+    WriteFile("dropped.zt", "x = 2\n");
+    test::SeenMessageBox loaded;
+    test::SeenMessageBox failed;
+    std::string title;
+    auto drop = [](const fs::path& path) {
+        return [path] {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path.string()))});
+            // The drop goes to the widget that accepted the drag's entry, as in a real drag.
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(MainWindowWidget(), &enter);
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(MainWindowWidget(), &drop);
+        };
+    };
+    Script script;
+    script.Then(drop(work_ / "dropped.zt"))
+        .AnswerBox(&loaded)
+        .Then(drop(work_ / "vanished.zt"))
+        .AnswerBox(&failed)
+        .Then([&] { title = WindowTitle(kMainWindow); })
+        .Quit();
+
+    EXPECT_EQ(Run({}, script), 0);
+    EXPECT_EQ(loaded.text, L(1));
+    EXPECT_EQ(failed.text, L(4));
+    EXPECT_EQ(title, "Tintwell - dropped.zt");
+    EXPECT_EQ(Documents().currentFile, (work_ / "dropped.zt").string());
+}
+
+}  // namespace
+}  // namespace tintwell

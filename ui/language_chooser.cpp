@@ -1,0 +1,32 @@
+// Window 3, the language chooser: the list of language files and its OK button.
+#include "ui/language_chooser.h"
+
+#include <string>
+
+#include "settings/language.h"
+#include "settings/settings_store.h"
+#include "ui/toolkit/toolkit.h"
+
+namespace tintwell {
+namespace {
+
+constexpr int kLanguageList = 500;
+constexpr int kChooserOkButton = 501;
+
+}  // namespace
+
+bool BuildLanguageChooserWindow() {
+    if (!OpenWindow(kChooserWindow, 0, 0, 200, 40, "", kWindowTitleOnly | kWindowCentred,
+                    kMainWindow)) {
+        return false;
+    }
+    // The height includes the opened list. Filled once: files added later wait for a restart.
+    CreateComboBox(kChooserWindow, kLanguageList, 10, 10, 140, 200);
+    for (const std::string& name : ListLanguages())
+        AddComboEntry(kLanguageList, name);
+    SetComboText(kLanguageList, Settings().languageName);
+    CreatePushButton(kChooserWindow, kChooserOkButton, 160, 10, 30, 20, "");
+    return true;
+}
+
+}  // namespace tintwell

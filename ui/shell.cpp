@@ -1,0 +1,265 @@
+// The desktop program: start-up, the main window's menu, toolbar and view, applying a language,
+// the command loop with its style-switch follow-up, and the way out.
+#include "ui/shell.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/keyword_tables.h"
+#include "core/style_classes.h"
+#include "document/html_export.h"
+#include "document/rtf_render.h"
+#include "document/source_document.h"
+#include "settings/language.h"
+#include "settings/prefs_file.h"
+#include "settings/scheme_source.h"
+#include "settings/settings_store.h"
+#include "ui/colour_editor.h"
+#include "ui/language_chooser.h"
+
+namespace tintwell {
+namespace {
+
+constexpr const char* kProgramName = "Tintwell";
+constexpr int kFirstSwatchLabel = 200;
+constexpr int kFirstClassLabel = 300;
+constexpr int kEditorOkButton = 10;
+constexpr int kEditorFontButton = 20;
+
+bool OwnStyleInForce() {
+    return Settings().useOwnStyle != 0;
+}
+
+void ApplyLanguage(const std::string& name) {
+    SetComboText(kLanguageList, name);
+    BuildMenu();
+    SetControlText(kEditorOkButton, L(17));
+    SetControlText(kEditorFontButton, L(18));
+    for (const StyleClassInfo& info : kStyleClasses) {
+        const int styleClass = static_cast<int>(info.styleClass);
+        SetControlText(kFirstClassLabel + styleClass,
+                       L(static_cast<std::size_t>(19 + styleClass)) + ":");
+    }
+    SetControlText(kChooserButton, L(17));
+    SetWindowTitle(kChooserWindow, L(40));
+}
+
+void BuildToolbar() {
+    if (!CreateToolbar(kMainWindow)) return;
+    AddToolbarButton(kOpenCommand, StandardImage::FileOpen);
+    AddToolbarButton(kSaveHtmlCommand, StandardImage::FileSave);
+    AddToolbarSeparator();
+    AddToolbarButton(kQuitCommand, StandardImage::Delete);
+}
+
+void CreateView(int innerWidth, int innerHeight) {
+    if (!CreateRichTextView(kMainWindow, kViewControl, 0, ToolbarHeight(), 0, 0)) return;
+    LayoutView(innerWidth, innerHeight);
+    FocusControl(kViewControl);
+}
+
+// The size handler: any window's size change lays the view out anew from the main window.
+void OnWindowMessage(int /*window*/, bool sizeChanged) {
+    if (sizeChanged) LayoutView(WindowInnerWidth(kMainWindow), WindowInnerHeight(kMainWindow));
+}
+
+// Drops arrive from inside Qt's event dispatch; opening there would run the information box
+// inside the drop, so the file waits for the command loop's next turn.
+void OnFileDropped(const std::string& path) {
+    if (path.empty() || !IsWindowEnabled(kMainWindow)) return;
+    Shell().droppedFile = path;
+    PostEvent(Event{EventKind::Other, 0});
+}
+
+// Same as the Open command after its dialog: the old name comes back when the file fails.
+void OpenDroppedFile() {
+    const std::string path = std::move(Shell().droppedFile);
+    Shell().droppedFile.clear();
+    std::string& currentFile = Documents().currentFile;
+    const std::string previous = currentFile;
+    currentFile = path;
+    if (!LoadSourceFile(path)) currentFile = previous;
+}
+
+void OpenOwnSchemeEditor() {
+    SelectSchemeSource(1, "");
+    for (const StyleClassInfo& info : kStyleClasses) {
+        const int styleClass = static_cast<int>(info.styleClass);
+        DrawSwatch(styleClass, Settings().scheme.colours[static_cast<std::size_t>(styleClass)]);
+        SetImageLabelImage(kFirstSwatchLabel + styleClass, styleClass);
+    }
+    Settings().useOwnStyle = 1;
+    Shell().styleSwitched = 1;
+    if (!Shell().editorWindowBuilt) return;
+    EnableWindow(kMainWindow, false);
+    ShowWindow(kEditorWindow);
+    RunColourEditor();
+}
+
+void OpenLanguageChooser() {
+    if (!Shell().chooserWindowBuilt) return;
+    EnableWindow(kMainWindow, false);
+    ShowWindow(kChooserWindow);
+}
+
+void CloseLanguageChooser() {
+    HideWindow(kChooserWindow);
+    EnableWindow(kMainWindow, true);
+    LoadLanguage(ComboText(kLanguageList), 1);
+}
+
+void StyleSwitchFollowUp(int command) {
+    ShellState& shell = Shell();
+    if (shell.styleSwitched == 0) return;
+    shell.styleSwitched = 0;
+    SetMenuItemChecked(kOwnSchemeCommand, OwnStyleInForce());
+    SetMenuItemChecked(kIdeSchemeCommand, !OwnStyleInForce());
+    RefreshView();
+    // Reopening the editor on the scheme already in force is no switch worth announcing.
+    if (command == kOwnSchemeCommand && shell.previousStyle != 0) return;
+    const std::string& scheme = OwnStyleInForce() ? L(14) : L(15);
+    ShowMessageBox(L(0), scheme + " " + L(38), MessageIcon::None);
+}
+
+}  // namespace
+
+ShellState& Shell() {
+    static ShellState state;
+    return state;
+}
+
+void BuildMenu() {
+    CreateMenu(kMainWindow);
+    AddMenuTitle(L(9));
+    AddMenuItem(kOpenCommand, L(10));
+    AddMenuItem(kSaveHtmlCommand, L(11));
+    AddMenuSeparator();
+    AddMenuItem(kQuitCommand, L(12));
+    AddMenuTitle(L(13));
+    AddMenuItem(kOwnSchemeCommand, L(14) + "...");
+    AddMenuItem(kIdeSchemeCommand, L(15));
+    AddMenuSeparator();
+    AddMenuItem(kAsmCommand, L(16));
+    AddMenuSeparator();
+    AddMenuItem(kChooserCommand, L(39));
+    SetMenuItemShortcut(kOpenCommand, "Open");
+    SetMenuItemShortcut(kQuitCommand, "Quit");
+    if (OwnStyleInForce()) {
+        SetMenuItemChecked(kOwnSchemeCommand, true);
+    } else {
+        SetMenuItemChecked(kIdeSchemeCommand, true);
+    }
+}
+
+void LayoutView(int innerWidth, int innerHeight) {
+    const int top = ToolbarHeight();
+    const int height = innerHeight - top - StandardMenuBarHeight();
+    MoveControl(kViewControl, 0, top, std::max(innerWidth, 0), std::max(height, 0));
+}
+
+int LoadLanguage(const std::string& name, int apply) {
+    if (!ReadLanguageFile(name)) return 0;
+    if (apply != 0) ApplyLanguage(name);
+    return 1;
+}
+
+void RunMenuCommand(int number) {
+    ShellState& shell = Shell();
+    shell.previousStyle = Settings().useOwnStyle;
+    switch (number) {
+        case kOpenCommand:
+            OpenSourceCommand();
+            break;
+        case kSaveHtmlCommand:
+            SaveHtmlCommand();
+            break;
+        case kQuitCommand:
+            shell.quitRequested = 1;
+            break;
+        case kOwnSchemeCommand:
+            OpenOwnSchemeEditor();
+            break;
+        case kIdeSchemeCommand:
+            Settings().useOwnStyle = SelectSchemeSource(0, Settings().idePrefsPath);
+            shell.styleSwitched = 1;
+            break;
+        case kAsmCommand:
+            SetMenuItemChecked(kAsmCommand, !MenuItemChecked(kAsmCommand));
+            RefreshView();
+            break;
+        case kChooserCommand:
+            OpenLanguageChooser();
+            break;
+        default:
+            break;
+    }
+    StyleSwitchFollowUp(number);
+}
+
+void HandleEvent(const Event& event) {
+    if (event.kind == EventKind::Command) RunMenuCommand(event.number);
+    if (event.kind == EventKind::Control && event.number == kChooserButton) CloseLanguageChooser();
+    if (event.kind == EventKind::Close) Shell().quitRequested = 1;
+    if (!Shell().droppedFile.empty() && Shell().quitRequested == 0) OpenDroppedFile();
+}
+
+void RunCommandLoop() {
+    while (Shell().quitRequested == 0)
+        HandleEvent(WaitEvent());
+}
+
+int RunTintwell(int argc, char** argv) {
+    if (!InitToolkit(argc, argv)) {
+        std::fputs("tintwell: no display is available\n", stderr);
+        return 1;
+    }
+    // A fresh start: the tables and the state of an earlier run in this process are dropped.
+    Shell() = ShellState{};
+    Settings() = SettingsState{};
+    Documents() = DocumentState{};
+    Language().fill(std::string());
+    ClearEvents();
+
+    Documents().currentFile = argc > 1 && argv[1] != nullptr ? argv[1] : "";
+    ReadStartupStyle();
+    for (int styleClass = 0; styleClass < kStyleClassCount; ++styleClass)
+        DrawSwatch(styleClass, 0);
+    LoadKeywordTables();
+    const std::string languageName = ReadStartupLanguage();
+    if (LoadLanguage(languageName, 0) != 0) {
+        ClosePrefs();
+        Settings().useOwnStyle =
+            SelectSchemeSource(Settings().useOwnStyle, Settings().idePrefsPath);
+        const WindowGeometry& geometry = Settings().geometry;
+        const unsigned style = kWindowNormal | (geometry.maximised ? kWindowMaximised : 0u);
+        if (OpenWindow(kMainWindow, geometry.x, geometry.y, geometry.width, geometry.height,
+                       kProgramName, style, 0)) {
+            BuildMenu();
+            BuildToolbar();
+            CreateView(geometry.width, geometry.height);
+            SetMessageHook(OnWindowMessage);
+            SetDropHandler(kMainWindow, OnFileDropped);
+            Shell().editorWindowBuilt = BuildColourEditorWindow();
+            Shell().chooserWindowBuilt = BuildLanguageChooserWindow();
+            LoadLanguage(languageName, 1);
+            if (Documents().currentFile.empty()) {
+                RefreshView();
+            } else {
+                LoadSourceFile(Documents().currentFile);
+            }
+            RunCommandLoop();
+        }
+        SaveSettings();
+    } else {
+        ShowMessageBox("Error", "Not LanguageFile", MessageIcon::Error);
+    }
+
+    SetMessageHook(nullptr);
+    SetDropHandler(kMainWindow, nullptr);
+    // The own settings file may still be open (only read) when the language file was missing.
+    ClosePrefs();
+    ShutdownToolkit();
+    return 0;
+}
+
+}  // namespace tintwell
