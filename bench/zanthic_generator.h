@@ -19,22 +19,26 @@ inline std::string GenerateZanthicSource(std::size_t bytes, std::uint32_t seed =
         state ^= state << 5;
         return state % range;
     };
-    constexpr std::array<std::string_view, 12> names{"count", "Total", "index", "buffer", "Width",
-                                                     "height", "result", "value", "Offset",
-                                                     "node", "LineLength", "i"};
+    constexpr std::array<std::string_view, 12> names{"count",  "Total",  "index",      "buffer",
+                                                     "Width",  "height", "result",     "value",
+                                                     "Offset", "node",   "LineLength", "i"};
     constexpr std::array<std::string_view, 6> fields{"x", "y", "Name", "Next", "Size", "Flags"};
-    constexpr std::array<std::string_view, 8> calls{"OpenWindow", "CreateFile", "PeekB",
-                                                    "AllocateMemory", "Len", "Str", "Mid",
-                                                    "MessageRequester"};
+    constexpr std::array<std::string_view, 8> calls{
+        "OpenWindow", "CreateFile", "PeekB", "AllocateMemory",
+        "Len",        "Str",        "Mid",   "MessageRequester"};
     auto name = [&] { return std::string(names[next(names.size())]); };
     auto field = [&] { return std::string(fields[next(fields.size())]); };
     auto call = [&] { return std::string(calls[next(calls.size())]); };
     auto number = [&] {
         switch (next(4)) {
-            case 0: return std::to_string(next(1000));
-            case 1: return "$" + std::string("FF") + std::to_string(next(90));
-            case 2: return std::string("%1011");
-            default: return std::to_string(next(100)) + "." + std::to_string(next(100));
+            case 0:
+                return std::to_string(next(1000));
+            case 1:
+                return "$" + std::string("FF") + std::to_string(next(90));
+            case 2:
+                return std::string("%1011");
+            default:
+                return std::to_string(next(100)) + "." + std::to_string(next(100));
         }
     };
 
@@ -52,13 +56,13 @@ inline std::string GenerateZanthicSource(std::size_t bytes, std::uint32_t seed =
             case 1:
                 out += "Procedure.l Compute" + n + "(*p.Item" + n + ", " + name() + ".l)\r\n";
                 out += "  Protected " + name() + ".l = " + number() + "  ; local\r\n";
-                out += "  " + name() + " = *p\\" + field() + " + " + call() +
-                       "(" + name() + ", " + number() + ")\r\n";
+                out += "  " + name() + " = *p\\" + field() + " + " + call() + "(" + name() + ", " +
+                       number() + ")\r\n";
                 out += "  ProcedureReturn " + name() + " * 2\r\nEndProcedure\r\n\r\n";
                 break;
             case 2:
-                out += "Select " + name() + "\r\n  Case " + number() + "\r\n    Debug \"case " +
-                       n + ";\" + Str(" + name() + ")\r\n  Case 'A'\r\n    " + name() +
+                out += "Select " + name() + "\r\n  Case " + number() + "\r\n    Debug \"case " + n +
+                       ";\" + Str(" + name() + ")\r\n  Case 'A'\r\n    " + name() +
                        " = #MaxItems\r\n  Default\r\n    " + name() + " = -1\r\nEndSelect\r\n";
                 break;
             case 3:
@@ -72,15 +76,17 @@ inline std::string GenerateZanthicSource(std::size_t bytes, std::uint32_t seed =
                 break;
             case 5:
                 out += "While " + name() + " < " + number() + "  ; count up\r\n  " + name() +
-                       " + 1\r\n  " + name() + "\\" + field() + "." + field() + " = \"text\"\r\nWend\r\n";
+                       " + 1\r\n  " + name() + "\\" + field() + "." + field() +
+                       " = \"text\"\r\nWend\r\n";
                 break;
             case 6:
                 out += "; ---- block " + n + ": comments explain what the following code does\r\n";
-                out += "Global " + name() + ".s = \"Zanthic 'quoted' \" + Chr(" + number() + ")\r\n";
+                out +=
+                    "Global " + name() + ".s = \"Zanthic 'quoted' \" + Chr(" + number() + ")\r\n";
                 break;
             default:
-                out += "Repeat\r\n  " + name() + " = " + call() + "(" + name() +
-                       " & $FF, " + number() + ") | %101\r\nUntil " + name() + " = 0\r\n\r\n";
+                out += "Repeat\r\n  " + name() + " = " + call() + "(" + name() + " & $FF, " +
+                       number() + ") | %101\r\nUntil " + name() + " = 0\r\n\r\n";
                 break;
         }
     }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,19 +72,30 @@ ColourScheme DefaultColourScheme();
 inline constexpr std::uint8_t kBoldFlag = 64;
 
 constexpr std::uint8_t MakeStyleByte(StyleClass styleClass, bool bold) {
-    return static_cast<std::uint8_t>(static_cast<std::uint8_t>(styleClass) + (bold ? kBoldFlag : 0));
+    return static_cast<std::uint8_t>(static_cast<std::uint8_t>(styleClass) +
+                                     (bold ? kBoldFlag : 0));
 }
-constexpr bool IsBoldStyle(std::uint8_t styleByte) { return (styleByte & kBoldFlag) != 0; }
-constexpr int StyleClassOf(std::uint8_t styleByte) { return styleByte & ~kBoldFlag; }
+constexpr bool IsBoldStyle(std::uint8_t styleByte) {
+    return (styleByte & kBoldFlag) != 0;
+}
+constexpr int StyleClassOf(std::uint8_t styleByte) {
+    return styleByte & ~kBoldFlag;
+}
 // The class whose colour draws the byte: unassigned bytes (class 0) use NormalText.
 constexpr int DrawnClassOf(std::uint8_t styleByte) {
     const int styleClass = StyleClassOf(styleByte);
     return styleClass == 0 ? 1 : styleClass;
 }
 
-constexpr int RedOf(std::uint32_t colour) { return static_cast<int>(colour & 0xFF); }
-constexpr int GreenOf(std::uint32_t colour) { return static_cast<int>((colour >> 8) & 0xFF); }
-constexpr int BlueOf(std::uint32_t colour) { return static_cast<int>((colour >> 16) & 0xFF); }
+constexpr int RedOf(std::uint32_t colour) {
+    return static_cast<int>(colour & 0xFF);
+}
+constexpr int GreenOf(std::uint32_t colour) {
+    return static_cast<int>((colour >> 8) & 0xFF);
+}
+constexpr int BlueOf(std::uint32_t colour) {
+    return static_cast<int>((colour >> 16) & 0xFF);
+}
 constexpr std::uint32_t MakeColour(int red, int green, int blue) {
     return static_cast<std::uint32_t>(red & 0xFF) | static_cast<std::uint32_t>(green & 0xFF) << 8 |
            static_cast<std::uint32_t>(blue & 0xFF) << 16;
@@ -93,8 +105,33 @@ constexpr std::uint32_t MakeColour(int red, int green, int blue) {
 // Callers pass positions inside the array.
 inline void PaintRange(std::span<std::uint8_t> styleBytes, std::ptrdiff_t start, std::ptrdiff_t end,
                        StyleClass styleClass, bool bold) {
+    if (end <= start) return;
     const std::uint8_t value = MakeStyleByte(styleClass, bold);
-    for (std::ptrdiff_t i = start; i < end; ++i) styleBytes[static_cast<std::size_t>(i)] = value;
+    std::uint8_t* const at = styleBytes.data() + start;
+    const auto length = static_cast<std::size_t>(end - start);
+    if (length == 1) {
+        *at = value;
+        return;
+    }
+    if (length > 16 || static_cast<std::size_t>(start) + 16 > styleBytes.size()) {
+        std::memset(at, value, length);
+        return;
+    }
+    // Most ranges are short: two eight-byte read-modify-writes that keep every byte past the
+    // range as it was, without a call or a branch on the length.
+    static constexpr std::uint8_t kPrefixMasks[16] = {0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0xFF, 0xFF};
+    const std::size_t inFirst = length < 8 ? length : 8;
+    const std::size_t inSecond = length - inFirst;
+    const std::uint64_t fill = 0x0101010101010101ull * value;
+    std::uint64_t mask[2];
+    std::uint64_t bytes[2];
+    std::memcpy(&mask[0], kPrefixMasks + 8 - inFirst, 8);
+    std::memcpy(&mask[1], kPrefixMasks + 8 - inSecond, 8);
+    std::memcpy(bytes, at, 16);
+    bytes[0] = (bytes[0] & ~mask[0]) | (fill & mask[0]);
+    bytes[1] = (bytes[1] & ~mask[1]) | (fill & mask[1]);
+    std::memcpy(at, bytes, 16);
 }
 
 }  // namespace tintwell

@@ -1,10 +1,12 @@
-// libFuzzer target for the classifier: valid style bytes, untouched trailing byte, stable passes.
+// libFuzzer target for the classifier: same bytes as the plain reference, valid style bytes,
+// untouched trailing byte, stable passes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
+#include "tests/core/reference_classifier.h"
 
 namespace {
 
@@ -26,11 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document.styleBytes.assign(document.sourceBytes.size(), 0);
 
     tintwell::ClassifySource(document, asmEnabled);
-    for (std::uint8_t style : document.styleBytes) Check(style <= 13 || style == 67);
+    for (std::uint8_t style : document.styleBytes)
+        Check(style <= 13 || style == 67);
     Check(document.styleBytes.back() == 0);
 
     const auto first = document.styleBytes;
     tintwell::ClassifySource(document, asmEnabled);
     Check(document.styleBytes == first);
+
+    // The plain reference, over fresh style bytes and over what the other option left.
+    tintwell::SourceDocument expected = document;
+    expected.styleBytes.assign(expected.sourceBytes.size(), 0);
+    tintwell::reference::ReferenceClassify(expected, asmEnabled);
+    Check(expected.styleBytes == first);
+    tintwell::ClassifySource(document, !asmEnabled);
+    tintwell::reference::ReferenceClassify(expected, !asmEnabled);
+    Check(expected.styleBytes == document.styleBytes);
     return 0;
 }

@@ -18,9 +18,9 @@ struct ClassifierCase {
     const char* expected;  // style bytes per text byte; "13*21" is 21 times 13
 };
 
-std::vector<int> ParseExpected(const std::string& spec) {
+std::vector<int> ParseExpected(const std::string& notation) {
     std::vector<int> values;
-    std::istringstream in(spec);
+    std::istringstream in(notation);
     std::string item;
     while (in >> item) {
         const auto star = item.find('*');
@@ -42,11 +42,16 @@ SourceDocument MakeDocument(const std::string& text) {
 std::string Escaped(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c < 32 || c >= 127) out += "\\x" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
-        else out += static_cast<char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 32 || c >= 127)
+            out += "\\x" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
+        else
+            out += static_cast<char>(c);
     }
     return out;
 }
@@ -60,8 +65,8 @@ std::string Describe(const std::string& text, const std::vector<int>& expected,
         const std::string byte = i < text.size() ? Escaped(text.substr(i, 1)) : "(end)";
         const std::string want = i < expected.size() ? std::to_string(expected[i]) : "-";
         const std::string got = i < actual.size() ? std::to_string(actual[i]) : "-";
-        out << "  " << i << "\t" << byte << "\t" << want << "\t" << got << (want != got ? "   <<<" : "")
-            << "\n";
+        out << "  " << i << "\t" << byte << "\t" << want << "\t" << got
+            << (want != got ? "   <<<" : "") << "\n";
     }
     return out.str();
 }
@@ -72,7 +77,7 @@ std::vector<int> Classify(SourceDocument& document, bool asmEnabled) {
 }
 
 class ClassifierTest : public ::testing::TestWithParam<ClassifierCase> {
-protected:
+  protected:
     static void SetUpTestSuite() { LoadKeywordTables(); }
 };
 
@@ -173,7 +178,8 @@ TEST(ClassifierPasses, SwitchingAsmOffKeepsMnemonicPaint) {
     Classify(document, true);
     const std::vector<int> afterOff = Classify(document, false);
     EXPECT_EQ(afterOff, ParseExpected("2 2 2 0 0 0 0 11 0 7 0  67 67 67 11 7 11 0"))
-        << Describe("mov eax, 1\nxor(1)\n", ParseExpected("2 2 2 0 0 0 0 11 0 7 0  67 67 67 11 7 11 0"), afterOff);
+        << Describe("mov eax, 1\nxor(1)\n",
+                    ParseExpected("2 2 2 0 0 0 0 11 0 7 0  67 67 67 11 7 11 0"), afterOff);
 }
 
 TEST(ClassifierPasses, EmptyDocumentGetsNoPaint) {
@@ -199,7 +205,8 @@ TEST(ClassifierPasses, AllByteValuesGiveValidStableStyles) {
     for (bool asmEnabled : {false, true}) {
         SourceDocument document = MakeDocument(text);
         const std::vector<int> first = Classify(document, asmEnabled);
-        for (int s : first) EXPECT_TRUE((s >= 0 && s <= 13) || s == 67) << s;
+        for (int s : first)
+            EXPECT_TRUE((s >= 0 && s <= 13) || s == 67) << s;
         EXPECT_EQ(Classify(document, asmEnabled), first);
         EXPECT_EQ(document.styleBytes.back(), 0);
     }

@@ -37,8 +37,8 @@ TEST(Colours, ComponentsAreRedInTheLowByte) {
 
 TEST(Colours, DefaultSchemeFollowsTheClassTable) {
     const ColourScheme scheme = DefaultColourScheme();
-    const std::uint32_t expected[14] = {0xDFFFFF, 0, 0x724B92, 0x666600, 0xAAAA00, 0x724B92, 0, 0,
-                                        0,        0, 0x666600, 0,        0,        0};
+    const std::uint32_t expected[14] = {0xDFFFFF, 0, 0x724B92, 0x666600, 0xAAAA00, 0x724B92, 0,
+                                        0,        0, 0,        0x666600, 0,        0,        0};
     for (int i = 0; i < kStyleClassCount; ++i) {
         EXPECT_EQ(scheme.colours[i], expected[i]) << kStyleClasses[i].name;
         EXPECT_EQ(static_cast<int>(kStyleClasses[i].styleClass), i);
