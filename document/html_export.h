@@ -16,7 +16,8 @@ std::string FormatHtmlColour(std::uint32_t colour);
 std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme);
 
 // Writes the page to path; true only when every byte reached the disk and the file was closed.
-bool WriteHtmlFile(const std::string& path, const SourceDocument& document, const ColourScheme& scheme);
+bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
+                   const ColourScheme& scheme);
 
 // currentFile with its extension (after the last "." of the file part) replaced by "html".
 std::string ProposeHtmlName(const std::string& currentFile);

@@ -45,8 +45,8 @@ void SetMessageHook(MessageHook hook);
 
 // ---- Windows (1 main, 2 colour scheme editor, 3 language chooser) ----
 enum WindowStyle : unsigned {
-    kWindowNormal = 1,      // title bar, close box, sizing border, minimise and maximise boxes
-    kWindowTitleOnly = 2,   // title bar only, not sizable, no close box
+    kWindowNormal = 1,     // title bar, close box, sizing border, minimise and maximise boxes
+    kWindowTitleOnly = 2,  // title bar only, not sizable, no close box
     kWindowCentred = 4,
     kWindowMaximised = 8,
 };
@@ -88,7 +88,7 @@ enum class StandardImage { Delete = 5, FileOpen = 7, FileSave = 8 };
 bool CreateToolbar(int window);
 void AddToolbarButton(int number, StandardImage image);
 void AddToolbarSeparator();
-int ToolbarHeight();  // 0 when there is none
+int ToolbarHeight();                  // 0 when there is none
 void ClickToolbarButton(int number);  // for tests
 
 // ---- Controls ----
