@@ -89,6 +89,10 @@ bool InitToolkit(int& argc, char** argv) {
     }
     if (QCoreApplication::instance() != nullptr || !DisplayAvailable()) return false;
     state.app = std::make_unique<QApplication>(argc, argv);
+    // Windows and the application must go before static destruction, which the platform
+    // plugin does not survive; a caller that forgets ShutdownToolkit is covered here.
+    static const bool shutdownAtExit = (std::atexit([] { ShutdownToolkit(); }), true);
+    (void)shutdownAtExit;
     return true;
 }
 
