@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 
 #include "tests/support/modal_answer.h"
+#include "tests/support/temp_folder.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace tintwell {
@@ -83,11 +84,7 @@ class Commands : public ::testing::Test {
         Documents().currentFile.clear();
         SetMenuItemChecked(kAsmMenuItem, false);
         SetWindowTitle(kMainWindow, "Tintwell");
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("tintwell_commands_" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        folder_ = test::MakeTempFolder("tintwell-commands");
     }
 
     void TearDown() override {

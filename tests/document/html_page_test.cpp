@@ -7,6 +7,7 @@
 #include "core/style_classes.h"
 #include "document/html_export.h"
 #include "tests/document/document_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace tintwell {
 namespace {
@@ -129,14 +130,7 @@ TEST(HtmlPage, ProposedNamesReplaceTheExtensionOfTheFilePart) {
 
 class HtmlFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ =
-            std::filesystem::temp_directory_path() /
-            ("tintwell_html_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = test::MakeTempFolder("tintwell-html"); }
     void TearDown() override { std::filesystem::remove_all(folder_); }
     std::filesystem::path folder_;
 };

@@ -7,19 +7,14 @@
 
 #include "document/source_document.h"
 #include "tests/document/document_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace tintwell {
 namespace {
 
 class ReadSource : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("tintwell_read_" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = test::MakeTempFolder("tintwell-read"); }
     void TearDown() override { std::filesystem::remove_all(folder_); }
     std::string Write(const std::string& name, const std::string& bytes) {
         const std::string path = (folder_ / name).string();

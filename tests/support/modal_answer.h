@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -217,7 +218,13 @@ inline std::function<void(QWidget*)> AcceptFileDialog(const std::string& path) {
             dialog->reject();
             return;
         }
-        dialog->selectFile(QFile::decodeName(QByteArray::fromStdString(path)));
+        const QString chosen = QFile::decodeName(QByteArray::fromStdString(path));
+        dialog->selectFile(chosen);
+        // selectFile leaves the name field alone while that field has the focus, which depends
+        // on timing; the field is what the dialog reads, so fill it in as the user would.
+        if (auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            nameField->setText(chosen);
+        }
         // QFileDialog::accept would refuse a missing file or enter a folder; done(Accepted) takes
         // the selection as it stands, as the user's typed name would be.
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/modal_answer.h"
+#include "tests/support/temp_folder.h"
 #include "tests/toolkit/toolkit_test_support.h"
 #include "ui/toolkit/toolkit.h"
 
@@ -303,8 +304,7 @@ TEST_F(ToolkitTest, YesNoQuestionReportsTheButton) {
 }
 
 TEST_F(ToolkitTest, FileDialogsTakeFilterStartAndAnswer) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tintwell_tk";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = test::MakeTempFolder("tintwell-dialogs");
     const std::string file = (folder / "one.zt").string();
     std::ofstream(file) << "x";
 

@@ -1,0 +1,27 @@
+// A fresh, empty folder under the system's temporary folder, unique across concurrent test
+// processes (ctest runs the tests of one binary side by side).
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace tintwell::test {
+
+inline std::filesystem::path MakeTempFolder(std::string_view prefix) {
+    static std::atomic<unsigned> counter{0};
+    static const unsigned long processTag = std::random_device{}();
+    for (;;) {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() /
+            (std::string(prefix) + "-" + std::to_string(processTag) + "-" +
+             std::to_string(counter.fetch_add(1)));
+        std::error_code error;
+        if (std::filesystem::create_directory(folder, error)) return folder;
+        if (error) std::filesystem::create_directories(folder.parent_path(), error);
+    }
+}
+
+}  // namespace tintwell::test
