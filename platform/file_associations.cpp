@@ -1,6 +1,8 @@
 // The registry query for the IDE's open command; outside Windows it finds nothing.
 #include "platform/file_associations.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -43,10 +45,9 @@ std::optional<std::string> ReadIdeOpenCommand() {
         if (RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<LPBYTE>(text.data()),
                              &got) == ERROR_SUCCESS &&
             got <= size) {
-            // The stored text need not end in a zero; when it does, the zero is no character.
-            text.resize(got);
-            while (!text.empty() && text.back() == '\0')
-                text.pop_back();
+            // The value is text: it ends at its first zero byte, or at its stored size when it
+            // has none.
+            text.resize(std::min<std::size_t>(got, text.find('\0')));
             result = std::move(text);
         }
     }

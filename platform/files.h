@@ -32,7 +32,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
 
 // Writes bytes to a temporary file in the target's folder, flushes it to disk and renames it over
 // path, so that path holds either its old content or all of the new one. A symbolic link at path
-// stays and its target gets the bytes; an existing file keeps its permissions. False on any
+// stays and its target gets the bytes; on POSIX an existing file keeps its mode bits. False on any
 // failure, and also when path exists but cannot be opened for writing (a rename would bypass the
 // file's own protection); the temporary file is then removed and path is untouched.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
