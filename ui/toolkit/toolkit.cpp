@@ -307,7 +307,14 @@ void HideWindow(int number) {
 }
 
 void EnableWindow(int number, bool enabled) {
-    if (ToolkitWindow* window = FindWindow(number)) window->setEnabled(enabled);
+    ToolkitWindow* window = FindWindow(number);
+    if (window == nullptr) return;
+    window->setEnabled(enabled);
+    // An owned window hidden while its owner was still disabled could not hand the focus back;
+    // the owner takes it when it is enabled again and nothing else is active.
+    if (enabled && window->isVisible() && QApplication::activeWindow() == nullptr) {
+        window->activateWindow();
+    }
 }
 
 bool IsWindowEnabled(int number) {
