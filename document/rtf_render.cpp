@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -88,7 +90,11 @@ std::string BuildRtfText(const SourceDocument& document, const ColourScheme& sch
     std::string text;
     text.reserve(5 * (length + 1));
     text += "{\\rtf1{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 ";
-    text += scheme.fontName;
+    // A brace or backslash in the name would end the font table or start a control word.
+    for (const char c : scheme.fontName) {
+        if (c == '\\' || c == '{' || c == '}') text += '\\';
+        text += c;
+    }
     text += ";}}{\\colortbl ;";
     for (int c = 1; c < kStyleClassCount; ++c) {
         AppendRtfColour(text, scheme.colours[static_cast<std::size_t>(c)]);
@@ -164,7 +170,14 @@ std::uint32_t StreamRtfChunk(std::uintptr_t /*cookie*/, std::uint8_t* buffer, st
 std::uint32_t RenderRtf() {
     const DocumentState& state = Documents();
     if (!state.document) return 0;
-    std::string text = BuildRtfText(*state.document, Settings().scheme);
+    std::string text;
+    try {
+        text = BuildRtfText(*state.document, Settings().scheme);
+    } catch (const std::bad_alloc&) {
+        return 1;  // the view keeps what it showed; the caller reports the error
+    } catch (const std::length_error&) {
+        return 1;
+    }
     rtfStream.position = reinterpret_cast<const std::uint8_t*>(text.data());
     rtfStream.remaining = text.size();
     EditStream stream;

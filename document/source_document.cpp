@@ -44,7 +44,8 @@ DocumentState& Documents() {
 std::optional<SourceDocument> ReadSourceDocument(const std::string& path) {
     const std::string native = NativePath(path);
     std::error_code error;
-    if (std::filesystem::is_directory(native, error)) return std::nullopt;
+    // Folders cannot be read, and opening a pipe or device could block the window for good.
+    if (!std::filesystem::is_regular_file(native, error)) return std::nullopt;
     std::ifstream file(native, std::ios::binary);
     if (!file.is_open()) return std::nullopt;
     file.seekg(0, std::ios::end);

@@ -1,6 +1,10 @@
 // Reading a file into a new document: sizes, bytes kept as they are, and files that cannot be read.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,6 +35,14 @@ TEST_F(ReadSource, MissingFileGivesNothing) {
 TEST_F(ReadSource, FolderGivesNothing) {
     EXPECT_FALSE(ReadSourceDocument(folder_.string()).has_value());
 }
+
+#ifndef _WIN32
+TEST_F(ReadSource, PipeGivesNothingInsteadOfWaitingForAWriter) {
+    const std::filesystem::path pipe = folder_ / "pipe.zt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadSourceDocument(pipe.string()).has_value());
+}
+#endif
 
 TEST_F(ReadSource, EmptyFileIsOneZeroByteEach) {
     const auto document = ReadSourceDocument(Write("empty.zt", ""));

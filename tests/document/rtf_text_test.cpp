@@ -86,6 +86,16 @@ TEST(RtfText, FontSizeTwelveIsTwentyFourHalfPoints) {
     EXPECT_NE(rtf.find("}\\f0\\fs24 \\cf1 x}"), std::string::npos) << rtf;
 }
 
+TEST(RtfText, FontNameBracesAndBackslashesAreEscaped) {
+    ColourScheme scheme = DefaultColourScheme();
+    scheme.fontName = "Fo}o{\\x";
+    const std::string rtf = BuildRtfText(MakeDocument("x"), scheme);
+    EXPECT_NE(rtf.find("\\fcharset0 Fo\\}o\\{\\\\x;}}"), std::string::npos) << rtf;
+    const auto read = ReadRtf(rtf);
+    ASSERT_TRUE(read.has_value()) << "the font table must not close the text: " << rtf;
+    ASSERT_EQ(read->size(), 1u);
+}
+
 TEST(RtfText, ColourTableFollowsTheScheme) {
     ColourScheme scheme = DefaultColourScheme();
     scheme.colours[0] = 0x123456;  // the background has no entry

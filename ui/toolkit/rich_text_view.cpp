@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <vector>
 
 #include "ui/toolkit/rtf_reader.h"
@@ -179,7 +180,9 @@ void SetViewFont(int number, const std::string& name, int points) {
     view->document()->setDefaultFont(font);
 }
 
-std::int64_t StreamIn(int number, EditStream& stream) {
+namespace {
+
+std::int64_t StreamInUnguarded(int number, EditStream& stream) {
     stream.error = 0;
     QTextEdit* view = ViewOf(number);
     if (view == nullptr || stream.callback == nullptr) return 0;
@@ -211,6 +214,19 @@ std::int64_t StreamIn(int number, EditStream& stream) {
     if (previous != nullptr && previous->parent() == view) delete previous.data();
     view->moveCursor(QTextCursor::Start);
     return taken;
+}
+
+}  // namespace
+
+std::int64_t StreamIn(int number, EditStream& stream) {
+    // A text too large for memory is an error of the stream, not the end of the program; the
+    // view keeps what it showed.
+    try {
+        return StreamInUnguarded(number, stream);
+    } catch (const std::bad_alloc&) {
+        stream.error = 1;
+        return 0;
+    }
 }
 
 std::string ViewText(int number) {
