@@ -18,7 +18,7 @@
 #include <QAbstractButton>
 
 #include "tests/support/modal_answer.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace tintwell {

@@ -7,7 +7,7 @@
 #include "core/style_classes.h"
 #include "document/html_export.h"
 #include "tests/document/document_test_support.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
 namespace tintwell {
 namespace {

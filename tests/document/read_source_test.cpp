@@ -11,7 +11,7 @@
 
 #include "document/source_document.h"
 #include "tests/document/document_test_support.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
 namespace tintwell {
 namespace {

@@ -15,21 +15,14 @@
 #include "platform/files.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
+#include "tests/support/test_files.h"
 
 namespace tintwell {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 // Every test runs in a fresh working directory with an empty folder "Language".
 class LanguageTest : public ::testing::Test {

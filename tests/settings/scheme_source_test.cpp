@@ -16,22 +16,15 @@
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
 #include "tests/support/modal_answer.h"
+#include "tests/support/test_files.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 const std::string kOwnFile = "[Editor]\r\nBackgroundColor = 111\r\nEditorFontName = Own\r\n";
 const std::string kIdeFile = "[Editor]\r\nBackgroundColor = 222\r\nEditorFontName = Ide\r\n";

@@ -10,22 +10,15 @@
 #include <string>
 
 #include "settings/prefs_file.h"
+#include "tests/support/test_files.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 // Every test runs in a fresh, empty working directory, since the settings paths are relative.
 class SettingsStoreTest : public ::testing::Test {

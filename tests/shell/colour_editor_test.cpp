@@ -22,6 +22,7 @@
 #include "settings/language.h"
 #include "settings/settings_store.h"
 #include "tests/support/modal_answer.h"
+#include "tests/support/test_files.h"
 #include "ui/colour_editor.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
@@ -35,7 +36,9 @@ using test::AnswerNextModal;
 using test::CancelDialog;
 using test::PickColour;
 using test::PressButton;
+using test::ReadBytes;
 using test::SeenMessageBox;
+using test::WriteBytes;
 
 constexpr int kOkButton = 10;
 constexpr int kFontButton = 20;
@@ -71,17 +74,6 @@ Event CommandEvent(int number) {
     return {EventKind::Command, number};
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The own file: a scheme that differs from the defaults and from the IDE file below.
 constexpr std::uint32_t kOwnBackground = 0x123456;
 constexpr std::uint32_t kOwnComment = 0x0000FF;
@@ -98,7 +90,7 @@ class ColourEditorTest : public ::testing::Test {
         std::string german;
         for (int i = 0; i <= 40; ++i)
             german += "L" + std::to_string(i) + " = de" + std::to_string(i) + "\r\n";
-        WriteFile(work_ / "Language" / "German.txt", german);
+        WriteBytes(work_ / "Language" / "German.txt", german);
         fs::current_path(work_);
     }
     void TearDown() override {
@@ -109,13 +101,13 @@ class ColourEditorTest : public ::testing::Test {
 
     // style 1: the own scheme in force at start; 0: the IDE's, from "..\Zanthic.prefs".
     void WriteSettings(int style) const {
-        WriteFile("Tintwell.prefs",
-                  "[Style]\r\nMyStyle = " + std::to_string(style) +
-                      "\r\n[Editor]\r\nBackgroundColor = " + std::to_string(kOwnBackground) +
-                      "\r\nCommentColor = " + std::to_string(kOwnComment) + "\r\n");
-        WriteFile(root_ / "Zanthic.prefs",
-                  "[Editor]\r\nBackgroundColor = " + std::to_string(kIdeBackground) +
-                      "\r\nCommentColor = 65280\r\nEditorFontName = Ide Mono\r\n");
+        WriteBytes("Tintwell.prefs",
+                   "[Style]\r\nMyStyle = " + std::to_string(style) +
+                       "\r\n[Editor]\r\nBackgroundColor = " + std::to_string(kOwnBackground) +
+                       "\r\nCommentColor = " + std::to_string(kOwnComment) + "\r\n");
+        WriteBytes(root_ / "Zanthic.prefs",
+                   "[Editor]\r\nBackgroundColor = " + std::to_string(kIdeBackground) +
+                       "\r\nCommentColor = 65280\r\nEditorFontName = Ide Mono\r\n");
     }
 
     // Runs the program; once start-up is over, `during` runs (it posts the events to play) and
@@ -151,7 +143,7 @@ class ColourEditorTest : public ::testing::Test {
     }
 
     static std::int32_t SavedNumber(const std::string& key) {
-        const std::string text = ReadFile("Tintwell.prefs");
+        const std::string text = ReadBytes("Tintwell.prefs");
         const std::string marker = "\r\n" + key + " = ";
         const std::size_t at = text.find(marker);
         if (at == std::string::npos) return -1;
@@ -384,7 +376,7 @@ TEST_F(ColourEditorTest, FontOfTenAndAHalfPointsIsStoredAsTen) {
     EXPECT_EQ(Settings().scheme.fontName, "DejaVu Sans Mono");
     EXPECT_EQ(Settings().scheme.fontSize, 10);
     EXPECT_EQ(SavedNumber("EditorFontSize"), 10);
-    EXPECT_NE(ReadFile("Tintwell.prefs").find("EditorFontName = DejaVu Sans Mono\r\n"),
+    EXPECT_NE(ReadBytes("Tintwell.prefs").find("EditorFontName = DejaVu Sans Mono\r\n"),
               std::string::npos);
 }
 

@@ -20,6 +20,7 @@
 #include "core/style_classes.h"
 #include "settings/settings_store.h"
 #include "tests/support/modal_answer.h"
+#include "tests/support/test_files.h"
 #include "ui/language_chooser.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
@@ -28,17 +29,8 @@ namespace tintwell {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 // A language whose text i is prefix followed by i.
 std::string LanguageText(const std::string& prefix) {
@@ -84,10 +76,10 @@ class LanguageChooserTest : public ::testing::Test {
         root_ = fs::temp_directory_path() / ("tintwell_chooser_" + std::to_string(random()));
         work_ = root_ / "work";
         fs::create_directories(work_ / "Language");
-        WriteFile(work_ / "Language" / "German.txt", LanguageText("de"));
-        WriteFile(work_ / "Language" / "English.txt", LanguageText("en"));
+        WriteBytes(work_ / "Language" / "German.txt", LanguageText("de"));
+        WriteBytes(work_ / "Language" / "English.txt", LanguageText("en"));
         // The own scheme in force, so that start-up asks nothing.
-        WriteFile(work_ / "Tintwell.prefs", "[Style]\r\nMyStyle = 1\r\n");
+        WriteBytes(work_ / "Tintwell.prefs", "[Style]\r\nMyStyle = 1\r\n");
         fs::current_path(work_);
     }
     void TearDown() override {
@@ -133,9 +125,9 @@ class LanguageChooserTest : public ::testing::Test {
 };
 
 TEST_F(LanguageChooserTest, ListsTheLanguageFilesOnceInListingOrder) {
-    WriteFile(work_ / "Language" / "Zulu.txt", LanguageText("zu"));
-    WriteFile(work_ / "Language" / "Notes.md", "not a language");
-    WriteFile(work_ / "Language" / "Old.txt.bak", LanguageText("old"));
+    WriteBytes(work_ / "Language" / "Zulu.txt", LanguageText("zu"));
+    WriteBytes(work_ / "Language" / "Notes.md", "not a language");
+    WriteBytes(work_ / "Language" / "Old.txt.bak", LanguageText("old"));
     std::vector<std::string> listed;
     for (const auto& entry : fs::directory_iterator(work_ / "Language")) {
         const std::string file = entry.path().filename().string();
@@ -170,7 +162,7 @@ TEST_F(LanguageChooserTest, ListsTheLanguageFilesOnceInListingOrder) {
                 }
             }
             // A file added while the program runs waits for the next start.
-            WriteFile(work_ / "Language" / "Added.txt", LanguageText("ad"));
+            WriteBytes(work_ / "Language" / "Added.txt", LanguageText("ad"));
             PostEvent({EventKind::Command, kChooserCommand});
         },
         [] { ClickButton(kChooserButton); },
@@ -236,7 +228,7 @@ TEST_F(LanguageChooserTest, ButtonAppliesTheChosenLanguageEverywhere) {
     EXPECT_TRUE(chooserHidden);
     EXPECT_TRUE(mainEnabled);
     EXPECT_EQ(selected, "English");
-    EXPECT_NE(ReadFile("Tintwell.prefs").find("Language = English\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes("Tintwell.prefs").find("Language = English\r\n"), std::string::npos);
 }
 
 TEST_F(LanguageChooserTest, LanguageDeletedAfterStartUpChangesNothing) {
@@ -266,7 +258,7 @@ TEST_F(LanguageChooserTest, LanguageDeletedAfterStartUpChangesNothing) {
     EXPECT_TRUE(chooserHidden);
     EXPECT_TRUE(mainEnabled);
     EXPECT_EQ(Settings().languageName, "German");
-    EXPECT_NE(ReadFile("Tintwell.prefs").find("Language = German\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes("Tintwell.prefs").find("Language = German\r\n"), std::string::npos);
 }
 
 }  // namespace

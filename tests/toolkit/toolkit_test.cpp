@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tests/support/modal_answer.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 #include "tests/toolkit/toolkit_test_support.h"
 #include "ui/toolkit/toolkit.h"
 

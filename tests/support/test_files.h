@@ -1,15 +1,28 @@
-// A fresh, empty folder under the system's temporary folder, unique across concurrent test
-// processes (ctest runs the tests of one binary side by side).
+// Files for tests: fresh temporary folders, and whole files written and read as bytes.
 #pragma once
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
 
 namespace tintwell::test {
 
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The whole file; empty when it cannot be read.
+inline std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A fresh, empty folder under the system's temporary folder, unique across concurrent test
+// processes (ctest runs the tests of one binary side by side).
 inline std::filesystem::path MakeTempFolder(std::string_view prefix) {
     static std::atomic<unsigned> counter{0};
     static const unsigned long processTag = std::random_device{}();
