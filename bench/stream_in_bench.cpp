@@ -1,5 +1,5 @@
-// Benchmark of the view's RTF stream-in: classified generated source, as RTF in the renderer's
-// layout, streamed into the rich-text view until it is ready to paint.
+// Benchmark of the view's RTF stream-in: classified generated source, as the renderer's RTF
+// text, streamed into the rich-text view until it is ready to paint.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,51 +13,11 @@
 #include "core/keyword_tables.h"
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/rtf_render.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
-
-// The renderer's layout: font table, colour table, then "\b", "\cfN" switches and escaped bytes.
-std::string RendererRtf(const SourceDocument& document, const ColourScheme& scheme) {
-    std::string rtf =
-        "{\\rtf1{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 " + scheme.fontName + ";}}{\\colortbl ;";
-    for (std::size_t k = 1; k < scheme.colours.size(); ++k) {
-        const std::uint32_t c = scheme.colours[k];
-        rtf += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) +
-               "\\blue" + std::to_string((c >> 16) & 0xFF) + ";";
-    }
-    rtf += "}\\f0\\fs" + std::to_string(scheme.fontSize * 2) + " ";
-    rtf.reserve(document.sourceBytes.size() * 2);
-    bool bold = false;
-    int last = 0;
-    for (std::size_t i = 0; i + 1 < document.sourceBytes.size(); ++i) {
-        int s = document.styleBytes[i];
-        if (s & 64) {
-            s -= 64;
-            if (!bold) rtf += "\\b ";
-            bold = true;
-        } else if (bold) {
-            rtf += "\\b0 ";
-            bold = false;
-        }
-        if (s == 0) s = 1;
-        if (s != last) {
-            rtf += "\\cf" + std::to_string(s) + " ";
-            last = s;
-        }
-        const char c = static_cast<char>(document.sourceBytes[i]);
-        if (c == '\n') {
-            rtf += "\\line ";
-        } else if (c == '\\' || c == '{' || c == '}') {
-            rtf += '\\';
-            rtf += c;
-        } else if (c != '\r' && c != '\0') {
-            rtf += c;
-        }
-    }
-    return rtf + "}";
-}
 
 struct Source {
     const std::string* text;
@@ -87,7 +47,7 @@ void BM_StreamIn(benchmark::State& state) {
     ColourScheme scheme = DefaultColourScheme();
     scheme.fontName = "Courier";
     scheme.fontSize = 10;
-    const std::string rtf = RendererRtf(document, scheme);
+    const std::string rtf = BuildRtfText(document, scheme);
 
     OpenWindow(kMainWindow, 0, 0, 700, 500, "bench", kWindowNormal, 0);
     CreateRichTextView(kMainWindow, kViewControl, 0, 0, 700, 500);
