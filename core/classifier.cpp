@@ -43,39 +43,41 @@ inline std::uint64_t LowerEight(std::uint64_t bytes) {
     return bytes | (upper >> 2);  // 0x80 >> 2 is the 0x20 between the cases
 }
 
-// The lookup key of the word text[start, start + length), length at most kMaxKeywordLength:
-// lower-cased and zero-padded, as LowerAscii would give it byte by byte.
-inline KeywordKey MakeKey(const std::uint8_t* text, Pos start, Pos length, Pos size) {
-    KeywordKey key{};
+// Which tables hold the word text[start, start + length) (length at least 1), as a lookup of
+// its bytes lower-cased by LowerAscii and zero-padded would tell.
+inline std::uint8_t LookupWord(const std::uint8_t* text, Pos start, Pos length, Pos size) {
+    if (length > static_cast<Pos>(kMaxKeywordLength)) return 0;  // longer than every entry
+    // Whole eight-byte loads, the bytes past the word masked off. The masks are read from
+    // memory, so the key packs the same on either byte order.
+    static constexpr std::uint8_t kPrefix[48] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const auto masked = [](const std::uint8_t* from, const std::uint8_t* mask) {
+        std::uint64_t bytes = 0;
+        std::uint64_t keep = 0;
+        std::memcpy(&bytes, from, 8);
+        std::memcpy(&keep, mask, 8);
+        return LowerEight(bytes & keep);
+    };
+    const std::uint8_t* const mask = kPrefix + 24 - length;  // bytes 0 to length-1 set
+    const std::uint8_t* const word = text + start;
+    if (length <= 8 && start + 8 <= size) {
+        // Most words fit one load; the other two key words are zero padding. Their lookup is
+        // cheaper than the length filter below, whose branch short words defeat.
+        return LookupKeywordKey(KeywordKey{masked(word, mask), 0, 0});
+    }
+    // Longer words rarely pass the filter, which saves building two more key words.
+    if (!MayBeKeyword(LowerAscii(text[start]), static_cast<std::size_t>(length))) return 0;
     if (start + 24 <= size) {
-        // Whole eight-byte loads, the bytes past the word masked off. The masks are read from
-        // memory, so the key packs the same on either byte order.
-        static constexpr std::uint8_t kPrefix[48] = {
-            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-        const std::uint8_t* const mask = kPrefix + 24 - length;  // bytes 0 to length-1 set
-        for (std::size_t i = 0; i < 3; ++i) {
-            std::uint64_t bytes = 0;
-            std::uint64_t keep = 0;
-            std::memcpy(&bytes, text + start + 8 * i, 8);
-            std::memcpy(&keep, mask + 8 * i, 8);
-            key[i] = LowerEight(bytes & keep);
-        }
-    } else {
-        auto* lower = reinterpret_cast<unsigned char*>(key.data());
-        for (Pos i = 0; i < length; ++i)
-            lower[i] = LowerAscii(text[start + i]);
+        return LookupKeywordKey(KeywordKey{masked(word, mask), masked(word + 8, mask + 8),
+                                           masked(word + 16, mask + 16)});
     }
-    return key;
-}
-
-std::uint8_t LookupWord(const std::uint8_t* text, Pos start, Pos end, Pos size) {
-    const Pos length = end - start;
-    if (length > static_cast<Pos>(kMaxKeywordLength) ||
-        !MayBeKeyword(LowerAscii(text[start]), static_cast<std::size_t>(length))) {
-        return 0;
-    }
-    return LookupKeywordKey(MakeKey(text, start, length, size));
+    // Near the end of the text, byte by byte.
+    KeywordKey key{};
+    auto* lower = reinterpret_cast<unsigned char*>(key.data());
+    for (Pos i = 0; i < length; ++i)
+        lower[i] = LowerAscii(text[start + i]);
+    return LookupKeywordKey(key);
 }
 
 // The state of one pass, as the rules name it. `previousFlagged` is not kept: the only rule
@@ -191,7 +193,8 @@ class PlainSteps {
             s.labelStart = p;
             s.lineHeadPending = true;
         } else if (!identifierByte && s.labelStart != kNone) {
-            if (b == ':' && !(LookupWord(src_, s.labelStart, p, size_) & kInBasicKeywords)) {
+            if (b == ':' &&
+                !(LookupWord(src_, s.labelStart, p - s.labelStart, size_) & kInBasicKeywords)) {
                 Paint(s.labelStart, p + 1, StyleClass::Label);
                 s.numberStart = s.wordStart = s.wordEnd = kNone;
             }
@@ -246,7 +249,7 @@ class PlainSteps {
             return;
         }
         const Pos length = s.wordEnd - s.wordStart;
-        const std::uint8_t tables = LookupWord(src_, s.wordStart, s.wordEnd, size_);
+        const std::uint8_t tables = LookupWord(src_, s.wordStart, s.wordEnd - s.wordStart, size_);
         bool found = false;
         if (asmEnabled_ && (tables & kInAsmMnemonics)) {
             Paint(s.wordStart, s.wordEnd, StyleClass::ASMKeyword);
@@ -370,9 +373,7 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
     // the last of them is made; which one it is, is worked out without branches where it can.
     const auto endWord = [&](Pos start, Pos end, std::uint8_t b) TINTWELL_ALWAYS_INLINE {
         constexpr int kNoPaint = -1;
-        const std::uint8_t tables = end - start > static_cast<Pos>(kMaxKeywordLength)
-                                        ? 0
-                                        : LookupKeywordKey(MakeKey(src, start, end - start, size));
+        const std::uint8_t tables = LookupWord(src, start, end - start, size);
         const bool asmWord = asmEnabled && (tables & kInAsmMnemonics);                        // W4
         const bool basicWord = (tables & kInBasicKeywords) && !(asmWord && lineHeadPending);  // W5
         const bool found = asmWord || basicWord;
@@ -584,7 +585,8 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
                 if (start == lineStart) {
                     // M4: a label candidate, judged by the byte right after it.
                     lineHeadPending = true;
-                    if (f == ':' && !(LookupWord(src, start, end, size) & kInBasicKeywords)) {
+                    if (f == ':' &&
+                        !(LookupWord(src, start, end - start, size) & kInBasicKeywords)) {
                         // The label takes the colon; the colon's main step then finds
                         // nothing open.
                         paint(start, end + 1, StyleClass::Label);
