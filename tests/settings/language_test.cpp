@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 
@@ -28,21 +29,14 @@ using test::WriteBytes;
 class LanguageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        previous_ = fs::current_path();
-        std::random_device random;
-        do {
-            folder_ = fs::temp_directory_path() / ("tintwell-lang-" + std::to_string(random()));
-        } while (!fs::create_directory(folder_));
-        fs::current_path(folder_);
+        work_.emplace("tintwell-lang");
         fs::create_directory("Language");
         Reset();
     }
 
     void TearDown() override {
         Reset();
-        fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        work_.reset();
     }
 
     static void Reset() {
@@ -51,8 +45,7 @@ class LanguageTest : public ::testing::Test {
         Language() = LanguageTable{};
     }
 
-    fs::path folder_;
-    fs::path previous_;
+    std::optional<test::WorkingFolder> work_;
 };
 
 TEST_F(LanguageTest, PathAndSlotAccess) {

@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 #include "settings/prefs_file.h"
@@ -33,20 +34,13 @@ class SettingsStoreTest : public ::testing::Test {
     static void TearDownTestSuite() { ShutdownToolkit(); }
 
     void SetUp() override {
-        previous_ = fs::current_path();
-        std::random_device random;
-        do {
-            folder_ = fs::temp_directory_path() / ("tintwell-store-" + std::to_string(random()));
-        } while (!fs::create_directory(folder_));
-        fs::current_path(folder_);
+        work_.emplace("tintwell-store");
         Reset();
     }
 
     void TearDown() override {
         Reset();
-        fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        work_.reset();
     }
 
     static void Reset() {
@@ -54,8 +48,7 @@ class SettingsStoreTest : public ::testing::Test {
         Settings() = SettingsState{};
     }
 
-    fs::path folder_;
-    fs::path previous_;
+    std::optional<test::WorkingFolder> work_;
 };
 
 const std::string kFirstRunFile =

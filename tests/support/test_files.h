@@ -37,4 +37,27 @@ inline std::filesystem::path MakeTempFolder(std::string_view prefix) {
     }
 }
 
+// A fresh temporary folder as the working directory for the lifetime of the object (the
+// program's paths are relative to it); the previous one comes back and the folder goes after.
+class WorkingFolder {
+  public:
+    explicit WorkingFolder(std::string_view prefix)
+        : previous_(std::filesystem::current_path()), folder_(MakeTempFolder(prefix)) {
+        std::filesystem::current_path(folder_);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+    const std::filesystem::path& path() const { return folder_; }
+
+  private:
+    std::filesystem::path previous_;
+    std::filesystem::path folder_;
+};
+
 }  // namespace tintwell::test
