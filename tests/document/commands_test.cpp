@@ -201,23 +201,12 @@ TEST_F(Commands, LoadingSetsTheTitleFromTheFilePartOfEitherSeparator) {
 }
 
 TEST_F(Commands, FileTooLargeToHoldKeepsThePreviousDocument) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer aborts on oversized allocations";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer aborts on oversized allocations";
-#endif
-#endif
-    std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
-    int mode = 0;
-    if (overcommit >> mode && mode == 1) GTEST_SKIP() << "memory overcommit is unconditional";
     Load(Write("small.zt", "Debug 1\n"));
-    const std::string huge = Write("huge.zt", "");
-    std::error_code error;
-    std::filesystem::resize_file(huge, (std::uintmax_t{1} << 44) - (std::uintmax_t{1} << 20),
-                                 error);
-    if (error) GTEST_SKIP() << "cannot make a sparse file here: " << error.message();
-    ExpectError(Load(huge, false), "L4");
+    const std::filesystem::path huge = folder_ / "huge.zt";
+    if (const std::string why = testing::MakeFileTooLargeToHold(huge); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ExpectError(Load(huge.string(), false), "L4");
     ASSERT_TRUE(Documents().document.has_value());
     EXPECT_EQ(testing::SourceText(*Documents().document), "Debug 1\n");
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - small.zt");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -194,6 +195,28 @@ inline bool WriteFileBytes(const std::string& path, std::string_view bytes) {
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.close();
     return !file.fail();
+}
+
+// A sparse file of about 16 TiB at path, which no machine can hold in memory; empty when one can
+// be made and an allocation of its size fails cleanly here, else why the test cannot run.
+inline std::string MakeFileTooLargeToHold(const std::filesystem::path& path) {
+#if defined(__SANITIZE_ADDRESS__)
+    return "the address sanitizer aborts on oversized allocations";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return "the address sanitizer aborts on oversized allocations";
+#endif
+#endif
+    // With unconditional overcommit the allocation might succeed and then exhaust memory.
+    std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+    int mode = 0;
+    if (overcommit >> mode && mode == 1) return "memory overcommit is unconditional";
+    std::ofstream{path, std::ios::binary};
+    std::error_code error;
+    std::filesystem::resize_file(path, (std::uintmax_t{1} << 44) - (std::uintmax_t{1} << 20),
+                                 error);
+    if (error) return "cannot make a sparse file here: " + error.message();
+    return {};
 }
 
 }  // namespace tintwell::testing

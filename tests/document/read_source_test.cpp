@@ -75,23 +75,10 @@ TEST_F(ReadSource, BackslashesInThePathAreSeparators) {
 // A file far larger than memory can hold must give a clear failure, not a crash. The file is
 // sparse, so it takes no disk space.
 TEST_F(ReadSource, FileTooLargeToHoldGivesNothing) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer aborts on oversized allocations";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer aborts on oversized allocations";
-#endif
-#endif
-    // With unconditional overcommit the allocation might succeed and then exhaust memory.
-    std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
-    int mode = 0;
-    if (overcommit >> mode && mode == 1) GTEST_SKIP() << "memory overcommit is unconditional";
     const std::filesystem::path path = folder_ / "huge.zt";
-    Write("huge.zt", "");
-    std::error_code error;
-    std::filesystem::resize_file(path, (std::uintmax_t{1} << 44) - (std::uintmax_t{1} << 20),
-                                 error);
-    if (error) GTEST_SKIP() << "cannot make a sparse file here: " << error.message();
+    if (const std::string why = testing::MakeFileTooLargeToHold(path); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     EXPECT_FALSE(ReadSourceDocument(path.string()).has_value());
 }
 
