@@ -7,20 +7,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/style_classes.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
+#include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "ui/colour_editor.h"
@@ -30,7 +27,6 @@
 namespace tintwell {
 namespace {
 
-namespace fs = std::filesystem;
 using test::AcceptFileDialog;
 using test::AnswerNextModal;
 using test::CancelDialog;
@@ -79,24 +75,13 @@ constexpr std::uint32_t kOwnBackground = 0x123456;
 constexpr std::uint32_t kOwnComment = 0x0000FF;
 constexpr std::uint32_t kIdeBackground = 0x00FF00;
 
-class ColourEditorTest : public ::testing::Test {
+class ColourEditorTest : public test::ProgramTest {
   protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        std::random_device random;
-        root_ = fs::temp_directory_path() / ("tintwell_editor_" + std::to_string(random()));
-        work_ = root_ / "work";
-        fs::create_directories(work_ / "Language");
+    ColourEditorTest() : ProgramTest("tintwell_editor") {
         std::string german;
         for (int i = 0; i <= 40; ++i)
             german += "L" + std::to_string(i) + " = de" + std::to_string(i) + "\r\n";
         WriteBytes(work_ / "Language" / "German.txt", german);
-        fs::current_path(work_);
-    }
-    void TearDown() override {
-        test::ClearModalAnswers();
-        fs::current_path(previous_);
-        fs::remove_all(root_);
     }
 
     // style 1: the own scheme in force at start; 0: the IDE's, from "..\Zanthic.prefs".
@@ -111,35 +96,11 @@ class ColourEditorTest : public ::testing::Test {
     }
 
     // Runs the program; once start-up is over, `during` runs (it posts the events to play) and
-    // then the main window is asked to close. A watchdog ends a run that stalls.
-    void RunProgram(const std::function<void()>& during) {
-        char name[] = "tintwell";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        ASSERT_TRUE(InitToolkit(argc, argv));
-        bool started = false;
-        int ticks = 0;
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [&, timer] {
-            if (!started && WindowExists(kChooserWindow) && !ControlText(kOkButton).empty() &&
-                QApplication::activeModalWidget() == nullptr) {
-                started = true;
-                during();
-                PostEvent({EventKind::Close, kMainWindow});
-            }
-            if (++ticks == 3000) {
-                ADD_FAILURE() << "the program stalled";
-                test::ClearModalAnswers();
-                PostEvent(ControlEvent(kOkButton));
-                PostEvent({EventKind::Close, kMainWindow});
-                Shell().quitRequested = 1;
-                timer->stop();
-            }
-        });
-        timer->start();
-        EXPECT_EQ(RunTintwell(argc, argv), 0);
-        EXPECT_TRUE(started) << "start-up did not finish";
+    // then the main window is asked to close. Dialogs are answered through AnswerNextModal.
+    static void RunProgram(std::function<void()> during) {
+        test::Script script;
+        script.Then(std::move(during));
+        EXPECT_EQ(test::RunProgram(std::move(script), test::RunOptions::AfterStartUp()), 0);
     }
 
     static std::int32_t SavedNumber(const std::string& key) {
@@ -149,10 +110,6 @@ class ColourEditorTest : public ::testing::Test {
         if (at == std::string::npos) return -1;
         return std::stoi(text.substr(at + marker.size()));
     }
-
-    fs::path previous_;
-    fs::path root_;
-    fs::path work_;
 };
 
 TEST_F(ColourEditorTest, SwatchIsTheColourInsideABlackFrame) {

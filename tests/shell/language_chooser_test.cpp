@@ -5,21 +5,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/style_classes.h"
 #include "settings/settings_store.h"
-#include "tests/support/modal_answer.h"
+#include "tests/shell/program_driver.h"
 #include "tests/support/test_files.h"
 #include "ui/language_chooser.h"
 #include "ui/shell.h"
@@ -68,60 +65,23 @@ std::vector<std::string> ExpectedTexts(const std::string& p) {
     return texts;
 }
 
-class LanguageChooserTest : public ::testing::Test {
+class LanguageChooserTest : public test::ProgramTest {
   protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        std::random_device random;
-        root_ = fs::temp_directory_path() / ("tintwell_chooser_" + std::to_string(random()));
-        work_ = root_ / "work";
-        fs::create_directories(work_ / "Language");
+    LanguageChooserTest() : ProgramTest("tintwell_chooser") {
         WriteBytes(work_ / "Language" / "German.txt", LanguageText("de"));
         WriteBytes(work_ / "Language" / "English.txt", LanguageText("en"));
         // The own scheme in force, so that start-up asks nothing.
         WriteBytes(work_ / "Tintwell.prefs", "[Style]\r\nMyStyle = 1\r\n");
-        fs::current_path(work_);
-    }
-    void TearDown() override {
-        test::ClearModalAnswers();
-        fs::current_path(previous_);
-        fs::remove_all(root_);
     }
 
     // Runs the program and plays one step per turn of its command loop once start-up is over,
-    // then asks the main window to close. A watchdog ends a run that stalls.
+    // then asks the main window to close.
     static void RunProgram(std::deque<std::function<void()>> steps) {
-        char name[] = "tintwell";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        ASSERT_TRUE(InitToolkit(argc, argv));
-        bool started = false;
-        int ticks = 0;
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [&, timer] {
-            if (++ticks == 2000) {
-                ADD_FAILURE() << "the program stalled with " << steps.size() << " steps left";
-                Shell().quitRequested = 1;
-                PostEvent({EventKind::Close, kMainWindow});
-                timer->stop();
-                return;
-            }
-            started = started || (WindowExists(kChooserWindow) && !ControlText(10).empty());
-            if (!started || QApplication::activeModalWidget() != nullptr || steps.empty()) return;
-            const std::function<void()> step = std::move(steps.front());
-            steps.pop_front();
-            step();
-            if (steps.empty()) PostEvent({EventKind::Close, kMainWindow});
-        });
-        timer->start();
-        EXPECT_EQ(RunTintwell(argc, argv), 0);
-        EXPECT_TRUE(steps.empty()) << "the program ended before its steps";
+        test::Script script;
+        for (std::function<void()>& step : steps)
+            script.Then(std::move(step));
+        EXPECT_EQ(test::RunProgram(std::move(script), test::RunOptions::AfterStartUp()), 0);
     }
-
-    fs::path previous_;
-    fs::path root_;
-    fs::path work_;
 };
 
 TEST_F(LanguageChooserTest, ListsTheLanguageFilesOnceInListingOrder) {

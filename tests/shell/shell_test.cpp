@@ -9,23 +9,21 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTimer>
 #include <QUrl>
 
-#include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/source_document.h"
 #include "settings/language.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
+#include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
+#include "tests/support/test_files.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 
@@ -33,136 +31,31 @@ namespace tintwell {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Script;
+using test::WriteBytes;
 
 std::string ToBytes(const QString& text) {
     return Utf16ToWindows1252(text.toStdU16String());
 }
 
-// A list of steps played into the running program from a timer: actions run while no modal
-// dialog is open, answers while one is. A dialog that no step expects fails the test and is
-// closed, and a script that stalls ends the program, so that a fault never hangs the test.
-class Script {
-  public:
-    Script& Then(std::function<void()> action) {
-        steps_.push_back({false, std::move(action), {}});
-        return *this;
-    }
-    Script& Answer(std::function<void(QWidget*)> answer) {
-        steps_.push_back({true, {}, std::move(answer)});
-        return *this;
-    }
-    // Notes the box, then presses the given button.
-    Script& AnswerBox(test::SeenMessageBox* seen,
-                      QMessageBox::StandardButton button = QMessageBox::Ok) {
-        return Answer(test::PressButton(button, seen));
-    }
-    // Answers a file dialog with path (empty: cancels it); notes its title.
-    Script& AnswerFileDialog(const std::string& path, std::string* title = nullptr) {
-        return Answer([path, title](QWidget* widget) {
-            if (title != nullptr) *title = ToBytes(widget->windowTitle());
-            test::AcceptFileDialog(path)(widget);
-        });
-    }
-    Script& Quit() {
-        return Then([] { PostEvent({EventKind::Close, kMainWindow}); });
-    }
-
-    // Needs the application.
-    void Start() {
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [this, timer] { Tick(timer); });
-        timer->start();
-    }
-    bool Done() const { return steps_.empty(); }
-
-  private:
-    struct Step {
-        bool modal;
-        std::function<void()> action;
-        std::function<void(QWidget*)> answer;
-    };
-
-    void Tick(QTimer* timer) {
-        if (++ticks_ > kMaxTicks) {
-            ADD_FAILURE() << "the program stalled with " << steps_.size() << " steps left";
-            steps_.clear();
-            CloseModal();
-            Shell().quitRequested = 1;
-            PostEvent({EventKind::Close, kMainWindow});
-            timer->stop();
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (steps_.empty() || (modal != nullptr) != steps_.front().modal) {
-            // Either the step waits for a dialog that is still to come, or a dialog is up that
-            // no step expects.
-            if (modal != nullptr && (steps_.empty() || !steps_.front().modal)) {
-                ADD_FAILURE() << "unexpected dialog: " << modal->windowTitle().toStdString()
-                              << " / "
-                              << (qobject_cast<QMessageBox*>(modal)
-                                      ? qobject_cast<QMessageBox*>(modal)->text().toStdString()
-                                      : std::string());
-                CloseModal();
-            }
-            return;
-        }
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
-        if (step.modal) {
-            step.answer(modal);
-        } else {
-            step.action();
-        }
-    }
-    static void CloseModal() {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            dialog->done(0);
-        }
-    }
-
-    static constexpr int kMaxTicks = 4000;  // 20 s
-    std::deque<Step> steps_;
-    int ticks_ = 0;
-};
-
-class ShellTest : public ::testing::Test {
+class ShellTest : public test::ProgramTest {
   protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        std::random_device random;
-        root_ = fs::temp_directory_path() / ("tintwell_shell_" + std::to_string(random()));
-        work_ = root_ / "work";
-        fs::create_directories(work_ / "Language");
+    ShellTest() : ProgramTest("tintwell_shell") {
         for (const auto& entry :
              fs::directory_iterator(fs::path(TINTWELL_SOURCE_DIR) / "Language")) {
             fs::copy_file(entry.path(), work_ / "Language" / entry.path().filename());
         }
-        fs::current_path(work_);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(root_);
     }
 
-    static void WriteFile(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string ReadFile(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     // The own settings with the own scheme in force, so that start-up asks no question.
     static void WriteOwnSettings(const std::string& editorLines = "") {
-        WriteFile("Tintwell.prefs", "[Style]\r\nMyStyle = 1\r\n[Editor]\r\n" + editorLines);
+        WriteBytes("Tintwell.prefs", "[Style]\r\nMyStyle = 1\r\n[Editor]\r\n" + editorLines);
     }
     // An IDE settings file where the default path "..\Zanthic.prefs" finds it.
     void WriteIdeSettings() const {
-        WriteFile(root_ / "Zanthic.prefs",
-                  "[Editor]\r\nBackgroundColor = 255\r\nBasicKeywordColor = 65280\r\n"
-                  "EditorFontName = Ide Mono\r\nEditorFontSize = 12\r\n");
+        WriteBytes(root_ / "Zanthic.prefs",
+                   "[Editor]\r\nBackgroundColor = 255\r\nBasicKeywordColor = 65280\r\n"
+                   "EditorFontName = Ide Mono\r\nEditorFontSize = 12\r\n");
     }
     static std::int32_t SavedNumber(const std::string& group, const std::string& key) {
         OpenPrefs("Tintwell.prefs");
@@ -173,28 +66,11 @@ class ShellTest : public ::testing::Test {
     }
 
     // Runs the program with the arguments after the program name, played by script.
-    int Run(const std::vector<std::string>& arguments, Script& script) {
-        std::vector<std::string> storage{"tintwell"};
-        storage.insert(storage.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : storage)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        int argc = static_cast<int>(storage.size());
-        // The timer of the script needs the application before the program starts.
-        if (!InitToolkit(argc, argv.data())) {
-            ADD_FAILURE() << "no GUI application";
-            return -1;
-        }
-        script.Start();
-        const int code = RunTintwell(argc, argv.data());
-        EXPECT_TRUE(script.Done()) << "the program ended before the script";
-        return code;
+    static int Run(const std::vector<std::string>& arguments, Script& script) {
+        test::RunOptions options;
+        options.arguments = arguments;
+        return test::RunProgram(std::move(script), options);
     }
-
-    fs::path previous_;
-    fs::path root_;
-    fs::path work_;
 };
 
 std::uint32_t ClassColour(StyleClass styleClass) {
@@ -284,7 +160,7 @@ TEST_F(ShellTest, BuildsTheMenuFromTheLanguageWithTheSchemeCheckMark) {
 
 TEST_F(ShellTest, StartsWithAFileArgumentAndShowsItColoured) {
     WriteOwnSettings();
-    WriteFile("start.zt", "If x = 1 ; {note}\r\n  Debug \"a\\b\"\r\nEndIf\r\n; EnableAsm\r\n");
+    WriteBytes("start.zt", "If x = 1 ; {note}\r\n  Debug \"a\\b\"\r\nEndIf\r\n; EnableAsm\r\n");
     test::SeenMessageBox box;
     std::string titleDuringBox;
     std::string text;
@@ -338,8 +214,8 @@ TEST_F(ShellTest, AMissingFileArgumentReportsTheErrorAndKeepsTheName) {
 
 TEST_F(ShellTest, OpenLoadsTheChosenFileAndAFailedOpenKeepsEverything) {
     WriteOwnSettings();
-    WriteFile("first.zt", "x = 1\n; enableasm\n");
-    WriteFile("second.zt", "Procedure Go()\nEndProcedure\n");
+    WriteBytes("first.zt", "x = 1\n; enableasm\n");
+    WriteBytes("second.zt", "Procedure Go()\nEndProcedure\n");
     const std::string second = (work_ / "second.zt").string();
     const std::string missing = (work_ / "gone.zt").string();
     std::string dialogTitle;
@@ -390,7 +266,7 @@ TEST_F(ShellTest, OpenLoadsTheChosenFileAndAFailedOpenKeepsEverything) {
 TEST_F(ShellTest, AssemblerItemTwiceRendersEachTimeAndReturns) {
     WriteOwnSettings();
     // "and" at the head of a line is a mnemonic while the option is on, else a keyword.
-    WriteFile("asm.zt", "and eax, 1\n");
+    WriteBytes("asm.zt", "and eax, 1\n");
     std::vector<bool> checks;
     std::vector<ViewCharFormat> firstChar;
     auto observe = [&] {
@@ -483,7 +359,7 @@ TEST_F(ShellTest, IdeSchemeItemWithoutIdeFileFallsBackToTheOwnScheme) {
 
 TEST_F(ShellTest, ToolbarButtonsDoWhatTheirItemsDo) {
     WriteOwnSettings();
-    WriteFile("one.zt", "x = 1\n");
+    WriteBytes("one.zt", "x = 1\n");
     std::string openTitle;
     test::SeenMessageBox box;
     Script script;
@@ -502,7 +378,7 @@ TEST_F(ShellTest, ToolbarButtonsDoWhatTheirItemsDo) {
 
 TEST_F(ShellTest, SaveButtonShowsTheSaveDialogLikeItsItem) {
     WriteOwnSettings();
-    WriteFile("one.zt", "x = 1\n");
+    WriteBytes("one.zt", "x = 1\n");
     std::string fromItem;
     std::string fromButton;
     auto cancel = [](std::string* title) {
@@ -597,7 +473,7 @@ TEST_F(ShellTest, TheViewFillsTheAreaBelowMenuAndToolbarAfterEveryResize) {
 
 TEST_F(ShellTest, WithoutTheEditorWindowItemTenLeavesTheMainWindowEnabled) {
     // The IDE's scheme in force, so that the switch to the own one is announced.
-    WriteFile("Tintwell.prefs", "[Style]\r\nMyStyle = 0\r\n");
+    WriteBytes("Tintwell.prefs", "[Style]\r\nMyStyle = 0\r\n");
     WriteIdeSettings();
     test::SeenMessageBox box;
     bool enabled = false;
@@ -640,7 +516,7 @@ TEST_F(ShellTest, WithoutTheChooserWindowItemTwentyOneLeavesTheMainWindowEnabled
 
 TEST_F(ShellTest, AFileDroppedOnTheWindowOpensLikeOpen) {
     WriteOwnSettings();
-    WriteFile("dropped.zt", "x = 2\n");
+    WriteBytes("dropped.zt", "x = 2\n");
     test::SeenMessageBox loaded;
     test::SeenMessageBox failed;
     std::string title;

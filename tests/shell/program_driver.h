@@ -1,0 +1,196 @@
+// Runs the desktop program inside a GUI test: a fresh working folder, and steps played into the
+// running program from a timer.
+//
+//     Script script;
+//     script.AnswerBox(&box).Then([&] { title = WindowTitle(kMainWindow); }).Quit();
+//     RunOptions options;
+//     options.arguments = {"missing.zt"};
+//     EXPECT_EQ(RunProgram(std::move(script), options), 0);
+//
+// Steps are played one per turn of the timer: an action while no modal dialog is open, an
+// answer on the modal dialog that is open. A run that stalls fails the test and is ended, so
+// that a fault never hangs it. Needs the offscreen platform (or a display).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tests/support/modal_answer.h"
+#include "tests/support/test_files.h"
+#include "ui/shell.h"
+#include "ui/toolkit/toolkit.h"
+
+namespace tintwell::test {
+
+// The steps of one run, in the order they are played.
+class Script {
+  public:
+    struct Step {
+        bool modal;  // an answer, played on the open dialog
+        std::function<void()> action;
+        std::function<void(QWidget*)> answer;
+    };
+
+    Script& Then(std::function<void()> action) {
+        steps.push_back({false, std::move(action), {}});
+        return *this;
+    }
+    Script& Answer(std::function<void(QWidget*)> answer) {
+        steps.push_back({true, {}, std::move(answer)});
+        return *this;
+    }
+    // Notes the box, then presses the given button.
+    Script& AnswerBox(SeenMessageBox* seen, QMessageBox::StandardButton button = QMessageBox::Ok) {
+        return Answer(PressButton(button, seen));
+    }
+    // Answers a file dialog with path (empty: cancels it); notes its title.
+    Script& AnswerFileDialog(const std::string& path, std::string* title = nullptr) {
+        return Answer([path, title](QWidget* widget) {
+            if (title != nullptr) *title = detail::Bytes(widget->windowTitle());
+            AcceptFileDialog(path)(widget);
+        });
+    }
+    // Asks the main window to close, as its close box does.
+    Script& Quit() {
+        return Then([] { PostEvent({EventKind::Close, kMainWindow}); });
+    }
+
+    std::deque<Step> steps;
+};
+
+struct RunOptions {
+    // The arguments after the program name.
+    std::vector<std::string> arguments;
+    // The first step waits until start-up is over (the chooser window built with its texts, no
+    // dialog open); otherwise steps begin at once, so that they can answer start-up's dialogs.
+    bool afterStartUp = false;
+    // The main window is asked to close in the turn of the last step, so that the request
+    // comes right after the events that step posted.
+    bool closeAfterLastStep = false;
+    // A dialog that no answer step expects fails the test and is closed. When false, dialogs
+    // are left to AnswerNextModal and steps wait while one is open.
+    bool stepsAnswerDialogs = true;
+
+    // Steps once start-up is over, dialogs left to AnswerNextModal, the close request right
+    // after the last step.
+    static RunOptions AfterStartUp() {
+        RunOptions options;
+        options.afterStartUp = true;
+        options.closeAfterLastStep = true;
+        options.stepsAnswerDialogs = false;
+        return options;
+    }
+};
+
+namespace detail {
+
+inline void CloseModalDialog() {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->done(0);
+}
+
+}  // namespace detail
+
+// Runs the program with script; returns its exit code (-1 without a GUI application). Fails
+// the test when the program ends before every step was played.
+inline int RunProgram(Script script, const RunOptions& options = {}) {
+    std::vector<std::string> storage{"tintwell"};
+    storage.insert(storage.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(storage.size());
+    // The timer needs the application before the program starts.
+    if (!InitToolkit(argc, argv.data())) {
+        ADD_FAILURE() << "no GUI application";
+        return -1;
+    }
+    constexpr int kMaxTicks = 6000;  // 30 s
+    std::deque<Script::Step>& steps = script.steps;
+    bool started = !options.afterStartUp;
+    int ticks = 0;
+    QPointer<QTimer> timer = new QTimer(qApp);  // goes with the application at the latest
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [&] {
+        if (++ticks > kMaxTicks) {
+            ADD_FAILURE() << "the program stalled with " << steps.size() << " steps left";
+            steps.clear();
+            ClearModalAnswers();
+            detail::CloseModalDialog();
+            // OK leaves the colour editor's loop, which ignores close requests.
+            PostEvent({EventKind::Control, 10});
+            Shell().quitRequested = 1;
+            PostEvent({EventKind::Close, kMainWindow});
+            timer->stop();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        started = started ||
+                  (WindowExists(kChooserWindow) && !ControlText(10).empty() && modal == nullptr);
+        if (!started) return;
+        const bool answerDue = !steps.empty() && steps.front().modal;
+        if (steps.empty() || (modal != nullptr) != answerDue) {
+            // Either the step waits for a dialog that is still to come, or a dialog is up that
+            // no step expects.
+            if (modal != nullptr && !answerDue && options.stepsAnswerDialogs) {
+                ADD_FAILURE() << "unexpected dialog: " << modal->windowTitle().toStdString()
+                              << " / "
+                              << (qobject_cast<QMessageBox*>(modal)
+                                      ? qobject_cast<QMessageBox*>(modal)->text().toStdString()
+                                      : std::string());
+                detail::CloseModalDialog();
+            }
+            return;
+        }
+        Script::Step step = std::move(steps.front());
+        steps.pop_front();
+        if (step.modal) {
+            step.answer(modal);
+        } else {
+            step.action();
+        }
+        if (steps.empty() && options.closeAfterLastStep) {
+            PostEvent({EventKind::Close, kMainWindow});
+        }
+    });
+    timer->start();
+    const int code = RunTintwell(argc, argv.data());
+    delete timer.data();  // its handler refers to this frame
+    EXPECT_TRUE(steps.empty()) << "the program ended with " << steps.size() << " steps left";
+    return code;
+}
+
+// A fixture for runs of the program: a fresh folder whose "work" folder, with an empty Language
+// folder, is the working directory for the test (the IDE's default "..\Zanthic.prefs" thus
+// lands in the fresh folder too); the previous one comes back and the folder goes after.
+class ProgramTest : public ::testing::Test {
+  protected:
+    explicit ProgramTest(std::string_view prefix) : folder_(prefix) {
+        std::filesystem::create_directories(work_ / "Language");
+        std::filesystem::current_path(work_);
+    }
+    void TearDown() override { ClearModalAnswers(); }
+
+  private:
+    WorkingFolder folder_;
+
+  protected:
+    const std::filesystem::path root_ = folder_.path();
+    const std::filesystem::path work_ = root_ / "work";
+};
+
+}  // namespace tintwell::test
