@@ -14,10 +14,7 @@ SourceDocument& DocumentOfSize(std::size_t bytes) {
     static std::map<std::size_t, SourceDocument> documents;
     auto [it, inserted] = documents.try_emplace(bytes);
     if (inserted) {
-        const std::string text = GenerateZanthicSource(bytes);
-        it->second.sourceBytes.assign(text.begin(), text.end());
-        it->second.sourceBytes.push_back(0);
-        it->second.styleBytes.assign(it->second.sourceBytes.size(), 0);
+        it->second = MakeSourceDocument(GenerateZanthicSource(bytes));
     }
     return it->second;
 }

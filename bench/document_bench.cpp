@@ -18,10 +18,7 @@ const SourceDocument& ClassifiedDocument(std::size_t bytes) {
     auto [it, inserted] = documents.try_emplace(bytes);
     if (inserted) {
         LoadKeywordTables();
-        const std::string text = GenerateZanthicSource(bytes);
-        it->second.sourceBytes.assign(text.begin(), text.end());
-        it->second.sourceBytes.push_back(0);
-        it->second.styleBytes.assign(it->second.sourceBytes.size(), 0);
+        it->second = MakeSourceDocument(GenerateZanthicSource(bytes));
         ClassifySource(it->second, false);
     }
     return it->second;

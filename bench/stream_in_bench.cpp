@@ -37,11 +37,8 @@ std::uint32_t Deliver(std::uintptr_t cookie, std::uint8_t* buffer, std::int32_t 
 }
 
 void BM_StreamIn(benchmark::State& state) {
-    const std::string text = GenerateZanthicSource(static_cast<std::size_t>(state.range(0)));
-    SourceDocument document;
-    document.sourceBytes.assign(text.begin(), text.end());
-    document.sourceBytes.push_back(0);
-    document.styleBytes.assign(document.sourceBytes.size(), 0);
+    SourceDocument document =
+        MakeSourceDocument(GenerateZanthicSource(static_cast<std::size_t>(state.range(0))));
     LoadKeywordTables();
     ClassifySource(document, true);
     ColourScheme scheme = DefaultColourScheme();

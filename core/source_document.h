@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace tintwell {
@@ -11,5 +12,15 @@ struct SourceDocument {
     std::vector<std::uint8_t> sourceBytes;  // the file's bytes, then one zero byte
     std::vector<std::uint8_t> styleBytes;   // one style byte per entry of sourceBytes
 };
+
+// A document of the given bytes, unchanged, with its zero byte and zero style bytes.
+inline SourceDocument MakeSourceDocument(std::string_view bytes) {
+    SourceDocument document;
+    document.sourceBytes.reserve(bytes.size() + 1);
+    document.sourceBytes.assign(bytes.begin(), bytes.end());
+    document.sourceBytes.push_back(0);
+    document.styleBytes.assign(document.sourceBytes.size(), 0);
+    return document;
+}
 
 }  // namespace tintwell

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
@@ -22,10 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     // The first byte picks the assembler option; the rest is the source text.
     const bool asmEnabled = (data[0] & 1) != 0;
-    tintwell::SourceDocument document;
-    document.sourceBytes.assign(data + 1, data + size);
-    document.sourceBytes.push_back(0);
-    document.styleBytes.assign(document.sourceBytes.size(), 0);
+    tintwell::SourceDocument document = tintwell::MakeSourceDocument(
+        std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
 
     tintwell::ClassifySource(document, asmEnabled);
     for (std::uint8_t style : document.styleBytes)

@@ -101,16 +101,13 @@ bool WriteStandardOutput(std::string_view bytes) {
 
 std::optional<SourceDocument> ReadStandardInput() {
     try {
-        SourceDocument document;
+        std::string bytes;
         char buffer[65536];
         std::size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-            document.sourceBytes.insert(document.sourceBytes.end(), buffer, buffer + count);
-        }
+        while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+            bytes.append(buffer, count);
         if (std::ferror(stdin)) return std::nullopt;
-        document.sourceBytes.push_back(0);
-        document.styleBytes.assign(document.sourceBytes.size(), 0);
-        return document;
+        return MakeSourceDocument(bytes);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

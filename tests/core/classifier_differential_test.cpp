@@ -16,14 +16,6 @@
 namespace tintwell {
 namespace {
 
-SourceDocument MakeDocument(const std::string& text) {
-    SourceDocument document;
-    document.sourceBytes.assign(text.begin(), text.end());
-    document.sourceBytes.push_back(0);
-    document.styleBytes.assign(document.sourceBytes.size(), 0);
-    return document;
-}
-
 // The first differing position with the bytes around it, escaped.
 std::string FirstDifference(const SourceDocument& document, const std::vector<std::uint8_t>& want,
                             const std::vector<std::uint8_t>& got) {
@@ -51,8 +43,8 @@ std::string FirstDifference(const SourceDocument& document, const std::vector<st
 // Classifies `text` with both classifiers: asm on, asm off, then on and off again over the same
 // style bytes, so that paint left by an earlier pass is covered too.
 void ExpectSameAsReference(const std::string& text, const std::string& what) {
-    SourceDocument fast = MakeDocument(text);
-    SourceDocument plain = MakeDocument(text);
+    SourceDocument fast = MakeSourceDocument(text);
+    SourceDocument plain = MakeSourceDocument(text);
     int pass = 0;
     for (bool asmEnabled : {true, false, false, true, true, false}) {
         ClassifySource(fast, asmEnabled);
@@ -64,8 +56,8 @@ void ExpectSameAsReference(const std::string& text, const std::string& what) {
     }
     // A fresh document per option as well: the first pass over zero style bytes.
     for (bool asmEnabled : {false, true}) {
-        SourceDocument fresh = MakeDocument(text);
-        SourceDocument expected = MakeDocument(text);
+        SourceDocument fresh = MakeSourceDocument(text);
+        SourceDocument expected = MakeSourceDocument(text);
         ClassifySource(fresh, asmEnabled);
         reference::ReferenceClassify(expected, asmEnabled);
         ASSERT_EQ(expected.styleBytes, fresh.styleBytes)

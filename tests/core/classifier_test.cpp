@@ -31,14 +31,6 @@ std::vector<int> ParseExpected(const std::string& notation) {
     return values;
 }
 
-SourceDocument MakeDocument(const std::string& text) {
-    SourceDocument document;
-    document.sourceBytes.assign(text.begin(), text.end());
-    document.sourceBytes.push_back(0);
-    document.styleBytes.assign(document.sourceBytes.size(), 0);
-    return document;
-}
-
 std::string Escaped(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
@@ -83,7 +75,7 @@ class ClassifierTest : public ::testing::TestWithParam<ClassifierCase> {
 
 TEST_P(ClassifierTest, PaintsExpectedStyleBytes) {
     const ClassifierCase& c = GetParam();
-    SourceDocument document = MakeDocument(c.text);
+    SourceDocument document = MakeSourceDocument(c.text);
     const std::vector<int> expected = ParseExpected(c.expected);
     const std::vector<int> actual = Classify(document, c.asmEnabled);
     EXPECT_EQ(expected, actual) << Describe(c.text, expected, actual);
@@ -174,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(FurtherCases, ClassifierTest, ::testing::ValuesIn(kFurt
 
 TEST(ClassifierPasses, SwitchingAsmOffKeepsMnemonicPaint) {
     LoadKeywordTables();
-    SourceDocument document = MakeDocument("mov eax, 1\nxor(1)\n");
+    SourceDocument document = MakeSourceDocument("mov eax, 1\nxor(1)\n");
     Classify(document, true);
     const std::vector<int> afterOff = Classify(document, false);
     EXPECT_EQ(afterOff, ParseExpected("2 2 2 0 0 0 0 11 0 7 0  67 67 67 11 7 11 0"))
@@ -184,7 +176,7 @@ TEST(ClassifierPasses, SwitchingAsmOffKeepsMnemonicPaint) {
 
 TEST(ClassifierPasses, EmptyDocumentGetsNoPaint) {
     LoadKeywordTables();
-    SourceDocument document = MakeDocument("");
+    SourceDocument document = MakeSourceDocument("");
     ClassifySource(document, true);
     EXPECT_EQ(document.styleBytes, std::vector<std::uint8_t>{0});
     SourceDocument none;  // no arrays at all
@@ -203,7 +195,7 @@ TEST(ClassifierPasses, AllByteValuesGiveValidStableStyles) {
         }
     }
     for (bool asmEnabled : {false, true}) {
-        SourceDocument document = MakeDocument(text);
+        SourceDocument document = MakeSourceDocument(text);
         const std::vector<int> first = Classify(document, asmEnabled);
         for (int s : first)
             EXPECT_TRUE((s >= 0 && s <= 13) || s == 67) << s;

@@ -20,10 +20,7 @@ namespace tintwell::testing {
 // A document holding text (any bytes) and the given style bytes (missing ones are 0).
 inline SourceDocument MakeDocument(std::string_view text,
                                    const std::vector<std::uint8_t>& styles = {}) {
-    SourceDocument document;
-    document.sourceBytes.assign(text.begin(), text.end());
-    document.sourceBytes.push_back(0);
-    document.styleBytes.assign(document.sourceBytes.size(), 0);
+    SourceDocument document = MakeSourceDocument(text);
     for (std::size_t i = 0; i < styles.size() && i < text.size(); ++i) {
         document.styleBytes[i] = styles[i];
     }
