@@ -14,7 +14,7 @@
 #include "core/source_document.h"
 #include "core/style_classes.h"
 #include "document/rtf_render.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/files.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

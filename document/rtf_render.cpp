@@ -13,7 +13,7 @@
 #include "document/source_document.h"
 #include "document/text_fragment.h"
 #include "settings/settings_store.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

@@ -12,7 +12,7 @@
 #include "document/rtf_render.h"
 #include "platform/files.h"
 #include "settings/language.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

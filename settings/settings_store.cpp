@@ -2,7 +2,7 @@
 #include "settings/settings_store.h"
 
 #include "settings/prefs_file.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 

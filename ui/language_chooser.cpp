@@ -5,7 +5,7 @@
 
 #include "settings/language.h"
 #include "settings/settings_store.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

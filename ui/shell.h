@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 

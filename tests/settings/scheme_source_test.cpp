@@ -17,7 +17,7 @@
 #include "settings/settings_store.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

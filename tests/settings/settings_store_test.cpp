@@ -12,7 +12,7 @@
 
 #include "settings/prefs_file.h"
 #include "tests/support/test_files.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

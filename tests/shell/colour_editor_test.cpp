@@ -22,7 +22,7 @@
 #include "tests/support/test_files.h"
 #include "ui/colour_editor.h"
 #include "ui/shell.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

@@ -20,7 +20,7 @@
 #include "tests/support/test_files.h"
 #include "ui/language_chooser.h"
 #include "ui/shell.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

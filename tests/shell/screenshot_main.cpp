@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ui/shell.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

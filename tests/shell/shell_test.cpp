@@ -25,7 +25,7 @@
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "ui/shell.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

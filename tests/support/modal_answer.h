@@ -38,7 +38,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell::test {
 

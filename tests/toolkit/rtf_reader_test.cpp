@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/toolkit/toolkit_test_support.h"
-#include "ui/toolkit/rtf_reader.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/rtf_reader.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

@@ -21,7 +21,7 @@
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "tests/toolkit/toolkit_test_support.h"
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

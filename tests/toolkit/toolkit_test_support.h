@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell::test {
 

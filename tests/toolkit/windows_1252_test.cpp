@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {

@@ -1,5 +1,5 @@
 // The incremental RTF reader: a byte-wise lexer over groups, control words and text.
-#include "ui/toolkit/rtf_reader.h"
+#include "toolkit/rtf_reader.h"
 
 #include <algorithm>
 #include <array>

@@ -14,8 +14,8 @@
 #include <new>
 #include <vector>
 
-#include "ui/toolkit/rtf_reader.h"
-#include "ui/toolkit/toolkit_private.h"
+#include "toolkit/rtf_reader.h"
+#include "toolkit/toolkit_private.h"
 
 namespace tintwell {
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 class QAction;
 class QApplication;

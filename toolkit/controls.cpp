@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "ui/toolkit/toolkit_private.h"
+#include "toolkit/toolkit_private.h"
 
 namespace tintwell {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "ui/toolkit/toolkit_private.h"
+#include "toolkit/toolkit_private.h"
 
 namespace tintwell {
 namespace {

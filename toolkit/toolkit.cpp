@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ui/toolkit/toolkit_private.h"
+#include "toolkit/toolkit_private.h"
 
 namespace tintwell {
 

@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-#include "ui/toolkit/toolkit_private.h"
+#include "toolkit/toolkit_private.h"
 
 namespace tintwell {
 namespace {
