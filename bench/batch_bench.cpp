@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "bench/zanthic_generator.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <map>
 
-#include "bench/zanthic_generator.h"
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {

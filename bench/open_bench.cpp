@@ -15,9 +15,9 @@
 #include <map>
 #include <string>
 
-#include "bench/zanthic_generator.h"
 #include "core/keyword_tables.h"
 #include "document/source_document.h"
+#include "tests/support/zanthic_generator.h"
 #include "ui/shell.h"
 
 namespace tintwell {

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "bench/zanthic_generator.h"
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "core/source_document.h"
 #include "core/style_classes.h"
 #include "document/rtf_render.h"
+#include "tests/support/zanthic_generator.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/zanthic_generator.h"
 #include "core/char_classes.h"
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "tests/core/reference_classifier.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/zanthic_generator.h"
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/html_export.h"
 #include "document/rtf_render.h"
 #include "tests/document/document_test_support.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {
