@@ -82,8 +82,10 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
     // After an operator or separator at `at` (flagged), with the blanks that often follow it
     // taken at once; returns the next position.
     const auto afterFlagged = [&](Pos at) TINTWELL_INLINE_LAMBDA {
-        flagged = src[at + 1] != ' ';
-        return flagged ? at + 1 : scan::BlankRunEnd(src, at + 2, size);
+        const bool blank = src[at + 1] == ' ';
+        flagged = !blank;
+        const Pos next = at + 1 + blank;
+        return src[next] == ' ' ? scan::BlankRunEnd(src, next + 1, size) : next;
     };
 
     classifier::PassState stepwise;
@@ -92,12 +94,67 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
         // Free state at p. Each case runs the main step, the quote step and the line-end step of
         // one or more bytes.
         const std::uint8_t b = src[p];
-        switch (kByteKinds[b]) {
+        const ByteKind kind = kByteKinds[b];
+        // The commonest kinds first, each as a branch of its own: told apart by one indirect
+        // jump, their random order in irregular code was mispredicted far more often.
+        if (kind == ByteKind::Letter) {
+            // A word: its bytes and the blanks after it only clear `flagged`; the first
+            // other byte is its follower.
+            flagged = false;
+            const Pos start = p;
+            const Pos end = scan::IdentifierRunEnd(src, p + 1, size);
+            if (start == lineStart) {
+                // A label candidate, judged by the byte right after it; a label takes the
+                // colon, whose main step then finds nothing open.
+                lineHeadPending = true;
+                if (classifier::PaintLabel(text, start, end)) {
+                    flagged = true;
+                    p = end + 1;
+                    continue;
+                }
+            }
+            p = endWord(start, end, kNone, kNone);
+            continue;
+        }
+        if (kind == ByteKind::Blank) {
+            // Nothing but `flagged` changes over a run of blanks.
+            flagged = false;
+            p = scan::BlankRunEnd(src, p + 1, size);
+            continue;
+        }
+        if (kind == ByteKind::Operator || kind == ByteKind::Separator) {
+            paint(p, p + 1,
+                  kind == ByteKind::Operator ? StyleClass::Operator : StyleClass::Separator);
+            p = afterFlagged(p);
+            continue;
+        }
+        if (kind == ByteKind::Dot || (kind == ByteKind::Digit && p != lineStart)) {
+            // A number: its bytes change nothing until the first other byte, which paints it
+            // or not and then acts as it would in the free state (no word or number is open,
+            // and there was no mark to drop).
+            flagged = false;
+            const Pos end = scan::NumberRunEnd(src, p + 1, size);
+            if (HasFlag(src[end], kEndsPaintedNumber)) paint(p, end, StyleClass::Number);
+            p = end;
+            continue;
+        }
+        switch (kind) {
+            case ByteKind::Letter:
             case ByteKind::Blank:
-                // Nothing but `flagged` changes over a run of blanks.
-                flagged = false;
-                p = scan::BlankRunEnd(src, p + 1, size);
+            case ByteKind::Operator:
+            case ByteKind::Separator:
+            case ByteKind::Dot:
+                break;  // taken above
+
+            case ByteKind::Star:
+                // An asterisk after a flagged byte or a blank marks a pointer.
+                if (flagged || (p > 0 && src[p - 1] == ' ')) break;
+                paint(p, p + 1, StyleClass::Operator);
+                p = afterFlagged(p);
                 continue;
+
+            case ByteKind::Digit:
+                break;  // in column 0: also a label candidate
 
             case ByteKind::Other:
                 flagged = false;
@@ -107,15 +164,6 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
                     goto lineEndWithoutMainStep;
                 }
                 ++p;
-                continue;
-
-            case ByteKind::Star:
-                // An asterisk after a flagged byte or a blank marks a pointer.
-                if (flagged || (p > 0 && src[p - 1] == ' ')) break;
-                [[fallthrough]];
-            case ByteKind::Operator:
-                paint(p, p + 1, StyleClass::Operator);
-                p = afterFlagged(p);
                 continue;
 
             case ByteKind::Bang:
@@ -129,11 +177,6 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
                     goto lineEndWithoutMainStep;
                 }
                 ++p;
-                continue;
-
-            case ByteKind::Separator:
-                paint(p, p + 1, StyleClass::Separator);
-                p = afterFlagged(p);
                 continue;
 
             case ByteKind::Colon:
@@ -185,40 +228,6 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
                     p = scan::BlankRunEnd(src, p + 1, size);
                 }
                 continue;
-
-            case ByteKind::Digit:
-                if (p == lineStart) break;  // also a label candidate
-                [[fallthrough]];
-            case ByteKind::Dot: {
-                // A number: its bytes change nothing until the first other byte, which paints
-                // it or not and then acts as it would in the free state (no word or number is
-                // open, and there was no mark to drop).
-                flagged = false;
-                const Pos end = scan::NumberRunEnd(src, p + 1, size);
-                if (HasFlag(src[end], kEndsPaintedNumber)) paint(p, end, StyleClass::Number);
-                p = end;
-                continue;
-            }
-
-            case ByteKind::Letter: {
-                // A word: its bytes and the blanks after it only clear `flagged`; the first
-                // other byte is its follower.
-                flagged = false;
-                const Pos start = p;
-                const Pos end = scan::IdentifierRunEnd(src, p + 1, size);
-                if (start == lineStart) {
-                    // A label candidate, judged by the byte right after it; a label takes
-                    // the colon, whose main step then finds nothing open.
-                    lineHeadPending = true;
-                    if (classifier::PaintLabel(text, start, end)) {
-                        flagged = true;
-                        p = end + 1;
-                        continue;
-                    }
-                }
-                p = endWord(start, end, kNone, kNone);
-                continue;
-            }
         }
 
         // A number sign or pointer mark: the common case of a name right after it that its
