@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,34 +10,11 @@
 #include "core/classifier.h"
 #include "core/classifier_stepwise.h"
 #include "core/keyword_tables.h"
+#include "tests/support/style_notation.h"
 #include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {
-
-// The first differing position with the bytes around it, escaped.
-std::string FirstDifference(const SourceDocument& document, const std::vector<std::uint8_t>& want,
-                            const std::vector<std::uint8_t>& got) {
-    std::size_t i = 0;
-    while (i < want.size() && want[i] == got[i])
-        ++i;
-    if (i == want.size()) return "no difference";
-    std::ostringstream out;
-    out << "first difference at " << i << " of " << want.size() << ": expected " << int{want[i]}
-        << ", got " << int{got[i]} << "\n  context:";
-    const std::size_t from = i < 24 ? 0 : i - 24;
-    const std::size_t to = std::min(want.size(), i + 8);
-    for (std::size_t k = from; k < to; ++k) {
-        const std::uint8_t b = document.sourceBytes[k];
-        out << (k == i ? " [" : " ");
-        if (b >= 33 && b < 127)
-            out << static_cast<char>(b);
-        else
-            out << "\\x" << std::hex << int{b} << std::dec;
-        out << '=' << int{want[k]} << '/' << int{got[k]} << (k == i ? "]" : "");
-    }
-    return out.str();
-}
 
 // Classifies `text` with both passes: asm on, asm off, then on and off again over the same
 // style bytes, so that paint left by an earlier pass is covered too.
@@ -49,9 +25,9 @@ void ExpectSameAsStepwise(const std::string& text, const std::string& what) {
     for (bool asmEnabled : {true, false, false, true, true, false}) {
         ClassifySource(fast, asmEnabled);
         ClassifySourceStepwise(plain, asmEnabled);
-        ASSERT_EQ(plain.styleBytes, fast.styleBytes)
+        ASSERT_TRUE(plain.styleBytes == fast.styleBytes)
             << what << ", pass " << pass << " (asm " << (asmEnabled ? "on" : "off") << ")\n"
-            << FirstDifference(plain, plain.styleBytes, fast.styleBytes);
+            << test::DescribeStyleDifference(text, plain.styleBytes, fast.styleBytes);
         ++pass;
     }
     // A fresh document per option as well: the first pass over zero style bytes.
@@ -60,9 +36,9 @@ void ExpectSameAsStepwise(const std::string& text, const std::string& what) {
         SourceDocument expected = MakeSourceDocument(text);
         ClassifySource(fresh, asmEnabled);
         ClassifySourceStepwise(expected, asmEnabled);
-        ASSERT_EQ(expected.styleBytes, fresh.styleBytes)
+        ASSERT_TRUE(expected.styleBytes == fresh.styleBytes)
             << what << ", fresh (asm " << (asmEnabled ? "on" : "off") << ")\n"
-            << FirstDifference(expected, expected.styleBytes, fresh.styleBytes);
+            << test::DescribeStyleDifference(text, expected.styleBytes, fresh.styleBytes);
     }
 }
 
