@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "core/char_classes.h"
 #include "core/classifier_rules.h"
@@ -36,9 +37,10 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
     if (document.sourceBytes.back() != 0) return;
 
     const std::uint8_t* const src = document.sourceBytes.data();
+    const std::span<std::uint8_t> styles(document.styleBytes);
     const Pos size = static_cast<Pos>(document.sourceBytes.size());
     const Pos last = size - 1;  // the zero byte
-    const classifier::PassText text{src, document.styleBytes.data(), size, asmEnabled};
+    const classifier::PassText text{src, styles.data(), size, asmEnabled};
 
     // The fast loop's state: free, so only these vary. They never leave this function, so they
     // stay in registers; the stepwise rules and EndWord get copies.
@@ -46,9 +48,10 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
     bool flagged = false;  // the most recent main step's byte was flagged
     Pos qualifierStart = kNone;
     bool lineHeadPending = false;
+    classifier::PassState stepwise;
 
-    const auto paint = [&text](Pos start, Pos end, StyleClass styleClass) {
-        classifier::Paint(text, start, end, styleClass);
+    const auto paint = [styles](Pos start, Pos end, StyleClass styleClass) {
+        PaintRange(styles, start, end, styleClass, false);
     };
 
     // The first byte at or after `at` that is not a blank.
@@ -57,104 +60,67 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
     };
 
     // The word [start, end), marked by a number sign at `sign` or a pointer mark at `mark` or
-    // by neither (kNone), ends with its follower, the first byte at or after `end` that is not
-    // a blank. The follower's punctuation and pointer mark steps paint only its own position
-    // and set marks only there, so the word can end first; the follower's own step is then the
-    // free state's, except that a dot right after a word starts no number. Returns where the
-    // free state goes on.
-    const auto endWord = [&](Pos start, Pos end, Pos sign, Pos mark) TINTWELL_INLINE_LAMBDA {
+    // by neither (kNone), ends with its follower f at `follower`, the first byte after it that
+    // is not a blank. The follower's punctuation and pointer mark steps paint only its own
+    // position and set marks only there, so the word can end first; the follower's own step
+    // is then the free state's, except that a dot right after a word starts no number.
+    // Returns where the free state goes on.
+    const auto endWord = [&](Pos start, Pos end, Pos follower, std::uint8_t f, Pos sign, Pos mark)
+                             TINTWELL_INLINE_LAMBDA {
+                                 classifier::PassState word;
+                                 word.wordStart = start;
+                                 word.wordEnd = end;
+                                 word.constantStart = sign;
+                                 word.pointerStart = mark;
+                                 word.qualifierStart = qualifierStart;
+                                 word.lineHeadPending = lineHeadPending;
+                                 classifier::EndWord(text, word, f, follower);
+                                 qualifierStart = word.qualifierStart;
+                                 lineHeadPending = word.lineHeadPending;
+                                 return f == '.' ? follower + 1 : follower;
+                             };
+
+    // A number sign or pointer mark at `mark`, directly followed by a letter: the word that it
+    // marks, when its follower leaves the mark pending; returns where the free state goes on,
+    // or kNone for the stepwise rules to take the mark.
+    const auto markedWord = [&](Pos mark, bool numberSign) TINTWELL_INLINE_LAMBDA {
+        const Pos start = mark + 1;
+        const Pos end = scan::IdentifierRunEnd(src, start + 1, size);
         const Pos follower = skipBlanks(end);
         const std::uint8_t f = src[follower];
-        classifier::PassState word;
-        word.wordStart = start;
-        word.wordEnd = end;
-        word.constantStart = sign;
-        word.pointerStart = mark;
-        word.qualifierStart = qualifierStart;
-        word.lineHeadPending = lineHeadPending;
-        classifier::EndWord(text, word, f, follower);
-        qualifierStart = word.qualifierStart;
-        lineHeadPending = word.lineHeadPending;
+        if (IsPointerMark(f) || f == '#' || f == ':') return kNone;
         flagged = false;
-        return follower + (f == '.');
+        return numberSign ? endWord(start, end, follower, f, mark, kNone)
+                          : endWord(start, end, follower, f, kNone, mark);
     };
 
     // After an operator or separator at `at` (flagged), with the blanks that often follow it
     // taken at once; returns the next position.
     const auto afterFlagged = [&](Pos at) TINTWELL_INLINE_LAMBDA {
-        const bool blank = src[at + 1] == ' ';
-        flagged = !blank;
-        const Pos next = at + 1 + blank;
-        return src[next] == ' ' ? scan::BlankRunEnd(src, next + 1, size) : next;
+        flagged = src[at + 1] != ' ';
+        return flagged ? at + 1 : scan::BlankRunEnd(src, at + 2, size);
     };
 
-    classifier::PassState stepwise;
     Pos p = 0;
     for (;;) {
         // Free state at p. Each case runs the main step, the quote step and the line-end step of
-        // one or more bytes.
+        // one or more bytes. The commonest kinds are sent to their case by branches of their
+        // own before the switch: told apart by its one indirect jump alone, their random order
+        // in irregular code was mispredicted far more often.
         const std::uint8_t b = src[p];
         const ByteKind kind = kByteKinds[b];
-        // The commonest kinds first, each as a branch of its own: told apart by one indirect
-        // jump, their random order in irregular code was mispredicted far more often.
-        if (kind == ByteKind::Letter) {
-            // A word: its bytes and the blanks after it only clear `flagged`; the first
-            // other byte is its follower.
-            flagged = false;
-            const Pos start = p;
-            const Pos end = scan::IdentifierRunEnd(src, p + 1, size);
-            if (start == lineStart) {
-                // A label candidate, judged by the byte right after it; a label takes the
-                // colon, whose main step then finds nothing open.
-                lineHeadPending = true;
-                if (classifier::PaintLabel(text, start, end)) {
-                    flagged = true;
-                    p = end + 1;
-                    continue;
-                }
-            }
-            p = endWord(start, end, kNone, kNone);
-            continue;
-        }
-        if (kind == ByteKind::Blank) {
-            // Nothing but `flagged` changes over a run of blanks.
-            flagged = false;
-            p = scan::BlankRunEnd(src, p + 1, size);
-            continue;
-        }
-        if (kind == ByteKind::Operator || kind == ByteKind::Separator) {
-            paint(p, p + 1,
-                  kind == ByteKind::Operator ? StyleClass::Operator : StyleClass::Separator);
-            p = afterFlagged(p);
-            continue;
-        }
-        if (kind == ByteKind::Dot || (kind == ByteKind::Digit && p != lineStart)) {
-            // A number: its bytes change nothing until the first other byte, which paints it
-            // or not and then acts as it would in the free state (no word or number is open,
-            // and there was no mark to drop).
-            flagged = false;
-            const Pos end = scan::NumberRunEnd(src, p + 1, size);
-            if (HasFlag(src[end], kEndsPaintedNumber)) paint(p, end, StyleClass::Number);
-            p = end;
-            continue;
-        }
+        if (kind == ByteKind::Letter) goto word;
+        if (kind == ByteKind::Operator) goto operatorByte;
+        if (kind == ByteKind::Separator) goto separator;
+        if (kind == ByteKind::Blank) goto blanks;
+        if (kind == ByteKind::Digit) goto digit;
         switch (kind) {
-            case ByteKind::Letter:
             case ByteKind::Blank:
-            case ByteKind::Operator:
-            case ByteKind::Separator:
-            case ByteKind::Dot:
-                break;  // taken above
-
-            case ByteKind::Star:
-                // An asterisk after a flagged byte or a blank marks a pointer.
-                if (flagged || (p > 0 && src[p - 1] == ' ')) break;
-                paint(p, p + 1, StyleClass::Operator);
-                p = afterFlagged(p);
+            blanks:
+                // Nothing but `flagged` changes over a run of blanks.
+                flagged = false;
+                p = scan::BlankRunEnd(src, p + 1, size);
                 continue;
-
-            case ByteKind::Digit:
-                break;  // in column 0: also a label candidate
 
             case ByteKind::Other:
                 flagged = false;
@@ -164,6 +130,23 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
                     goto lineEndWithoutMainStep;
                 }
                 ++p;
+                continue;
+
+            case ByteKind::Star:
+                // An asterisk after a flagged byte or a blank marks a pointer.
+                if (flagged || (p > 0 && src[p - 1] == ' ')) {
+                    if (!IsLetter(src[p + 1])) break;
+                    paint(p, p + 1, StyleClass::Operator);
+                    const Pos next = markedWord(p, false);
+                    if (next == kNone) break;
+                    p = next;
+                    continue;
+                }
+                [[fallthrough]];
+            case ByteKind::Operator:
+            operatorByte:
+                paint(p, p + 1, StyleClass::Operator);
+                p = afterFlagged(p);
                 continue;
 
             case ByteKind::Bang:
@@ -179,14 +162,25 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
                 ++p;
                 continue;
 
+            case ByteKind::Separator:
+            separator:
+                paint(p, p + 1, StyleClass::Separator);
+                p = afterFlagged(p);
+                continue;
+
             case ByteKind::Colon:
                 flagged = true;
                 ++p;
                 continue;
 
             case ByteKind::Hash:
-            case ByteKind::PointerMark:
-                break;
+            case ByteKind::PointerMark: {
+                if (!IsLetter(src[p + 1])) break;
+                const Pos next = markedWord(p, b == '#');
+                if (next == kNone) break;
+                p = next;
+                continue;
+            }
 
             case ByteKind::Semicolon: {
                 // A comment: only its line end acts.
@@ -228,17 +222,41 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
                     p = scan::BlankRunEnd(src, p + 1, size);
                 }
                 continue;
-        }
 
-        // A number sign or pointer mark: the common case of a name right after it that its
-        // follower leaves pending is the word's end with the mark; the rules take every other.
-        if ((IsPointerMark(b) || b == '#') && IsLetter(src[p + 1])) {
-            const Pos start = p + 1;
-            const Pos end = scan::IdentifierRunEnd(src, start + 1, size);
-            const std::uint8_t f = src[skipBlanks(end)];
-            if (!IsPointerMark(f) && f != '#' && f != ':') {
-                if (b == '*') paint(p, p + 1, StyleClass::Operator);
-                p = b == '#' ? endWord(start, end, p, kNone) : endWord(start, end, kNone, p);
+            case ByteKind::Digit:
+            digit:
+                if (p == lineStart) break;  // also a label candidate
+                [[fallthrough]];
+            case ByteKind::Dot: {
+                // A number: its bytes change nothing until the first other byte, which paints
+                // it or not and then acts as it would in the free state (no word or number is
+                // open, and there was no mark to drop).
+                flagged = false;
+                const Pos end = scan::NumberRunEnd(src, p + 1, size);
+                if (HasFlag(src[end], kEndsPaintedNumber)) paint(p, end, StyleClass::Number);
+                p = end;
+                continue;
+            }
+
+            case ByteKind::Letter:
+            word : {
+                // A word: its bytes and the blanks after it only clear `flagged`; the first
+                // other byte is its follower.
+                flagged = false;
+                const Pos start = p;
+                const Pos end = scan::IdentifierRunEnd(src, p + 1, size);
+                if (start == lineStart) {
+                    // A label candidate, judged by the byte right after it; a label takes the
+                    // colon, whose main step then finds nothing open.
+                    lineHeadPending = true;
+                    if (classifier::PaintLabel(text, start, end)) {
+                        flagged = true;
+                        p = end + 1;
+                        continue;
+                    }
+                }
+                const Pos follower = skipBlanks(end);
+                p = endWord(start, end, follower, src[follower], kNone, kNone);
                 continue;
             }
         }

@@ -105,6 +105,10 @@ void TrackWord(const PassText& text, PassState& s, std::uint8_t b, Pos p) {
 
 }  // namespace
 
+bool IsKeywordAt(const PassText& text, Pos start, Pos length) {
+    return (LookupWord(text, start, length) & kInBasicKeywords) != 0;
+}
+
 void MainStep(const PassText& text, PassState& s, Pos p) {
     const std::uint8_t b = text.bytes[p];
     s.previousFlagged = s.flagged;

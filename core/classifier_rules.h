@@ -116,12 +116,14 @@ TINTWELL_ALWAYS_INLINE std::uint8_t LookupWord(const PassText& text, Pos start, 
     return LookupKeywordKey(key);
 }
 
+// Whether the word [start, start + length) is a keyword, lower-cased. Out of line: it is asked
+// only for label candidates, and an inlined copy of the lookup would crowd the fast loop.
+bool IsKeywordAt(const PassText& text, Pos start, Pos length);
+
 // The label candidate [labelStart, p) has ended at p: a colon there makes it a label, colon
 // included, unless it is a keyword (mnemonics are not asked). True when it did.
-TINTWELL_ALWAYS_INLINE bool PaintLabel(const PassText& text, Pos labelStart, Pos p) {
-    if (text.bytes[p] != ':' || (LookupWord(text, labelStart, p - labelStart) & kInBasicKeywords)) {
-        return false;
-    }
+inline bool PaintLabel(const PassText& text, Pos labelStart, Pos p) {
+    if (text.bytes[p] != ':' || IsKeywordAt(text, labelStart, p - labelStart)) return false;
     Paint(text, labelStart, p + 1, StyleClass::Label);
     return true;
 }
