@@ -36,6 +36,7 @@ struct PassText {
     bool asmEnabled;
 };
 
+// The state of one pass, by the names of the rules; it starts afresh with each pass.
 struct PassState {
     Pos lineStart = 0;             // column 0 of the current line
     bool flagged = false;          // the byte of this main step is punctuation or a mark
