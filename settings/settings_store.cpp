@@ -2,7 +2,6 @@
 #include "settings/settings_store.h"
 
 #include "settings/prefs_file.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 
@@ -156,7 +155,7 @@ void ReadEditorSettings(const std::string& path) {
     ClosePrefs();
 }
 
-void SaveSettings() {
+void SaveSettings(bool windowMaximised) {
     const SettingsState& state = Settings();
     OpenPrefs(std::string(kOwnSettingsFile));
     std::string_view selected;
@@ -168,7 +167,7 @@ void SaveSettings() {
         const std::string key(row.key);
         if (row.field == SettingField::Maximised) {
             // The live window decides, not the flag read at start-up.
-            WriteNumber(key, IsWindowMaximised(kMainWindow) ? 1 : 0);
+            WriteNumber(key, windowMaximised ? 1 : 0);
         } else if (row.type == SettingType::Number) {
             WriteNumber(key, NumberOf(row, state));
         } else {

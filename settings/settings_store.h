@@ -128,8 +128,8 @@ SettingsState& Settings();
 void ReadEditorSettings(const std::string& path);
 
 // Writes every key of the table, in table order, to the own settings file. The maximised flag is
-// asked of the main window at that moment.
-void SaveSettings();
+// the main window's state at that moment, which the caller passes in.
+void SaveSettings(bool windowMaximised);
 
 // Start-up step 1: useOwnStyle and idePrefsPath from the group "Style"; closes the file.
 void ReadStartupStyle();

@@ -129,16 +129,10 @@ bool SameFile(const std::string& first, const std::string& second) {
            !error;
 }
 
-// The scheme start-up would choose without asking: the IDE's file when MyStyle asks for it and
-// the remembered path is accepted, else the own one. Only reads; nothing is saved.
+// The scheme start-up would choose, without asking anything; only reads, nothing is saved.
 void LoadStartupScheme() {
     ReadStartupStyle();
-    const SettingsState& settings = Settings();
-    if (settings.useOwnStyle == 0 && IsAcceptedIdePrefs(settings.idePrefsPath)) {
-        ReadEditorSettings(settings.idePrefsPath);
-    } else {
-        ReadEditorSettings(std::string(kOwnSettingsFile));
-    }
+    SelectSchemeSource(Settings().useOwnStyle, Settings().idePrefsPath);
 }
 
 enum class Format { Html, Rtf };

@@ -91,7 +91,7 @@ void RunColourEditor() {
     }
     EnableWindow(kMainWindow, true);
     HideWindow(kEditorWindow);
-    SaveSettings();
+    SaveSettings(IsWindowMaximised(kMainWindow));
 }
 
 }  // namespace tintwell

@@ -26,6 +26,11 @@ constexpr int kFirstClassLabel = 300;
 constexpr int kEditorOkButton = 10;
 constexpr int kEditorFontButton = 20;
 
+// The IDE's folder is asked for with the real dialogs.
+SchemePrompts DesktopSchemePrompts() {
+    return {[] { return AskYesNo(L(0), L(7)); }, [] { return ChooseFolder(L(8)); }};
+}
+
 bool OwnStyleInForce() {
     return Settings().useOwnStyle != 0;
 }
@@ -180,7 +185,8 @@ void RunMenuCommand(int number) {
             OpenOwnSchemeEditor();
             break;
         case kIdeSchemeCommand:
-            Settings().useOwnStyle = SelectSchemeSource(0, Settings().idePrefsPath);
+            Settings().useOwnStyle =
+                SelectSchemeSource(0, Settings().idePrefsPath, DesktopSchemePrompts());
             shell.styleSwitched = 1;
             break;
         case kAsmCommand:
@@ -228,8 +234,8 @@ int RunTintwell(int argc, char** argv) {
     const std::string languageName = ReadStartupLanguage();
     if (LoadLanguage(languageName, 0) != 0) {
         ClosePrefs();
-        Settings().useOwnStyle =
-            SelectSchemeSource(Settings().useOwnStyle, Settings().idePrefsPath);
+        Settings().useOwnStyle = SelectSchemeSource(Settings().useOwnStyle, Settings().idePrefsPath,
+                                                    DesktopSchemePrompts());
         const WindowGeometry& geometry = Settings().geometry;
         const unsigned style = kWindowNormal | (geometry.maximised ? kWindowMaximised : 0u);
         if (OpenWindow(kMainWindow, geometry.x, geometry.y, geometry.width, geometry.height,
@@ -249,7 +255,7 @@ int RunTintwell(int argc, char** argv) {
             }
             RunCommandLoop();
         }
-        SaveSettings();
+        SaveSettings(IsWindowMaximised(kMainWindow));
     } else {
         ShowMessageBox("Error", "Not LanguageFile", MessageIcon::Error);
     }

@@ -12,7 +12,6 @@
 
 #include "settings/prefs_file.h"
 #include "tests/support/test_files.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
@@ -24,15 +23,6 @@ using test::WriteBytes;
 // Every test runs in a fresh, empty working directory, since the settings paths are relative.
 class SettingsStoreTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tintwell_settings_tests";
-        static char* argv[] = {name, nullptr};
-        InitToolkit(argc, argv);
-    }
-    // The application must go before static destruction, which it does not survive.
-    static void TearDownTestSuite() { ShutdownToolkit(); }
-
     void SetUp() override {
         work_.emplace("tintwell-store");
         Reset();
@@ -88,7 +78,7 @@ TEST_F(SettingsStoreTest, FirstRunReadsDefaultsAndCreatesEveryKeyInTableOrder) {
     ReadEditorSettings("Tintwell.prefs");
     EXPECT_FALSE(fs::exists("Tintwell.prefs")) << "reads never create the file";
 
-    SaveSettings();
+    SaveSettings(false);
     EXPECT_EQ(ReadBytes("Tintwell.prefs"), kFirstRunFile);
     EXPECT_FALSE(CurrentPrefs().has_value());
 }
@@ -111,7 +101,7 @@ TEST_F(SettingsStoreTest, SaveUpdatesExistingFileInPlaceAndKeepsHandEdits) {
     Settings().languageName = "English";
     Settings().scheme.fontName = "Mono Sans";
 
-    SaveSettings();
+    SaveSettings(false);
     EXPECT_EQ(ReadBytes("Tintwell.prefs"),
               "; my own notes\r\n"
               "[Style]\r\n"
@@ -256,7 +246,7 @@ TEST_F(SettingsStoreTest, SavedValuesReadBack) {
     state.scheme.fontSize = 14;
     const SettingsState saved = state;
 
-    SaveSettings();
+    SaveSettings(false);
     state = SettingsState{};
     ReadStartupStyle();
     ReadEditorSettings("Tintwell.prefs");
@@ -286,20 +276,13 @@ TEST_F(SettingsStoreTest, StartupLanguageLeavesOwnFileOpenAndUnchanged) {
     EXPECT_EQ(ReadBytes("Tintwell.prefs"), file);
 }
 
-TEST_F(SettingsStoreTest, MaximisedFlagIsAskedOfTheMainWindow) {
-    ASSERT_TRUE(ToolkitReady());
-    struct Case {
-        unsigned style;
-        const char* expected;
-    };
-    for (const Case& c : {Case{kWindowNormal | kWindowMaximised, "IsWindowMaximized = 1\r\n"},
-                          Case{kWindowNormal, "IsWindowMaximized = 0\r\n"}}) {
-        ASSERT_TRUE(OpenWindow(kMainWindow, 10, 10, 300, 200, "Tintwell", c.style, 0));
-        Settings().geometry.maximised = (c.style & kWindowMaximised) == 0;
-        SaveSettings();
-        EXPECT_NE(ReadBytes("Tintwell.prefs").find(c.expected), std::string::npos) << c.expected;
-        ShutdownToolkit();
-        SetUpTestSuite();
+TEST_F(SettingsStoreTest, MaximisedFlagIsTheCallersNotTheOneReadAtStartUp) {
+    for (const bool maximised : {true, false}) {
+        Settings().geometry.maximised = !maximised;
+        SaveSettings(maximised);
+        const std::string expected =
+            std::string("IsWindowMaximized = ") + (maximised ? "1" : "0") + "\r\n";
+        EXPECT_NE(ReadBytes("Tintwell.prefs").find(expected), std::string::npos) << expected;
     }
 }
 

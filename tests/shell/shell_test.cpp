@@ -24,8 +24,8 @@
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
-#include "ui/shell.h"
 #include "toolkit/toolkit.h"
+#include "ui/shell.h"
 
 namespace tintwell {
 namespace {
@@ -355,6 +355,29 @@ TEST_F(ShellTest, IdeSchemeItemWithoutIdeFileFallsBackToTheOwnScheme) {
     EXPECT_FALSE(ideChecked);
     EXPECT_EQ(background, 4660u);
     EXPECT_EQ(Settings().useOwnStyle, 1);
+}
+
+TEST_F(ShellTest, IdeSchemeItemFindsTheIdeFileInTheFolderTheUserChooses) {
+    WriteOwnSettings("BackgroundColor = 4660\r\n");
+    fs::create_directories(work_ / "ide");
+    WriteBytes(work_ / "ide" / "Zanthic.prefs", "[Editor]\r\nBackgroundColor = 255\r\n");
+    test::SeenMessageBox question;
+    std::string folderTitle;
+    std::uint32_t background = 0;
+    Script script;
+    script.Then([] { TriggerMenuItem(kIdeSchemeCommand); })
+        .AnswerBox(&question, QMessageBox::Yes)
+        .Answer(test::AcceptFolderDialog((work_ / "ide").string(), &folderTitle))
+        .AnswerBox(nullptr)
+        .Then([&] { background = ViewBackground(kViewControl); })
+        .Quit();
+
+    EXPECT_EQ(Run({}, script), 0);
+    EXPECT_EQ(question.title, L(0));
+    EXPECT_EQ(question.text, L(7));
+    EXPECT_EQ(folderTitle, L(8));
+    EXPECT_EQ(background, 255u);
+    EXPECT_EQ(Settings().useOwnStyle, 0);
 }
 
 TEST_F(ShellTest, ToolbarButtonsDoWhatTheirItemsDo) {

@@ -231,6 +231,24 @@ inline std::function<void(QWidget*)> AcceptFileDialog(const std::string& path) {
     };
 }
 
+// Answers a folder dialog as a user who went into the folder and confirmed it; an empty path
+// cancels. Entering the folder, rather than selecting its name from the parent, does not depend
+// on the dialog's listing having loaded.
+inline std::function<void(QWidget*)> AcceptFolderDialog(const std::string& folder,
+                                                        std::string* title = nullptr) {
+    return [folder, title](QWidget* widget) {
+        if (title != nullptr) *title = detail::Bytes(widget->windowTitle());
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr || folder.empty()) {
+            if (dialog == nullptr) ADD_FAILURE() << "a folder dialog was expected";
+            if (auto* other = qobject_cast<QDialog*>(widget)) other->reject();
+            return;
+        }
+        dialog->setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+    };
+}
+
 // Cancels whatever dialog it is.
 inline std::function<void(QWidget*)> CancelDialog() {
     return [](QWidget* widget) {
