@@ -17,6 +17,7 @@
 
 #include "bench/zanthic_generator.h"
 #include "core/keyword_tables.h"
+#include "document/commands/open_command.h"
 #include "document/source_document.h"
 #include "ui/shell.h"
 

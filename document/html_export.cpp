@@ -1,4 +1,4 @@
-// The HTML page of a classified document, writing it to a file, and the Save-as-HTML command.
+// The HTML page of a classified document, writing it to a file, and its proposed name.
 #include "document/html_export.h"
 
 #include <algorithm>
@@ -8,15 +8,10 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "document/source_document.h"
 #include "document/text_fragment.h"
 #include "platform/files.h"
-#include "settings/language.h"
-#include "settings/settings_store.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
@@ -184,11 +179,6 @@ void EmitPage(const SourceDocument& document, const ColourScheme& scheme, PageOu
     output.Put("</pre>");
 }
 
-const SourceDocument& EmptyDocument() {
-    static const SourceDocument empty{{0}, {0}};
-    return empty;
-}
-
 }  // namespace
 
 std::string FormatHtmlColour(std::uint32_t colour) {
@@ -232,25 +222,6 @@ std::string ProposeHtmlName(const std::string& currentFile) {
     const std::size_t dot = fileName.rfind('.');
     const std::size_t extension = dot == std::string::npos ? 0 : fileName.size() - dot - 1;
     return currentFile.substr(0, currentFile.size() - extension) + "html";
-}
-
-void ExportHtml(const std::string& path) {
-    const DocumentState& state = Documents();
-    const SourceDocument& document = state.document ? *state.document : EmptyDocument();
-    if (WriteHtmlFile(path, document, Settings().scheme)) {
-        ShowMessageBox(L(0), L(5), MessageIcon::None);
-    } else {
-        ShowMessageBox(L(3), L(6), MessageIcon::Error);
-    }
-}
-
-void SaveHtmlCommand() {
-    const std::string& currentFile = Documents().currentFile;
-    if (currentFile.empty()) return;
-    const std::string chosen =
-        ChooseSaveFile(L(36), ProposeHtmlName(currentFile), L(37) + "|*.html");
-    if (chosen.empty()) return;
-    ExportHtml(chosen);
 }
 
 }  // namespace tintwell

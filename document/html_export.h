@@ -1,4 +1,4 @@
-// The HTML page of a classified document and the Save-as-HTML command.
+// The HTML page of a classified document, and its proposed file name.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,5 @@ bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
 
 // currentFile with its extension (after the last "." of the file part) replaced by "html".
 std::string ProposeHtmlName(const std::string& currentFile);
-
-// Writes the current document and scheme to path and reports the outcome in a message box.
-void ExportHtml(const std::string& path);
-
-// Menu item 2: nothing while currentFile is empty; else the save dialog, then ExportHtml.
-void SaveHtmlCommand();
 
 }  // namespace tintwell

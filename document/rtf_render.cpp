@@ -1,4 +1,4 @@
-// The RTF text of a classified document, its chunked stream-in to the view, and the view refresh.
+// The RTF text of a classified document.
 #include "document/rtf_render.h"
 
 #include <algorithm>
@@ -9,11 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/classifier.h"
-#include "document/source_document.h"
 #include "document/text_fragment.h"
-#include "settings/settings_store.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
@@ -42,13 +38,6 @@ constexpr std::size_t kMaxPerPosition = 4 + 2 * kFragmentBlock;
 // The body's storage is made usable in steps of this size, so that only the part of the first
 // estimate that is written gets touched.
 constexpr std::size_t kGrowStep = std::size_t{1} << 20;
-
-// The text being handed to the view during one stream-in.
-struct RtfStreamState {
-    const std::uint8_t* position = nullptr;
-    std::size_t remaining = 0;
-};
-RtfStreamState rtfStream;
 
 void AppendDecimal(std::string& text, long long value) {
     text += std::to_string(value);
@@ -153,50 +142,6 @@ std::string BuildRtfText(const SourceDocument& document, const ColourScheme& sch
     *out++ = '}';
     text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
-}
-
-std::uint32_t StreamRtfChunk(std::uintptr_t /*cookie*/, std::uint8_t* buffer, std::int32_t capacity,
-                             std::int32_t* countOut) {
-    if (rtfStream.remaining == 0) return 1;
-    const std::size_t room = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
-    const std::size_t count = std::min(room, rtfStream.remaining);
-    if (count > 0) std::memcpy(buffer, rtfStream.position, count);
-    rtfStream.position += count;
-    rtfStream.remaining -= count;
-    if (countOut != nullptr) *countOut = static_cast<std::int32_t>(count);
-    return 0;
-}
-
-std::uint32_t RenderRtf() {
-    const DocumentState& state = Documents();
-    if (!state.document) return 0;
-    std::string text;
-    try {
-        text = BuildRtfText(*state.document, Settings().scheme);
-    } catch (const std::bad_alloc&) {
-        return 1;  // the view keeps what it showed; the caller reports the error
-    } catch (const std::length_error&) {
-        return 1;
-    }
-    rtfStream.position = reinterpret_cast<const std::uint8_t*>(text.data());
-    rtfStream.remaining = text.size();
-    EditStream stream;
-    stream.cookie = 0;
-    stream.error = 0;
-    stream.callback = &StreamRtfChunk;
-    StreamIn(kViewControl, stream);
-    rtfStream = RtfStreamState{};
-    return stream.error;
-}
-
-std::uint32_t RefreshView() {
-    const ColourScheme& scheme = Settings().scheme;
-    SetViewBackground(kViewControl, scheme.colours[0]);
-    SetViewFont(kViewControl, scheme.fontName, scheme.fontSize);
-    DocumentState& state = Documents();
-    if (!state.document) return 0;
-    ClassifySource(*state.document, MenuItemChecked(kAsmMenuItem));
-    return RenderRtf();
 }
 
 }  // namespace tintwell

@@ -1,4 +1,4 @@
-// The RTF text of a classified document and its stream-in to the view.
+// The RTF text of a classified document.
 #pragma once
 
 #include <cstdint>
@@ -16,16 +16,5 @@ std::string BuildRtfText(const SourceDocument& document, const ColourScheme& sch
 
 // Appends "\redR\greenG\blueB;" for a 0x00BBGGRR colour.
 void AppendRtfColour(std::string& text, std::uint32_t colour);
-
-// The view's stream-in callback over the text that RenderRtf is handing out.
-std::uint32_t StreamRtfChunk(std::uintptr_t cookie, std::uint8_t* buffer, std::int32_t capacity,
-                             std::int32_t* countOut);
-
-// Streams the current document into the view; the view's error value (0 for none).
-std::uint32_t RenderRtf();
-
-// Applies background and font to the view, classifies and renders the current document.
-// 0 when there is no document, else RenderRtf's result.
-std::uint32_t RefreshView();
 
 }  // namespace tintwell

@@ -1,4 +1,4 @@
-// The one source document, reading a file into it, the trailing-option scan and the Open command.
+// The one source document, reading a file into it, and the trailing-option scan.
 #include "document/source_document.h"
 
 #include <filesystem>
@@ -6,13 +6,9 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
-#include <utility>
 
 #include "core/keyword_tables.h"
-#include "document/rtf_render.h"
 #include "platform/files.h"
-#include "settings/language.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
@@ -89,35 +85,6 @@ bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length) {
         }
     }
     return enabled;
-}
-
-bool LoadSourceFile(const std::string& path) {
-    // The new arrays are allocated before the old ones go, so a file too large to hold keeps the
-    // previous document instead of leaving none.
-    std::optional<SourceDocument> loaded = ReadSourceDocument(path);
-    if (!loaded) {
-        RefreshView();
-        ShowMessageBox(L(3), L(4), MessageIcon::Error);
-        return false;
-    }
-    DocumentState& state = Documents();
-    state.document = std::move(loaded);
-    const SourceDocument& document = *state.document;
-    SetMenuItemChecked(kAsmMenuItem, ScanTrailingOptions(document.sourceBytes.data(),
-                                                         document.sourceBytes.size() - 1));
-    SetWindowTitle(kMainWindow, "Tintwell - " + FilePart(path));
-    const std::uint32_t viewError = RefreshView();
-    ShowMessageBox(L(0), viewError == 0 ? L(1) : L(2), MessageIcon::None);
-    return true;
-}
-
-void OpenSourceCommand() {
-    DocumentState& state = Documents();
-    const std::string filter = L(34) + "|*.zt;*.zti|" + L(35) + "|*.*";
-    const std::string chosen = ChooseOpenFile(L(33), filter, state.currentFile);
-    if (chosen.empty()) return;
-    std::string previous = std::exchange(state.currentFile, chosen);
-    if (!LoadSourceFile(chosen)) state.currentFile = std::move(previous);
 }
 
 }  // namespace tintwell

@@ -1,4 +1,4 @@
-// The one loaded source document, loading a file into it, and the Open command.
+// The one loaded source document, reading a file into it, and the trailing-option scan.
 #pragma once
 
 #include <cstddef>
@@ -22,13 +22,5 @@ std::optional<SourceDocument> ReadSourceDocument(const std::string& path);
 
 // Whether the run of comment lines at the end of the text holds "; enableasm".
 bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length);
-
-// Loads path into the document (replacing it only on success), sets the assembler check mark
-// and the title, refreshes the view and reports the outcome in a message box. Does not touch
-// currentFile.
-bool LoadSourceFile(const std::string& path);
-
-// Menu item 1: the open-file dialog, then LoadSourceFile; currentFile is restored on failure.
-void OpenSourceCommand();
 
 }  // namespace tintwell

@@ -7,8 +7,9 @@
 
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
-#include "document/html_export.h"
-#include "document/rtf_render.h"
+#include "document/commands/open_command.h"
+#include "document/commands/render_view.h"
+#include "document/commands/save_html_command.h"
 #include "document/source_document.h"
 #include "settings/language.h"
 #include "settings/prefs_file.h"

@@ -151,12 +151,5 @@ TEST(RtfText, StyleBytesShorterThanTheTextReadAsUnassigned) {
     EXPECT_EQ(BodyOf(BuildRtfText(document, DefaultColourScheme())), "\\cf4 a\\cf1 bc");
 }
 
-TEST(RtfText, ChunkCallbackOutsideAStreamInReportsTheEnd) {
-    std::uint8_t buffer[4] = {};
-    std::int32_t count = -7;
-    EXPECT_EQ(StreamRtfChunk(0, buffer, 4, &count), 1u);
-    EXPECT_EQ(count, -7);
-}
-
 }  // namespace
 }  // namespace tintwell

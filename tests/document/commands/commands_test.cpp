@@ -8,6 +8,9 @@
 
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
+#include "document/commands/open_command.h"
+#include "document/commands/render_view.h"
+#include "document/commands/save_html_command.h"
 #include "document/html_export.h"
 #include "document/rtf_render.h"
 #include "document/source_document.h"
@@ -54,7 +57,7 @@ class Commands : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         static int argc = 1;
-        static char name[] = "tintwell_document_tests";
+        static char name[] = "tintwell_document_commands_tests";
         static char* argv[] = {name, nullptr};
         ready_ = InitToolkit(argc, argv);
         if (!ready_) return;
@@ -374,6 +377,13 @@ TEST_F(Commands, CancelledSaveWritesNothing) {
     SaveHtmlCommand();
     EXPECT_TRUE(answered->done);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "demo.html"));
+}
+
+TEST(StreamChunk, CallbackOutsideAStreamInReportsTheEnd) {
+    std::uint8_t buffer[4] = {};
+    std::int32_t count = -7;
+    EXPECT_EQ(StreamRtfChunk(0, buffer, 4, &count), 1u);
+    EXPECT_EQ(count, -7);
 }
 
 }  // namespace

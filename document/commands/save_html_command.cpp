@@ -1,0 +1,40 @@
+// Saving the current document as an HTML page: the Save-as-HTML command.
+#include "document/commands/save_html_command.h"
+
+#include "core/source_document.h"
+#include "document/html_export.h"
+#include "document/source_document.h"
+#include "settings/language.h"
+#include "settings/settings_store.h"
+#include "toolkit/toolkit.h"
+
+namespace tintwell {
+namespace {
+
+const SourceDocument& EmptyDocument() {
+    static const SourceDocument empty{{0}, {0}};
+    return empty;
+}
+
+}  // namespace
+
+void ExportHtml(const std::string& path) {
+    const DocumentState& state = Documents();
+    const SourceDocument& document = state.document ? *state.document : EmptyDocument();
+    if (WriteHtmlFile(path, document, Settings().scheme)) {
+        ShowMessageBox(L(0), L(5), MessageIcon::None);
+    } else {
+        ShowMessageBox(L(3), L(6), MessageIcon::Error);
+    }
+}
+
+void SaveHtmlCommand() {
+    const std::string& currentFile = Documents().currentFile;
+    if (currentFile.empty()) return;
+    const std::string chosen =
+        ChooseSaveFile(L(36), ProposeHtmlName(currentFile), L(37) + "|*.html");
+    if (chosen.empty()) return;
+    ExportHtml(chosen);
+}
+
+}  // namespace tintwell
