@@ -1,5 +1,5 @@
 // Files and folders on the standard library, with the few POSIX and Windows calls an atomic
-// replace needs (flush to disk, rename over, folder flush).
+// replace needs (create exclusively, flush to disk, rename over, folder flush).
 #include "platform/files.h"
 
 #include <algorithm>
@@ -96,43 +96,76 @@ std::string TempBaseName(const fs::path& target) {
 
 #ifdef _WIN32
 
-bool WriteAndReplace(const fs::path& target, bool exists, std::string_view bytes) {
-    (void)exists;
-    fs::path folder = target.parent_path();
-    static unsigned counter = 0;
-    std::string tempPath;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        tempPath = (folder / (TempBaseName(target) + std::to_string(GetCurrentProcessId()) + "-" +
-                              std::to_string(counter++)))
-                       .string();
-        handle = CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
-    }
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    while (ok && !bytes.empty()) {
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+using FileHandle = HANDLE;
+const FileHandle kNoFile = INVALID_HANDLE_VALUE;
+
+std::string ProcessTag() {
+    return std::to_string(GetCurrentProcessId());
+}
+
+// Creates a new file that did not exist; kNoFile with exists set when the name is taken.
+FileHandle CreateNewFile(const std::string& path, bool& exists) {
+    FileHandle handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    exists = handle == kNoFile && GetLastError() == ERROR_FILE_EXISTS;
+    return handle;
+}
+
+void KeepModeOf(FileHandle, const fs::path&) {}
+
+bool WriteAll(FileHandle handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         DWORD written = 0;
-        ok = WriteFile(handle, bytes.data(), chunk, &written, nullptr) && written > 0;
+        if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
         bytes.remove_prefix(written);
     }
-    ok = FlushFileBuffers(handle) && ok;
-    ok = CloseHandle(handle) && ok;
-    const AtomicWriteHook& hook = WriteHook();
-    if (ok && hook) ok = hook(tempPath, target.string());
-    ok = ok && MoveFileExA(tempPath.c_str(), target.string().c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileA(tempPath.c_str());
-    return ok;
+    return true;
+}
+
+bool FlushFile(FileHandle handle) {
+    return FlushFileBuffers(handle) != 0;
+}
+
+bool CloseFile(FileHandle handle) {
+    return CloseHandle(handle) != 0;
+}
+
+bool ReplaceWith(const std::string& tempPath, const fs::path& target, Durability durability) {
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING |
+                        (durability == Durability::FlushToDisk ? MOVEFILE_WRITE_THROUGH : 0);
+    return MoveFileExA(tempPath.c_str(), target.string().c_str(), flags) != 0;
+}
+
+void RemoveFile(const std::string& path) {
+    DeleteFileA(path.c_str());
 }
 
 #else
 
-bool WriteAll(int fd, std::string_view bytes) {
+using FileHandle = int;
+const FileHandle kNoFile = -1;
+
+std::string ProcessTag() {
+    return std::to_string(::getpid());
+}
+
+FileHandle CreateNewFile(const std::string& path, bool& exists) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    exists = fd < 0 && errno == EEXIST;
+    return fd;
+}
+
+void KeepModeOf(FileHandle fd, const fs::path& target) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+}
+
+bool WriteAll(FileHandle fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -140,41 +173,33 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+bool FlushFile(FileHandle fd) {
+    return ::fsync(fd) == 0;
+}
+
+bool CloseFile(FileHandle fd) {
+    return ::close(fd) == 0;
+}
+
 void FlushFolder(const std::string& folder) {
     // Makes the rename itself durable; a folder that cannot be flushed is no failure of ours.
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
-bool WriteAndReplace(const fs::path& target, bool exists, std::string_view bytes) {
-    fs::path folderPath = target.parent_path();
-    std::string folder = folderPath.empty() ? std::string(".") : folderPath.string();
-    static unsigned counter = 0;
-    std::string tempPath;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = folder + "/" + TempBaseName(target) + std::to_string(::getpid()) + "-" +
-                   std::to_string(counter++);
-        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+bool ReplaceWith(const std::string& tempPath, const fs::path& target, Durability durability) {
+    if (::rename(tempPath.c_str(), target.c_str()) != 0) return false;
+    if (durability == Durability::FlushToDisk) {
+        const fs::path folder = target.parent_path();
+        FlushFolder(folder.empty() ? std::string(".") : folder.string());
     }
-    if (fd < 0) return false;
-    struct stat old {};
-    if (exists && ::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, bytes);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    const AtomicWriteHook& hook = WriteHook();
-    if (ok && hook) ok = hook(tempPath, target.string());
-    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    FlushFolder(folder);
     return true;
+}
+
+void RemoveFile(const std::string& path) {
+    ::unlink(path.c_str());
 }
 
 #endif
@@ -206,6 +231,76 @@ bool CanOpenForWriting(const std::string& path) {
     return CanOpenNative(NativePath(path), "r+b");
 }
 
+struct AtomicFileWriter::State {
+    fs::path target;
+    std::string tempPath;
+    FileHandle file = kNoFile;
+    Durability durability = Durability::FlushToDisk;
+    bool failed = false;
+};
+
+AtomicFileWriter::AtomicFileWriter() = default;
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (state_ == nullptr || state_->file == kNoFile) return;
+    CloseFile(state_->file);
+    RemoveFile(state_->tempPath);
+}
+
+bool AtomicFileWriter::Open(const std::string& path, Durability durability) {
+    try {
+        state_.reset();
+        auto state = std::make_unique<State>();
+        state->target = ReplaceTarget(NativePath(path));
+        state->durability = durability;
+        std::error_code ec;
+        const bool exists = fs::exists(fs::symlink_status(state->target, ec));
+        if (exists && !CanOpenNative(state->target.string(), "r+b")) return false;
+
+        const fs::path folder = state->target.parent_path();
+        const std::string prefix = (folder.empty() ? std::string(".") : folder.string()) + "/" +
+                                   TempBaseName(state->target) + ProcessTag() + "-";
+        static unsigned counter = 0;
+        for (int attempt = 0; attempt < 100 && state->file == kNoFile; ++attempt) {
+            state->tempPath = prefix + std::to_string(counter++);
+            bool taken = false;
+            state->file = CreateNewFile(state->tempPath, taken);
+            if (state->file == kNoFile && !taken) return false;
+        }
+        if (state->file == kNoFile) return false;
+        if (exists) KeepModeOf(state->file, state->target);
+        state_ = std::move(state);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes) {
+    if (state_ == nullptr || state_->file == kNoFile || state_->failed) return false;
+    if (!WriteAll(state_->file, bytes)) state_->failed = true;
+    return !state_->failed;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (state_ == nullptr || state_->file == kNoFile) return false;
+    State& state = *state_;
+    bool ok = !state.failed;
+    if (ok && state.durability == Durability::FlushToDisk) ok = FlushFile(state.file);
+    ok = CloseFile(state.file) && ok;
+    state.file = kNoFile;
+    try {
+        const AtomicWriteHook& hook = WriteHook();
+        if (ok && hook) ok = hook(state.tempPath, state.target.string());
+    } catch (...) {
+        ok = false;
+    }
+    ok = ok && ReplaceWith(state.tempPath, state.target, state.durability);
+    if (!ok) RemoveFile(state.tempPath);
+    state_.reset();
+    return ok;
+}
+
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
     try {
         const std::string native = NativePath(path);
@@ -227,17 +322,9 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
     }
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    try {
-        const fs::path target = ReplaceTarget(NativePath(path));
-        const std::string targetText = target.string();
-        std::error_code ec;
-        const bool exists = fs::exists(fs::symlink_status(target, ec));
-        if (exists && !CanOpenNative(targetText, "r+b")) return false;
-        return WriteAndReplace(target, exists, bytes);
-    } catch (...) {
-        return false;
-    }
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
+    AtomicFileWriter writer;
+    return writer.Open(path, durability) && writer.Write(bytes) && writer.Commit();
 }
 
 void SetAtomicWriteHookForTesting(AtomicWriteHook hook) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,15 +31,40 @@ bool CanOpenForWriting(const std::string& path);
 // The whole file, or nothing when it cannot be opened or read (a folder cannot be read).
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
 
-// Writes bytes to a temporary file in the target's folder, flushes it to disk and renames it over
-// path, so that path holds either its old content or all of the new one. A symbolic link at path
-// stays and its target gets the bytes; on POSIX an existing file keeps its mode bits. False on any
-// failure, and also when path exists but cannot be opened for writing (a rename would bypass the
-// file's own protection); the temporary file is then removed and path is untouched.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Whether a completed write is also flushed to the disk before the rename: the settings file is;
+// exported outputs, which the user can write again, need not pay for it.
+enum class Durability { FlushToDisk, LeaveToSystem };
 
-// Test seam: called by WriteFileAtomically once the temporary file is complete and flushed,
-// right before the rename. Returning false makes the write fail at that point, as a failed
+// A file written in pieces to a temporary file in the target's folder and renamed over the target
+// by Commit, so that the target holds either its old content or all of the new one. A symbolic
+// link at path stays and its target gets the bytes; on POSIX an existing file keeps its mode bits.
+// Open fails when path exists but cannot be opened for writing (a rename would bypass the file's
+// own protection). A writer destroyed without a successful Commit removes its temporary file and
+// leaves the target untouched. Nothing here throws.
+class AtomicFileWriter {
+  public:
+    AtomicFileWriter();
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool Open(const std::string& path, Durability durability = Durability::FlushToDisk);
+    // False once any write has failed; later writes are ignored.
+    bool Write(std::string_view bytes);
+    // Completes the file and puts it in place; false on any failure of this or an earlier step.
+    bool Commit();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Open, Write and Commit of an AtomicFileWriter in one call.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         Durability durability = Durability::FlushToDisk);
+
+// Test seam: called by every atomic write once the temporary file is complete, right before the
+// rename. Returning false makes the write fail at that point, as a failed
 // rename would. An empty function removes the hook.
 using AtomicWriteHook =
     std::function<bool(const std::string& tempPath, const std::string& targetPath)>;

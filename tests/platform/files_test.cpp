@@ -146,6 +146,28 @@ TEST_F(FilesTest, AtomicWriteFailsCleanlyWhereItCannotWrite) {
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"folder"});
 }
 
+TEST_F(FilesTest, PiecewiseAtomicWriteShowsNothingUntilCommitted) {
+    const std::string path = PathOf("page.html");
+    Put(path, "old page");
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.Open(path, Durability::LeaveToSystem));
+        ASSERT_TRUE(writer.Write("new "));
+        ASSERT_TRUE(writer.Write("page"));
+        EXPECT_EQ(Get(path), "old page");
+        ASSERT_TRUE(writer.Commit());
+        EXPECT_FALSE(writer.Write("more")) << "a committed writer takes nothing more";
+    }
+    EXPECT_EQ(Get(path), "new page");
+    {
+        AtomicFileWriter abandoned;
+        ASSERT_TRUE(abandoned.Open(path));
+        ASSERT_TRUE(abandoned.Write("cut off"));
+    }
+    EXPECT_EQ(Get(path), "new page") << "a writer given up leaves the old file";
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"page.html"});
+}
+
 #ifndef _WIN32
 TEST_F(FilesTest, AtomicWriteKeepsPermissionsAndSymbolicLinks) {
     const std::string real = PathOf("real.prefs");
