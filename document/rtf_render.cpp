@@ -144,4 +144,9 @@ std::string BuildRtfText(const SourceDocument& document, const ColourScheme& sch
     return text;
 }
 
+std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme,
+                         RtfAudience /*audience*/) {
+    return BuildRtfText(document, scheme);
+}
+
 }  // namespace tintwell

@@ -14,6 +14,12 @@ namespace tintwell {
 // backslash and braces escaped.
 std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme);
 
+// Who reads the RTF: the view's own stream-in, or other programs (word processors, converters,
+// the clipboard), which need more than the view does to show the text as the view shows it.
+enum class RtfAudience { View, OtherPrograms };
+std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme,
+                         RtfAudience audience);
+
 // Appends "\redR\greenG\blueB;" for a 0x00BBGGRR colour.
 void AppendRtfColour(std::string& text, std::uint32_t colour);
 

@@ -301,21 +301,25 @@ bool AtomicFileWriter::Commit() {
     return ok;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
+                                                       std::uint64_t maxBytes) {
     try {
         const std::string native = NativePath(path);
-        if (IsFolder(native)) return std::nullopt;
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::status(fs::path(native), ec))) return std::nullopt;
         std::FILE* file = std::fopen(native.c_str(), "rb");
         if (file == nullptr) return std::nullopt;
         std::vector<std::uint8_t> bytes;
         std::uint8_t buffer[65536];
         std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            bytes.insert(bytes.end(), buffer, buffer + got);
+        bool tooLarge = false;
+        while (!tooLarge && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            tooLarge = got > maxBytes - bytes.size();  // what is held never exceeds maxBytes
+            if (!tooLarge) bytes.insert(bytes.end(), buffer, buffer + got);
         }
         const bool failed = std::ferror(file) != 0;
         std::fclose(file);
-        if (failed) return std::nullopt;
+        if (failed || tooLarge) return std::nullopt;
         return bytes;
     } catch (...) {
         return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,8 +29,11 @@ bool CanOpenForReading(const std::string& path);
 // left unchanged.
 bool CanOpenForWriting(const std::string& path);
 
-// The whole file, or nothing when it cannot be opened or read (a folder cannot be read).
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
+// The whole file, or nothing when it cannot be opened or read, is not a regular file (a folder,
+// FIFO or device counts as missing: reading one could block or never end), or holds more than
+// maxBytes.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(
+    const std::string& path, std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
 // Whether a completed write is also flushed to the disk before the rename: the settings file is;
 // exported outputs, which the user can write again, need not pay for it.

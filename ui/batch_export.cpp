@@ -177,9 +177,10 @@ class BatchRunner {
 
         const std::string target = TargetOf(file);
         if (target == kStandardStream) {
-            const std::string text = job_.format == Format::Html
-                                         ? BuildHtmlPage(*document, Settings().scheme)
-                                         : BuildRtfText(*document, Settings().scheme);
+            const std::string text =
+                job_.format == Format::Html
+                    ? BuildHtmlPage(*document, Settings().scheme)
+                    : BuildRtfText(*document, Settings().scheme, RtfAudience::OtherPrograms);
             if (!WriteStandardOutput(text)) {
                 PrintError("cannot write", "standard output");
                 return false;
@@ -198,10 +199,10 @@ class BatchRunner {
                 return false;
             }
         }
-        const bool ok =
-            job_.format == Format::Html
-                ? WriteHtmlFile(target, *document, Settings().scheme)
-                : WriteFileAtomically(target, BuildRtfText(*document, Settings().scheme));
+        const bool ok = job_.format == Format::Html
+                            ? WriteHtmlFile(target, *document, Settings().scheme)
+                            : WriteFileAtomically(target, BuildRtfText(*document, Settings().scheme,
+                                                                       RtfAudience::OtherPrograms));
         if (!ok) {
             PrintError("cannot write", Shown(target));
             return false;

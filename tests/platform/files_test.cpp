@@ -11,6 +11,7 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -144,6 +145,24 @@ TEST_F(FilesTest, AtomicWriteFailsCleanlyWhereItCannotWrite) {
     EXPECT_FALSE(WriteFileAtomically(PathOf("folder"), "text"));
     EXPECT_TRUE(fs::is_directory(folder_ / "folder"));
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"folder"});
+}
+
+TEST_F(FilesTest, WholeReadTakesRegularFilesWithinTheBoundOnly) {
+    Put(PathOf("four"), "1234");
+    EXPECT_EQ(Get(PathOf("four")), "1234");
+    EXPECT_TRUE(ReadWholeFile(PathOf("four"), 4).has_value());
+    EXPECT_FALSE(ReadWholeFile(PathOf("four"), 3).has_value());
+    EXPECT_FALSE(ReadWholeFile(PathOf("missing")).has_value());
+    fs::create_directories(folder_ / "folder");
+    EXPECT_FALSE(ReadWholeFile(PathOf("folder")).has_value());
+#ifndef _WIN32
+    // Neither may block or read without end: a FIFO with no writer, an endless device.
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadWholeFile(PathOf("fifo")).has_value());
+    EXPECT_FALSE(ReadWholeFile("/dev/zero").has_value());
+    fs::create_symlink("/dev/zero", folder_ / "zero-link");
+    EXPECT_FALSE(ReadWholeFile(PathOf("zero-link")).has_value());
+#endif
 }
 
 TEST_F(FilesTest, PiecewiseAtomicWriteShowsNothingUntilCommitted) {
