@@ -3,18 +3,12 @@
 
 #include <string>
 
+#include "document/commands/program_numbers.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {
-namespace {
-
-constexpr int kLanguageList = 500;
-constexpr int kChooserOkButton = 501;
-
-}  // namespace
-
 bool BuildLanguageChooserWindow() {
     if (!OpenWindow(kChooserWindow, 0, 0, 200, 40, "", kWindowTitleOnly | kWindowCentred,
                     kMainWindow)) {

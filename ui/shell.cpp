@@ -22,10 +22,6 @@ namespace tintwell {
 namespace {
 
 constexpr const char* kProgramName = "Tintwell";
-constexpr int kFirstSwatchLabel = 200;
-constexpr int kFirstClassLabel = 300;
-constexpr int kEditorOkButton = 10;
-constexpr int kEditorFontButton = 20;
 
 // The IDE's folder is asked for with the real dialogs.
 SchemePrompts DesktopSchemePrompts() {
@@ -43,10 +39,10 @@ void ApplyLanguage(const std::string& name) {
     SetControlText(kEditorFontButton, L(18));
     for (const StyleClassInfo& info : kStyleClasses) {
         const int styleClass = static_cast<int>(info.styleClass);
-        SetControlText(kFirstClassLabel + styleClass,
+        SetControlText(ClassNameLabelOf(styleClass),
                        L(static_cast<std::size_t>(19 + styleClass)) + ":");
     }
-    SetControlText(kChooserButton, L(17));
+    SetControlText(kChooserOkButton, L(17));
     SetWindowTitle(kChooserWindow, L(40));
 }
 
@@ -92,7 +88,7 @@ void OpenOwnSchemeEditor() {
     for (const StyleClassInfo& info : kStyleClasses) {
         const int styleClass = static_cast<int>(info.styleClass);
         DrawSwatch(styleClass, Settings().scheme.colours[static_cast<std::size_t>(styleClass)]);
-        SetImageLabelImage(kFirstSwatchLabel + styleClass, styleClass);
+        SetImageLabelImage(SwatchLabelOf(styleClass), styleClass);
     }
     Settings().useOwnStyle = 1;
     Shell().styleSwitched = 1;
@@ -205,7 +201,8 @@ void RunMenuCommand(int number) {
 
 void HandleEvent(const Event& event) {
     if (event.kind == EventKind::Command) RunMenuCommand(event.number);
-    if (event.kind == EventKind::Control && event.number == kChooserButton) CloseLanguageChooser();
+    if (event.kind == EventKind::Control && event.number == kChooserOkButton)
+        CloseLanguageChooser();
     if (event.kind == EventKind::Close) Shell().quitRequested = 1;
     if (!Shell().droppedFile.empty() && Shell().quitRequested == 0) OpenDroppedFile();
 }

@@ -5,20 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "document/commands/program_numbers.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {
-
-// Menu items and toolbar buttons share these numbers.
-inline constexpr int kOpenCommand = 1;
-inline constexpr int kSaveHtmlCommand = 2;
-inline constexpr int kQuitCommand = 3;
-inline constexpr int kOwnSchemeCommand = 10;
-inline constexpr int kIdeSchemeCommand = 11;
-inline constexpr int kAsmCommand = kAsmMenuItem;
-inline constexpr int kChooserCommand = 21;
-inline constexpr int kChooserButton = 501;
-inline constexpr int kLanguageList = 500;
 
 // Process-wide state of the shell. currentFile lives in Documents(), the settings values
 // (useOwnStyle, idePrefsPath, languageName, geometry, scheme) in Settings(), and asmEnabled is the

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "document/commands/program_numbers.h"
 #include "document/commands/render_view.h"
 #include "document/source_document.h"
 #include "platform/files.h"
@@ -24,8 +25,8 @@ bool LoadSourceFile(const std::string& path) {
     DocumentState& state = Documents();
     state.document = std::move(loaded);
     const SourceDocument& document = *state.document;
-    SetMenuItemChecked(kAsmMenuItem, ScanTrailingOptions(document.sourceBytes.data(),
-                                                         document.sourceBytes.size() - 1));
+    SetMenuItemChecked(kAsmCommand, ScanTrailingOptions(document.sourceBytes.data(),
+                                                        document.sourceBytes.size() - 1));
     SetWindowTitle(kMainWindow, "Tintwell - " + FilePart(path));
     const std::uint32_t viewError = RefreshView();
     ShowMessageBox(L(0), viewError == 0 ? L(1) : L(2), MessageIcon::None);

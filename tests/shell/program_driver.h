@@ -31,10 +31,15 @@
 
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
-#include "ui/shell.h"
 #include "toolkit/toolkit.h"
+#include "ui/shell.h"
 
 namespace tintwell::test {
+
+// The main window's menu items in the order of the menu.
+inline constexpr int kMenuItems[] = {kOpenCommand,      kSaveHtmlCommand,  kQuitCommand,
+                                     kOwnSchemeCommand, kIdeSchemeCommand, kAsmCommand,
+                                     kChooserCommand};
 
 // The steps of one run, in the order they are played.
 class Script {
@@ -132,15 +137,15 @@ inline int RunProgram(Script script, const RunOptions& options = {}) {
             ClearModalAnswers();
             detail::CloseModalDialog();
             // OK leaves the colour editor's loop, which ignores close requests.
-            PostEvent({EventKind::Control, 10});
+            PostEvent({EventKind::Control, kEditorOkButton});
             Shell().quitRequested = 1;
             PostEvent({EventKind::Close, kMainWindow});
             timer->stop();
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
-        started = started ||
-                  (WindowExists(kChooserWindow) && !ControlText(10).empty() && modal == nullptr);
+        started = started || (WindowExists(kChooserWindow) &&
+                              !ControlText(kEditorOkButton).empty() && modal == nullptr);
         if (!started) return;
         const bool answerDue = !steps.empty() && steps.front().modal;
         if (steps.empty() || (modal != nullptr) != answerDue) {

@@ -143,7 +143,7 @@ TEST_F(ShellTest, BuildsTheMenuFromTheLanguageWithTheSchemeCheckMark) {
     Script script;
     script
         .Then([&] {
-            for (int item : {1, 2, 3, 10, 11, 20, 21})
+            for (int item : test::kMenuItems)
                 texts.push_back(MenuItemText(item));
             ownChecked = MenuItemChecked(kOwnSchemeCommand);
             ideChecked = MenuItemChecked(kIdeSchemeCommand);
