@@ -25,7 +25,8 @@ constexpr const char* kProgramName = "Tintwell";
 
 // The IDE's folder is asked for with the real dialogs.
 SchemePrompts DesktopSchemePrompts() {
-    return {[] { return AskYesNo(L(0), L(7)); }, [] { return ChooseFolder(L(8)); }};
+    return {[] { return AskYesNo(L(Text::InformationTitle), L(Text::LocateIdeQuestion)); },
+            [] { return ChooseFolder(L(Text::IdeFolderTitle)); }};
 }
 
 bool OwnStyleInForce() {
@@ -35,15 +36,14 @@ bool OwnStyleInForce() {
 void ApplyLanguage(const std::string& name) {
     SetComboText(kLanguageList, name);
     BuildMenu();
-    SetControlText(kEditorOkButton, L(17));
-    SetControlText(kEditorFontButton, L(18));
+    SetControlText(kEditorOkButton, L(Text::OkButton));
+    SetControlText(kEditorFontButton, L(Text::FontButton));
     for (const StyleClassInfo& info : kStyleClasses) {
-        const int styleClass = static_cast<int>(info.styleClass);
-        SetControlText(ClassNameLabelOf(styleClass),
-                       L(static_cast<std::size_t>(19 + styleClass)) + ":");
+        SetControlText(ClassNameLabelOf(static_cast<int>(info.styleClass)),
+                       L(ClassNameText(info.styleClass)) + ":");
     }
-    SetControlText(kChooserOkButton, L(17));
-    SetWindowTitle(kChooserWindow, L(40));
+    SetControlText(kChooserOkButton, L(Text::OkButton));
+    SetWindowTitle(kChooserWindow, L(Text::ChooserTitle));
 }
 
 void BuildToolbar() {
@@ -119,8 +119,9 @@ void StyleSwitchFollowUp(int command) {
     RefreshView();
     // Reopening the editor on the scheme already in force is no switch worth announcing.
     if (command == kOwnSchemeCommand && shell.previousStyle != 0) return;
-    const std::string& scheme = OwnStyleInForce() ? L(14) : L(15);
-    ShowMessageBox(L(0), scheme + " " + L(38), MessageIcon::None);
+    const std::string& scheme = OwnStyleInForce() ? L(Text::OwnScheme) : L(Text::IdeScheme);
+    ShowMessageBox(L(Text::InformationTitle), scheme + " " + L(Text::SchemeInUse),
+                   MessageIcon::None);
 }
 
 }  // namespace
@@ -132,18 +133,18 @@ ShellState& Shell() {
 
 void BuildMenu() {
     CreateMenu(kMainWindow);
-    AddMenuTitle(L(9));
-    AddMenuItem(kOpenCommand, L(10));
-    AddMenuItem(kSaveHtmlCommand, L(11));
+    AddMenuTitle(L(Text::FileMenu));
+    AddMenuItem(kOpenCommand, L(Text::OpenItem));
+    AddMenuItem(kSaveHtmlCommand, L(Text::SaveHtmlItem));
     AddMenuSeparator();
-    AddMenuItem(kQuitCommand, L(12));
-    AddMenuTitle(L(13));
-    AddMenuItem(kOwnSchemeCommand, L(14) + "...");
-    AddMenuItem(kIdeSchemeCommand, L(15));
+    AddMenuItem(kQuitCommand, L(Text::QuitItem));
+    AddMenuTitle(L(Text::OptionsMenu));
+    AddMenuItem(kOwnSchemeCommand, L(Text::OwnScheme) + "...");
+    AddMenuItem(kIdeSchemeCommand, L(Text::IdeScheme));
     AddMenuSeparator();
-    AddMenuItem(kAsmCommand, L(16));
+    AddMenuItem(kAsmCommand, L(Text::AsmKeywordsItem));
     AddMenuSeparator();
-    AddMenuItem(kChooserCommand, L(39));
+    AddMenuItem(kChooserCommand, L(Text::LanguageItem));
     SetMenuItemShortcut(kOpenCommand, "Open");
     SetMenuItemShortcut(kQuitCommand, "Quit");
     if (OwnStyleInForce()) {

@@ -132,7 +132,7 @@ TEST_F(ShellTest, StartsWithoutFileOnAnEmptyViewInTheSchemeColours) {
     EXPECT_EQ(text, "");
     EXPECT_EQ(background, 1193046u);
     EXPECT_EQ(font, "Courier");
-    EXPECT_EQ(menus, (std::vector<std::string>{L(9), L(13)}));
+    EXPECT_EQ(menus, (std::vector<std::string>{L(Text::FileMenu), L(Text::OptionsMenu)}));
 }
 
 TEST_F(ShellTest, BuildsTheMenuFromTheLanguageWithTheSchemeCheckMark) {
@@ -151,9 +151,11 @@ TEST_F(ShellTest, BuildsTheMenuFromTheLanguageWithTheSchemeCheckMark) {
         .Quit();
 
     EXPECT_EQ(Run({}, script), 0);
-    ASSERT_FALSE(L(10).empty()) << "the shipped German texts are missing";
+    ASSERT_FALSE(L(Text::OpenItem).empty()) << "the shipped German texts are missing";
     EXPECT_EQ(texts,
-              (std::vector<std::string>{L(10), L(11), L(12), L(14) + "...", L(15), L(16), L(39)}));
+              (std::vector<std::string>{L(Text::OpenItem), L(Text::SaveHtmlItem), L(Text::QuitItem),
+                                        L(Text::OwnScheme) + "...", L(Text::IdeScheme),
+                                        L(Text::AsmKeywordsItem), L(Text::LanguageItem)}));
     EXPECT_TRUE(ownChecked);
     EXPECT_FALSE(ideChecked);
 }
@@ -181,8 +183,8 @@ TEST_F(ShellTest, StartsWithAFileArgumentAndShowsItColoured) {
 
     EXPECT_EQ(Run({"start.zt"}, script), 0);
     EXPECT_EQ(titleDuringBox, "Tintwell - start.zt");
-    EXPECT_EQ(box.title, L(0));
-    EXPECT_EQ(box.text, L(1));
+    EXPECT_EQ(box.title, L(Text::InformationTitle));
+    EXPECT_EQ(box.text, L(Text::FileLoaded));
     EXPECT_EQ(box.icon, QMessageBox::NoIcon);
     EXPECT_TRUE(asmChecked);
     EXPECT_EQ(text, "If x = 1 ; {note}\n  Debug \"a\\b\"\nEndIf\n; EnableAsm\n");
@@ -205,8 +207,8 @@ TEST_F(ShellTest, AMissingFileArgumentReportsTheErrorAndKeepsTheName) {
     script.AnswerBox(&box).Then([&] { title = WindowTitle(kMainWindow); }).Quit();
 
     EXPECT_EQ(Run({"missing.zt"}, script), 0);
-    EXPECT_EQ(box.title, L(3));
-    EXPECT_EQ(box.text, L(4));
+    EXPECT_EQ(box.title, L(Text::ErrorTitle));
+    EXPECT_EQ(box.text, L(Text::FileNotOpened));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(title, "Tintwell");
     EXPECT_EQ(Documents().currentFile, "missing.zt");
@@ -247,15 +249,15 @@ TEST_F(ShellTest, OpenLoadsTheChosenFileAndAFailedOpenKeepsEverything) {
         .Quit();
 
     EXPECT_EQ(Run({"first.zt"}, script), 0);
-    EXPECT_EQ(dialogTitle, L(33));
-    EXPECT_EQ(loaded.text, L(1));
+    EXPECT_EQ(dialogTitle, L(Text::OpenDialogTitle));
+    EXPECT_EQ(loaded.text, L(Text::FileLoaded));
     EXPECT_EQ(afterOpen.title, "Tintwell - second.zt");
     EXPECT_EQ(afterOpen.file, second);
     EXPECT_EQ(afterOpen.text, "Procedure Go()\nEndProcedure\n");
     EXPECT_FALSE(afterOpen.asm_);
 
-    EXPECT_EQ(failed.title, L(3));
-    EXPECT_EQ(failed.text, L(4));
+    EXPECT_EQ(failed.title, L(Text::ErrorTitle));
+    EXPECT_EQ(failed.text, L(Text::FileNotOpened));
     EXPECT_EQ(failed.icon, QMessageBox::Critical);
     EXPECT_EQ(afterFailure.title, afterOpen.title);
     EXPECT_EQ(afterFailure.file, afterOpen.file);
@@ -315,8 +317,8 @@ TEST_F(ShellTest, IdeSchemeItemLoadsTheIdeFileAndSaysSo) {
         .Quit();
 
     EXPECT_EQ(Run({}, script), 0);
-    EXPECT_EQ(first.title, L(0));
-    EXPECT_EQ(first.text, L(15) + " " + L(38));
+    EXPECT_EQ(first.title, L(Text::InformationTitle));
+    EXPECT_EQ(first.text, L(Text::IdeScheme) + " " + L(Text::SchemeInUse));
     EXPECT_EQ(first.icon, QMessageBox::NoIcon);
     EXPECT_EQ(second.text, first.text);
     EXPECT_FALSE(ownChecked);
@@ -347,10 +349,10 @@ TEST_F(ShellTest, IdeSchemeItemWithoutIdeFileFallsBackToTheOwnScheme) {
         .Quit();
 
     EXPECT_EQ(Run({}, script), 0);
-    EXPECT_EQ(question.text, L(7));
+    EXPECT_EQ(question.text, L(Text::LocateIdeQuestion));
     EXPECT_EQ(question.icon, QMessageBox::Question);
-    EXPECT_EQ(result.title, L(0));
-    EXPECT_EQ(result.text, L(14) + " " + L(38));
+    EXPECT_EQ(result.title, L(Text::InformationTitle));
+    EXPECT_EQ(result.text, L(Text::OwnScheme) + " " + L(Text::SchemeInUse));
     EXPECT_TRUE(ownChecked);
     EXPECT_FALSE(ideChecked);
     EXPECT_EQ(background, 4660u);
@@ -373,9 +375,9 @@ TEST_F(ShellTest, IdeSchemeItemFindsTheIdeFileInTheFolderTheUserChooses) {
         .Quit();
 
     EXPECT_EQ(Run({}, script), 0);
-    EXPECT_EQ(question.title, L(0));
-    EXPECT_EQ(question.text, L(7));
-    EXPECT_EQ(folderTitle, L(8));
+    EXPECT_EQ(question.title, L(Text::InformationTitle));
+    EXPECT_EQ(question.text, L(Text::LocateIdeQuestion));
+    EXPECT_EQ(folderTitle, L(Text::IdeFolderTitle));
     EXPECT_EQ(background, 255u);
     EXPECT_EQ(Settings().useOwnStyle, 0);
 }
@@ -393,8 +395,8 @@ TEST_F(ShellTest, ToolbarButtonsDoWhatTheirItemsDo) {
         .Then([] { ClickToolbarButton(kQuitCommand); });
 
     EXPECT_EQ(Run({"one.zt"}, script), 0);
-    EXPECT_EQ(openTitle, L(33));
-    EXPECT_EQ(box.text, L(1));
+    EXPECT_EQ(openTitle, L(Text::OpenDialogTitle));
+    EXPECT_EQ(box.text, L(Text::FileLoaded));
     EXPECT_EQ(Shell().quitRequested, 1);
     EXPECT_TRUE(fs::exists("Tintwell.prefs"));
 }
@@ -419,7 +421,7 @@ TEST_F(ShellTest, SaveButtonShowsTheSaveDialogLikeItsItem) {
         .Quit();
 
     EXPECT_EQ(Run({"one.zt"}, script), 0);
-    EXPECT_EQ(fromItem, L(36));
+    EXPECT_EQ(fromItem, L(Text::SaveHtmlDialogTitle));
     EXPECT_EQ(fromButton, fromItem);
 }
 
@@ -517,7 +519,7 @@ TEST_F(ShellTest, WithoutTheEditorWindowItemTenLeavesTheMainWindowEnabled) {
     EXPECT_EQ(Run({}, script), 0);
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(ownChecked);
-    EXPECT_EQ(box.text, L(14) + " " + L(38));
+    EXPECT_EQ(box.text, L(Text::OwnScheme) + " " + L(Text::SchemeInUse));
     EXPECT_EQ(Settings().useOwnStyle, 1);
 }
 
@@ -564,8 +566,8 @@ TEST_F(ShellTest, AFileDroppedOnTheWindowOpensLikeOpen) {
         .Quit();
 
     EXPECT_EQ(Run({}, script), 0);
-    EXPECT_EQ(loaded.text, L(1));
-    EXPECT_EQ(failed.text, L(4));
+    EXPECT_EQ(loaded.text, L(Text::FileLoaded));
+    EXPECT_EQ(failed.text, L(Text::FileNotOpened));
     EXPECT_EQ(title, "Tintwell - dropped.zt");
     EXPECT_EQ(Documents().currentFile, (work_ / "dropped.zt").string());
 }
