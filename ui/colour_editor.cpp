@@ -5,6 +5,7 @@
 
 #include "core/style_classes.h"
 #include "document/commands/program_numbers.h"
+#include "settings/language.h"
 #include "settings/settings_store.h"
 #include "toolkit/toolkit.h"
 
@@ -68,6 +69,15 @@ bool BuildColourEditorWindow() {
         CreateTextLabel(kEditorWindow, ClassNameLabelOf(i), 10, RowTop(i), 120, 20, "");
     }
     return true;
+}
+
+void ApplyColourEditorTexts() {
+    SetControlText(kEditorOkButton, L(Text::OkButton));
+    SetControlText(kEditorFontButton, L(Text::FontButton));
+    for (const StyleClassInfo& info : kStyleClasses) {
+        SetControlText(ClassNameLabelOf(static_cast<int>(info.styleClass)),
+                       L(ClassNameText(info.styleClass)) + ":");
+    }
 }
 
 void RunColourEditor() {

@@ -9,6 +9,7 @@
 #include "toolkit/toolkit.h"
 
 namespace tintwell {
+
 bool BuildLanguageChooserWindow() {
     if (!OpenWindow(kChooserWindow, 0, 0, 200, 40, "", kWindowTitleOnly | kWindowCentred,
                     kMainWindow)) {
@@ -21,6 +22,12 @@ bool BuildLanguageChooserWindow() {
     SetComboText(kLanguageList, Settings().languageName);
     CreatePushButton(kChooserWindow, kChooserOkButton, 160, 10, 30, 20, "");
     return true;
+}
+
+void ApplyLanguageChooserTexts(const std::string& languageName) {
+    SetComboText(kLanguageList, languageName);
+    SetControlText(kChooserOkButton, L(Text::OkButton));
+    SetWindowTitle(kChooserWindow, L(Text::ChooserTitle));
 }
 
 }  // namespace tintwell

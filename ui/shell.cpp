@@ -1,8 +1,7 @@
-// The desktop program: start-up, the main window's menu, toolbar and view, applying a language,
-// the command loop with its style-switch follow-up, and the way out.
+// The desktop program: start-up, applying a language, the command loop with its style-switch
+// follow-up, and the way out.
 #include "ui/shell.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "core/keyword_tables.h"
@@ -17,11 +16,10 @@
 #include "settings/settings_store.h"
 #include "ui/colour_editor.h"
 #include "ui/language_chooser.h"
+#include "ui/main_window.h"
 
 namespace tintwell {
 namespace {
-
-constexpr const char* kProgramName = "Tintwell";
 
 // The IDE's folder is asked for with the real dialogs.
 SchemePrompts DesktopSchemePrompts() {
@@ -29,48 +27,11 @@ SchemePrompts DesktopSchemePrompts() {
             [] { return ChooseFolder(L(Text::IdeFolderTitle)); }};
 }
 
-bool OwnStyleInForce() {
-    return Settings().useOwnStyle != 0;
-}
-
+// Each window puts its own texts on; the menu is built anew from the table.
 void ApplyLanguage(const std::string& name) {
-    SetComboText(kLanguageList, name);
+    ApplyLanguageChooserTexts(name);
     BuildMenu();
-    SetControlText(kEditorOkButton, L(Text::OkButton));
-    SetControlText(kEditorFontButton, L(Text::FontButton));
-    for (const StyleClassInfo& info : kStyleClasses) {
-        SetControlText(ClassNameLabelOf(static_cast<int>(info.styleClass)),
-                       L(ClassNameText(info.styleClass)) + ":");
-    }
-    SetControlText(kChooserOkButton, L(Text::OkButton));
-    SetWindowTitle(kChooserWindow, L(Text::ChooserTitle));
-}
-
-void BuildToolbar() {
-    if (!CreateToolbar(kMainWindow)) return;
-    AddToolbarButton(kOpenCommand, StandardImage::FileOpen);
-    AddToolbarButton(kSaveHtmlCommand, StandardImage::FileSave);
-    AddToolbarSeparator();
-    AddToolbarButton(kQuitCommand, StandardImage::Delete);
-}
-
-void CreateView(int innerWidth, int innerHeight) {
-    if (!CreateRichTextView(kMainWindow, kViewControl, 0, ToolbarHeight(), 0, 0)) return;
-    LayoutView(innerWidth, innerHeight);
-    FocusControl(kViewControl);
-}
-
-// The size handler: any window's size change lays the view out anew from the main window.
-void OnWindowMessage(int /*window*/, bool sizeChanged) {
-    if (sizeChanged) LayoutView(WindowInnerWidth(kMainWindow), WindowInnerHeight(kMainWindow));
-}
-
-// Drops arrive from inside Qt's event dispatch; opening there would run the information box
-// inside the drop, so the file waits for the command loop's next turn.
-void OnFileDropped(const std::string& path) {
-    if (path.empty() || !IsWindowEnabled(kMainWindow)) return;
-    Shell().droppedFile = path;
-    PostEvent(Event{EventKind::Other, 0});
+    ApplyColourEditorTexts();
 }
 
 // Same as the Open command after its dialog: the old name comes back when the file fails.
@@ -131,33 +92,8 @@ ShellState& Shell() {
     return state;
 }
 
-void BuildMenu() {
-    CreateMenu(kMainWindow);
-    AddMenuTitle(L(Text::FileMenu));
-    AddMenuItem(kOpenCommand, L(Text::OpenItem));
-    AddMenuItem(kSaveHtmlCommand, L(Text::SaveHtmlItem));
-    AddMenuSeparator();
-    AddMenuItem(kQuitCommand, L(Text::QuitItem));
-    AddMenuTitle(L(Text::OptionsMenu));
-    AddMenuItem(kOwnSchemeCommand, L(Text::OwnScheme) + "...");
-    AddMenuItem(kIdeSchemeCommand, L(Text::IdeScheme));
-    AddMenuSeparator();
-    AddMenuItem(kAsmCommand, L(Text::AsmKeywordsItem));
-    AddMenuSeparator();
-    AddMenuItem(kChooserCommand, L(Text::LanguageItem));
-    SetMenuItemShortcut(kOpenCommand, "Open");
-    SetMenuItemShortcut(kQuitCommand, "Quit");
-    if (OwnStyleInForce()) {
-        SetMenuItemChecked(kOwnSchemeCommand, true);
-    } else {
-        SetMenuItemChecked(kIdeSchemeCommand, true);
-    }
-}
-
-void LayoutView(int innerWidth, int innerHeight) {
-    const int top = ToolbarHeight();
-    const int height = innerHeight - top - StandardMenuBarHeight();
-    MoveControl(kViewControl, 0, top, std::max(innerWidth, 0), std::max(height, 0));
+bool OwnStyleInForce() {
+    return Settings().useOwnStyle != 0;
 }
 
 int LoadLanguage(const std::string& name, int apply) {
@@ -235,15 +171,7 @@ int RunTintwell(int argc, char** argv) {
         ClosePrefs();
         Settings().useOwnStyle = SelectSchemeSource(Settings().useOwnStyle, Settings().idePrefsPath,
                                                     DesktopSchemePrompts());
-        const WindowGeometry& geometry = Settings().geometry;
-        const unsigned style = kWindowNormal | (geometry.maximised ? kWindowMaximised : 0u);
-        if (OpenWindow(kMainWindow, geometry.x, geometry.y, geometry.width, geometry.height,
-                       kProgramName, style, 0)) {
-            BuildMenu();
-            BuildToolbar();
-            CreateView(geometry.width, geometry.height);
-            SetMessageHook(OnWindowMessage);
-            SetDropHandler(kMainWindow, OnFileDropped);
+        if (OpenMainWindow(Settings().geometry)) {
             Shell().editorWindowBuilt = BuildColourEditorWindow();
             Shell().chooserWindowBuilt = BuildLanguageChooserWindow();
             LoadLanguage(languageName, 1);
@@ -259,8 +187,7 @@ int RunTintwell(int argc, char** argv) {
         ShowMessageBox("Error", "Not LanguageFile", MessageIcon::Error);
     }
 
-    SetMessageHook(nullptr);
-    SetDropHandler(kMainWindow, nullptr);
+    UnhookMainWindow();
     // The own settings file may still be open (only read) when the language file was missing.
     ClosePrefs();
     ShutdownToolkit();

@@ -1,5 +1,5 @@
-// The desktop program: the shell state, the main window's menu and layout, applying a language
-// to the windows, the command loop and the start-up sequence.
+// The desktop program: the shell state, applying a language to the windows, the command loop
+// and the start-up sequence.
 #pragma once
 
 #include <cstdint>
@@ -26,13 +26,8 @@ struct ShellState {
 };
 ShellState& Shell();
 
-// Menu 1 of the main window from the language table, replacing any menu 1; check mark on item
-// 10 while the own scheme is in force, else on item 11. Item 20 starts unchecked.
-void BuildMenu();
-
-// Places the view below the toolbar, filling the inner area under the menu bar. Width and
-// height never go below 0 (a minimised window reports a tiny inner size).
-void LayoutView(int innerWidth, int innerHeight);
+// Whether the own colour scheme is in force: useOwnStyle is not 0.
+bool OwnStyleInForce();
 
 // Reads "Language\<name>.txt" into the language table and sets languageName; with apply != 0
 // also puts the texts on the menu, the editor's buttons and labels, the chooser's button and
