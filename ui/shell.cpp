@@ -52,7 +52,7 @@ void OpenOwnSchemeEditor() {
         SetImageLabelImage(SwatchLabelOf(styleClass), styleClass);
     }
     Settings().useOwnStyle = 1;
-    Shell().styleSwitched = 1;
+    Shell().styleSwitched = true;
     if (!Shell().editorWindowBuilt) return;
     EnableWindow(kMainWindow, false);
     ShowWindow(kEditorWindow);
@@ -68,18 +68,18 @@ void OpenLanguageChooser() {
 void CloseLanguageChooser() {
     HideWindow(kChooserWindow);
     EnableWindow(kMainWindow, true);
-    LoadLanguage(ComboText(kLanguageList), 1);
+    LoadLanguage(ComboText(kLanguageList), true);
 }
 
 void StyleSwitchFollowUp(int command) {
     ShellState& shell = Shell();
-    if (shell.styleSwitched == 0) return;
-    shell.styleSwitched = 0;
+    if (!shell.styleSwitched) return;
+    shell.styleSwitched = false;
     SetMenuItemChecked(kOwnSchemeCommand, OwnStyleInForce());
     SetMenuItemChecked(kIdeSchemeCommand, !OwnStyleInForce());
     RefreshView();
     // Reopening the editor on the scheme already in force is no switch worth announcing.
-    if (command == kOwnSchemeCommand && shell.previousStyle != 0) return;
+    if (command == kOwnSchemeCommand && shell.ownStyleBefore) return;
     const std::string& scheme = OwnStyleInForce() ? L(Text::OwnScheme) : L(Text::IdeScheme);
     ShowMessageBox(L(Text::InformationTitle), scheme + " " + L(Text::SchemeInUse),
                    MessageIcon::None);
@@ -96,15 +96,15 @@ bool OwnStyleInForce() {
     return Settings().useOwnStyle != 0;
 }
 
-int LoadLanguage(const std::string& name, int apply) {
-    if (!ReadLanguageFile(name)) return 0;
-    if (apply != 0) ApplyLanguage(name);
-    return 1;
+bool LoadLanguage(const std::string& name, bool apply) {
+    if (!ReadLanguageFile(name)) return false;
+    if (apply) ApplyLanguage(name);
+    return true;
 }
 
 void RunMenuCommand(int number) {
     ShellState& shell = Shell();
-    shell.previousStyle = Settings().useOwnStyle;
+    shell.ownStyleBefore = OwnStyleInForce();
     switch (number) {
         case kOpenCommand:
             OpenSourceCommand();
@@ -113,7 +113,7 @@ void RunMenuCommand(int number) {
             SaveHtmlCommand();
             break;
         case kQuitCommand:
-            shell.quitRequested = 1;
+            shell.quitRequested = true;
             break;
         case kOwnSchemeCommand:
             OpenOwnSchemeEditor();
@@ -121,7 +121,7 @@ void RunMenuCommand(int number) {
         case kIdeSchemeCommand:
             Settings().useOwnStyle =
                 SelectSchemeSource(0, Settings().idePrefsPath, DesktopSchemePrompts());
-            shell.styleSwitched = 1;
+            shell.styleSwitched = true;
             break;
         case kAsmCommand:
             SetMenuItemChecked(kAsmCommand, !MenuItemChecked(kAsmCommand));
@@ -140,12 +140,12 @@ void HandleEvent(const Event& event) {
     if (event.kind == EventKind::Command) RunMenuCommand(event.number);
     if (event.kind == EventKind::Control && event.number == kChooserOkButton)
         CloseLanguageChooser();
-    if (event.kind == EventKind::Close) Shell().quitRequested = 1;
-    if (!Shell().droppedFile.empty() && Shell().quitRequested == 0) OpenDroppedFile();
+    if (event.kind == EventKind::Close) Shell().quitRequested = true;
+    if (!Shell().droppedFile.empty() && !Shell().quitRequested) OpenDroppedFile();
 }
 
 void RunCommandLoop() {
-    while (Shell().quitRequested == 0)
+    while (!Shell().quitRequested)
         HandleEvent(WaitEvent());
 }
 
@@ -167,14 +167,14 @@ int RunTintwell(int argc, char** argv) {
         DrawSwatch(styleClass, 0);
     LoadKeywordTables();
     const std::string languageName = ReadStartupLanguage();
-    if (LoadLanguage(languageName, 0) != 0) {
+    if (LoadLanguage(languageName, false)) {
         ClosePrefs();
         Settings().useOwnStyle = SelectSchemeSource(Settings().useOwnStyle, Settings().idePrefsPath,
                                                     DesktopSchemePrompts());
         if (OpenMainWindow(Settings().geometry)) {
             Shell().editorWindowBuilt = BuildColourEditorWindow();
             Shell().chooserWindowBuilt = BuildLanguageChooserWindow();
-            LoadLanguage(languageName, 1);
+            LoadLanguage(languageName, true);
             if (Documents().currentFile.empty()) {
                 RefreshView();
             } else {

@@ -14,9 +14,9 @@ namespace tintwell {
 // (useOwnStyle, idePrefsPath, languageName, geometry, scheme) in Settings(), and asmEnabled is the
 // check mark of menu item 20.
 struct ShellState {
-    int quitRequested = 0;  // ends the command loop
-    int styleSwitched = 0;  // set by items 10 and 11, consumed by the style-switch follow-up
-    int previousStyle = 0;  // useOwnStyle as it was when the current menu command arrived
+    bool quitRequested = false;   // ends the command loop
+    bool styleSwitched = false;   // set by items 10 and 11, consumed by the style-switch follow-up
+    bool ownStyleBefore = false;  // whether the own scheme was in force when the command came
     // Whether windows 2 and 3 could be built; without them items 10 and 21 must not disable
     // the main window, since nothing would enable it again.
     bool editorWindowBuilt = false;
@@ -29,10 +29,10 @@ ShellState& Shell();
 // Whether the own colour scheme is in force: useOwnStyle is not 0.
 bool OwnStyleInForce();
 
-// Reads "Language\<name>.txt" into the language table and sets languageName; with apply != 0
-// also puts the texts on the menu, the editor's buttons and labels, the chooser's button and
-// title, and selects name in the chooser's list. 1 on success; 0 changes nothing at all.
-int LoadLanguage(const std::string& name, int apply);
+// Reads "Language\<name>.txt" into the language table and sets languageName; with apply also
+// puts the texts on the menu, the editor's buttons and labels, the chooser's button and title,
+// and selects name in the chooser's list. False when the file cannot be read: nothing changed.
+bool LoadLanguage(const std::string& name, bool apply);
 
 // One menu command or toolbar click: the action of its number, then the style-switch follow-up.
 void RunMenuCommand(int number);
@@ -40,7 +40,7 @@ void RunMenuCommand(int number);
 // One turn of the command loop for an event taken from the toolkit.
 void HandleEvent(const Event& event);
 
-// Waits for and handles events until quitRequested is 1.
+// Waits for and handles events until quitRequested is set.
 void RunCommandLoop();
 
 // The desktop program from start-up to shutdown; argv[1], when given, is the file to show.

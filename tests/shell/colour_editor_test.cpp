@@ -361,7 +361,7 @@ TEST_F(ColourEditorTest, CloseRequestsAndOtherEventsDoNotLeaveTheEditor) {
         PostEvent(ControlEvent(kEditorOkButton));
         PostEvent(CommandEvent(kOpenCommand));
         AnswerNextModal([&](QWidget* dialog) {
-            editorStillOpen = IsWindowVisible(kEditorWindow) && Shell().quitRequested == 0;
+            editorStillOpen = IsWindowVisible(kEditorWindow) && !Shell().quitRequested;
             CancelDialog()(dialog);
         });
         AnswerNextModal([&](QWidget* dialog) {

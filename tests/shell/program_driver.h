@@ -138,7 +138,7 @@ inline int RunProgram(Script script, const RunOptions& options = {}) {
             detail::CloseModalDialog();
             // OK leaves the colour editor's loop, which ignores close requests.
             PostEvent({EventKind::Control, kEditorOkButton});
-            Shell().quitRequested = 1;
+            Shell().quitRequested = true;
             PostEvent({EventKind::Close, kMainWindow});
             timer->stop();
             return;

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/shell.h"
 #include "toolkit/toolkit.h"
+#include "ui/shell.h"
 
 namespace {
 

@@ -397,7 +397,7 @@ TEST_F(ShellTest, ToolbarButtonsDoWhatTheirItemsDo) {
     EXPECT_EQ(Run({"one.zt"}, script), 0);
     EXPECT_EQ(openTitle, L(Text::OpenDialogTitle));
     EXPECT_EQ(box.text, L(Text::FileLoaded));
-    EXPECT_EQ(Shell().quitRequested, 1);
+    EXPECT_TRUE(Shell().quitRequested);
     EXPECT_TRUE(fs::exists("Tintwell.prefs"));
 }
 
