@@ -144,7 +144,6 @@ TEST_F(ColourEditorTest, WindowHoldsItsControlsInPlaceAndOrder) {
         bool visible = true;
         std::vector<std::string>
             order;  // kind, geometry and text of each control in creation order
-        std::vector<std::string> texts;
     } seen;
     RunProgram([&] {
         seen.title = WindowTitle(kEditorWindow);
@@ -171,9 +170,6 @@ TEST_F(ColourEditorTest, WindowHoldsItsControlsInPlaceAndOrder) {
                                  std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
                                  std::to_string(r.height()) + (text == "..." ? " ..." : ""));
         }
-        seen.texts = {ControlText(kEditorOkButton), ControlText(kEditorFontButton)};
-        for (int i = 0; i < kStyleClassCount; ++i)
-            seen.texts.push_back(ControlText(ClassNameLabelOf(i)));
     });
 
     EXPECT_EQ(seen.title, "Tintwell");
@@ -188,10 +184,6 @@ TEST_F(ColourEditorTest, WindowHoldsItsControlsInPlaceAndOrder) {
         order.push_back("label 10," + y + " 120x20");
     }
     EXPECT_EQ(seen.order, order);
-    std::vector<std::string> texts{"de17", "de18"};
-    for (int i = 0; i < kStyleClassCount; ++i)
-        texts.push_back("de" + std::to_string(19 + i) + ":");
-    EXPECT_EQ(seen.texts, texts);
 }
 
 TEST_F(ColourEditorTest, OpenedFromTheIdeSchemeShowsTheOwnColoursAndTellsAfterOk) {

@@ -115,7 +115,6 @@ TEST_F(ShellTest, StartsWithoutFileOnAnEmptyViewInTheSchemeColours) {
     std::string text = "unset";
     std::uint32_t background = 0;
     std::string font;
-    std::vector<std::string> menus;
     Script script;
     script
         .Then([&] {
@@ -123,7 +122,6 @@ TEST_F(ShellTest, StartsWithoutFileOnAnEmptyViewInTheSchemeColours) {
             text = ViewText(kViewControl);
             background = ViewBackground(kViewControl);
             font = ViewFontName(kViewControl);
-            menus = MenuTitles();
         })
         .Quit();
 
@@ -132,32 +130,31 @@ TEST_F(ShellTest, StartsWithoutFileOnAnEmptyViewInTheSchemeColours) {
     EXPECT_EQ(text, "");
     EXPECT_EQ(background, 1193046u);
     EXPECT_EQ(font, "Courier");
-    EXPECT_EQ(menus, (std::vector<std::string>{L(Text::FileMenu), L(Text::OptionsMenu)}));
 }
 
-TEST_F(ShellTest, BuildsTheMenuFromTheLanguageWithTheSchemeCheckMark) {
-    WriteOwnSettings();
-    std::vector<std::string> texts;
-    bool ownChecked = false;
-    bool ideChecked = true;
-    Script script;
-    script
-        .Then([&] {
-            for (int item : test::kMenuItems)
-                texts.push_back(MenuItemText(item));
-            ownChecked = MenuItemChecked(kOwnSchemeCommand);
-            ideChecked = MenuItemChecked(kIdeSchemeCommand);
-        })
-        .Quit();
+// The menu's texts are walked by the language chooser's tests; here, its check marks.
+TEST_F(ShellTest, StartsWithTheCheckMarkOnTheSchemeInForce) {
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "own scheme" : "IDE scheme");
+        WriteBytes("Tintwell.prefs", std::string("[Style]\r\nMyStyle = ") + (own ? "1" : "0"));
+        WriteIdeSettings();
+        bool ownChecked = !own;
+        bool ideChecked = own;
+        bool asmChecked = true;
+        Script script;
+        script
+            .Then([&] {
+                ownChecked = MenuItemChecked(kOwnSchemeCommand);
+                ideChecked = MenuItemChecked(kIdeSchemeCommand);
+                asmChecked = MenuItemChecked(kAsmCommand);
+            })
+            .Quit();
 
-    EXPECT_EQ(Run({}, script), 0);
-    ASSERT_FALSE(L(Text::OpenItem).empty()) << "the shipped German texts are missing";
-    EXPECT_EQ(texts,
-              (std::vector<std::string>{L(Text::OpenItem), L(Text::SaveHtmlItem), L(Text::QuitItem),
-                                        L(Text::OwnScheme) + "...", L(Text::IdeScheme),
-                                        L(Text::AsmKeywordsItem), L(Text::LanguageItem)}));
-    EXPECT_TRUE(ownChecked);
-    EXPECT_FALSE(ideChecked);
+        EXPECT_EQ(Run({}, script), 0);
+        EXPECT_EQ(ownChecked, own);
+        EXPECT_EQ(ideChecked, !own);
+        EXPECT_FALSE(asmChecked);
+    }
 }
 
 TEST_F(ShellTest, StartsWithAFileArgumentAndShowsItColoured) {
