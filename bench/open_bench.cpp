@@ -19,6 +19,7 @@
 #include "core/keyword_tables.h"
 #include "document/commands/open_command.h"
 #include "document/source_document.h"
+#include "ui/main_window.h"
 #include "ui/shell.h"
 
 namespace tintwell {

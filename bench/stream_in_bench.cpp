@@ -13,6 +13,7 @@
 #include "core/keyword_tables.h"
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/commands/program_numbers.h"
 #include "document/rtf_render.h"
 #include "toolkit/toolkit.h"
 

@@ -129,7 +129,7 @@ class PlainSteps {
                 p = scan::LineEnd(src_, p, size_);
             } else if (s.quoteStart != kNone) {
                 p = scan::QuoteOrLineEnd(src_, p, size_, s.quoteIsDouble ? '"' : '\'');
-                if (!IsLineEnd(src_[p])) QuoteStep(src_[p], p);
+                if (!IsLineOrTextEnd(src_[p])) QuoteStep(src_[p], p);
             } else {
                 const std::uint8_t b = src_[p];
                 MainStep(b, p);
@@ -139,7 +139,7 @@ class PlainSteps {
                     p = scan::IdentifierRunEnd(src_, p + 1, size_) - 1;
                 }
             }
-            if (IsLineEnd(src_[p])) LineEnd(p);
+            if (IsLineOrTextEnd(src_[p])) LineEnd(p);
             ++p;
         } while (p < size_ && !s.Free());
         return p;
@@ -179,7 +179,7 @@ class PlainSteps {
         // M3: pointer marks
         if (IsPointerMark(b)) {
             if ((s.pointerStart == kNone || s.pointerByStar) &&
-                (b != '*' || previousFlagged || (p > 0 && IsBlank(src_[p - 1])))) {
+                (b != '*' || previousFlagged || (p > 0 && IsSpace(src_[p - 1])))) {
                 s.pointerStart = p;
                 s.constantStart = kNone;
                 s.pointerByStar = (b == '*');

@@ -13,7 +13,7 @@
 namespace tintwell {
 namespace {
 
-constexpr bool IsLineBreak(std::uint8_t byte) {
+constexpr bool IsCrOrLf(std::uint8_t byte) {
     return byte == '\r' || byte == '\n';
 }
 
@@ -73,7 +73,7 @@ bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length) {
     std::size_t lineStart = length;
     for (std::size_t i = length; i-- > 0;) {
         const std::uint8_t byte = sourceBytes[i];
-        if (!IsLineBreak(byte)) {
+        if (!IsCrOrLf(byte)) {
             lineStart = i;
             continue;
         }

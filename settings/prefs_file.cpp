@@ -12,28 +12,28 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool IsBlank(char c) {
+bool IsSpaceOrTab(char c) {
     return c == ' ' || c == '\t';
 }
 
-bool IsLineEnd(char c) {
+bool IsCrOrLf(char c) {
     return c == '\r' || c == '\n';
 }
 
 bool IsWhiteSpace(char c) {
-    return IsBlank(c) || IsLineEnd(c) || c == '\v' || c == '\f';
+    return IsSpaceOrTab(c) || IsCrOrLf(c) || c == '\v' || c == '\f';
 }
 
 std::string_view SkipBlanks(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && IsSpaceOrTab(text[i]))
         ++i;
     return text.substr(i);
 }
 
 std::string_view TrimTrailingBlanks(std::string_view text) {
     std::size_t n = text.size();
-    while (n > 0 && IsBlank(text[n - 1]))
+    while (n > 0 && IsSpaceOrTab(text[n - 1]))
         --n;
     return text.substr(0, n);
 }
@@ -142,7 +142,7 @@ PrefsLine ParseLine(std::string_view line) {
 // Written texts must stay on their own line when saved.
 std::string WithoutLineBreaks(std::string text) {
     for (char& c : text) {
-        if (IsLineEnd(c)) c = ' ';
+        if (IsCrOrLf(c)) c = ' ';
     }
     return text;
 }
@@ -222,10 +222,10 @@ PrefsFile ParsePrefs(const std::string& path, std::string_view bytes) {
     }
     std::size_t i = 0;
     while (i < bytes.size()) {
-        while (i < bytes.size() && IsLineEnd(bytes[i]))
+        while (i < bytes.size() && IsCrOrLf(bytes[i]))
             ++i;
         std::size_t end = i;
-        while (end < bytes.size() && !IsLineEnd(bytes[end]))
+        while (end < bytes.size() && !IsCrOrLf(bytes[end]))
             ++end;
         const std::string_view line = SkipBlanks(bytes.substr(i, end - i));
         if (!line.empty()) file.lines.push_back(ParseLine(line));

@@ -26,10 +26,10 @@ constexpr std::array<bool, 256> kPlainText = [] {
     return plain;
 }();
 
-bool IsLetter(std::uint8_t c) {
+bool IsAsciiLetter(std::uint8_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool IsDigit(std::uint8_t c) {
+bool IsAsciiDigit(std::uint8_t c) {
     return c >= '0' && c <= '9';
 }
 int HexValue(std::uint8_t c) {
@@ -124,7 +124,7 @@ std::size_t RtfReader::Feed(const std::uint8_t* data, std::size_t size) {
                 break;
             case Lex::Backslash:
                 ++i;
-                if (IsLetter(c)) {
+                if (IsAsciiLetter(c)) {
                     word_.assign(1, static_cast<char>(c));
                     negative_ = false;
                     hasDigits_ = false;
@@ -140,12 +140,12 @@ std::size_t RtfReader::Feed(const std::uint8_t* data, std::size_t size) {
                 }
                 break;
             case Lex::Word:
-                if (IsLetter(c)) {
+                if (IsAsciiLetter(c)) {
                     if (word_.size() < kMaxWordLength) word_.push_back(static_cast<char>(c));
                     ++i;
-                } else if (c == '-' || IsDigit(c)) {
+                } else if (c == '-' || IsAsciiDigit(c)) {
                     negative_ = c == '-';
-                    if (IsDigit(c)) {
+                    if (IsAsciiDigit(c)) {
                         hasDigits_ = true;
                         param_ = c - '0';
                     }
@@ -159,7 +159,7 @@ std::size_t RtfReader::Feed(const std::uint8_t* data, std::size_t size) {
                 }
                 break;
             case Lex::Param:
-                if (IsDigit(c)) {
+                if (IsAsciiDigit(c)) {
                     hasDigits_ = true;
                     param_ = std::min(kMaxParam, param_ * 10 + (c - '0'));
                     ++i;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "document/commands/program_numbers.h"
 #include "document/commands/render_view.h"
 #include "document/source_document.h"
 #include "platform/files.h"
@@ -18,24 +19,27 @@ bool LoadSourceFile(const std::string& path) {
     std::optional<SourceDocument> loaded = ReadSourceDocument(path);
     if (!loaded) {
         RefreshView();
-        ShowMessageBox(L(3), L(4), MessageIcon::Error);
+        ShowMessageBox(L(Text::ErrorTitle), L(Text::FileNotOpened), MessageIcon::Error);
         return false;
     }
     DocumentState& state = Documents();
     state.document = std::move(loaded);
     const SourceDocument& document = *state.document;
-    SetMenuItemChecked(kAsmMenuItem, ScanTrailingOptions(document.sourceBytes.data(),
-                                                         document.sourceBytes.size() - 1));
+    SetMenuItemChecked(kAsmCommand, ScanTrailingOptions(document.sourceBytes.data(),
+                                                        document.sourceBytes.size() - 1));
     SetWindowTitle(kMainWindow, "Tintwell - " + FilePart(path));
     const std::uint32_t viewError = RefreshView();
-    ShowMessageBox(L(0), viewError == 0 ? L(1) : L(2), MessageIcon::None);
+    ShowMessageBox(L(Text::InformationTitle),
+                   viewError == 0 ? L(Text::FileLoaded) : L(Text::FileLoadedNotShown),
+                   MessageIcon::None);
     return true;
 }
 
 void OpenSourceCommand() {
     DocumentState& state = Documents();
-    const std::string filter = L(34) + "|*.zt;*.zti|" + L(35) + "|*.*";
-    const std::string chosen = ChooseOpenFile(L(33), filter, state.currentFile);
+    const std::string filter =
+        L(Text::SourceFilesFilter) + "|*.zt;*.zti|" + L(Text::AllFilesFilter) + "|*.*";
+    const std::string chosen = ChooseOpenFile(L(Text::OpenDialogTitle), filter, state.currentFile);
     if (chosen.empty()) return;
     std::string previous = std::exchange(state.currentFile, chosen);
     if (!LoadSourceFile(chosen)) state.currentFile = std::move(previous);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/classifier.h"
+#include "document/commands/program_numbers.h"
 #include "document/rtf_render.h"
 #include "document/source_document.h"
 #include "settings/settings_store.h"
@@ -63,7 +64,7 @@ std::uint32_t RefreshView() {
     SetViewFont(kViewControl, scheme.fontName, scheme.fontSize);
     DocumentState& state = Documents();
     if (!state.document) return 0;
-    ClassifySource(*state.document, MenuItemChecked(kAsmMenuItem));
+    ClassifySource(*state.document, MenuItemChecked(kAsmCommand));
     return RenderRtf();
 }
 

@@ -22,9 +22,9 @@ void ExportHtml(const std::string& path) {
     const DocumentState& state = Documents();
     const SourceDocument& document = state.document ? *state.document : EmptyDocument();
     if (WriteHtmlFile(path, document, Settings().scheme)) {
-        ShowMessageBox(L(0), L(5), MessageIcon::None);
+        ShowMessageBox(L(Text::InformationTitle), L(Text::HtmlWritten), MessageIcon::None);
     } else {
-        ShowMessageBox(L(3), L(6), MessageIcon::Error);
+        ShowMessageBox(L(Text::ErrorTitle), L(Text::HtmlNotCreated), MessageIcon::Error);
     }
 }
 
@@ -32,7 +32,8 @@ void SaveHtmlCommand() {
     const std::string& currentFile = Documents().currentFile;
     if (currentFile.empty()) return;
     const std::string chosen =
-        ChooseSaveFile(L(36), ProposeHtmlName(currentFile), L(37) + "|*.html");
+        ChooseSaveFile(L(Text::SaveHtmlDialogTitle), ProposeHtmlName(currentFile),
+                       L(Text::HtmlFilesFilter) + "|*.html");
     if (chosen.empty()) return;
     ExportHtml(chosen);
 }

@@ -42,7 +42,7 @@ class Pass {
                 p = FindLineEnd(src_, p, last_);
             } else if (quoteStart_ != kNone) {
                 p = SkipQuoted(p);
-                if (!IsLineEnd(src_[p])) {
+                if (!IsLineOrTextEnd(src_[p])) {
                     QuoteStep(src_[p], p);
                     continue;
                 }
@@ -56,7 +56,7 @@ class Pass {
                     p = SkipRun(p, kLetter | kDigit);
                 }
             }
-            if (IsLineEnd(src_[p])) LineEnd(p);
+            if (IsLineOrTextEnd(src_[p])) LineEnd(p);
         }
     }
 
@@ -68,7 +68,7 @@ class Pass {
     // Inside an open quote only the matching quote character or a line end acts.
     Pos SkipQuoted(Pos p) const {
         const std::uint8_t quote = quoteIsDouble_ ? '"' : '\'';
-        while (src_[p] != quote && !IsLineEnd(src_[p]))
+        while (src_[p] != quote && !IsLineOrTextEnd(src_[p]))
             ++p;
         return p;
     }
@@ -113,7 +113,7 @@ class Pass {
         // M3: pointer marks
         if (IsPointerMark(b)) {
             if ((pointerStart_ == kNone || pointerByStar_) &&
-                (b != '*' || previousFlagged_ || IsBlank(PreviousByte(p)))) {
+                (b != '*' || previousFlagged_ || IsSpace(PreviousByte(p)))) {
                 pointerStart_ = p;
                 constantStart_ = kNone;
                 pointerByStar_ = (b == '*');

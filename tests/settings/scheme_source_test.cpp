@@ -5,14 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 
-#include "settings/language.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
 #include "tests/support/test_files.h"
@@ -36,13 +32,7 @@ std::uint32_t Background() {
 class SchemeSourceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        previous_ = fs::current_path();
-        std::random_device random;
-        do {
-            root_ = fs::temp_directory_path() / ("tintwell-scheme-" + std::to_string(random()));
-        } while (!fs::create_directory(root_));
-        fs::create_directory(root_ / "run");
-        fs::current_path(root_ / "run");
+        work_.emplace("tintwell-scheme", "run");
         CurrentPrefs().reset();
         Settings() = SettingsState{};
         WriteBytes("Tintwell.prefs", kOwnFile);
@@ -56,9 +46,7 @@ class SchemeSourceTest : public ::testing::Test {
         SetIdeOpenCommandSourceForTesting({});
         CurrentPrefs().reset();
         Settings() = SettingsState{};
-        fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        work_.reset();
     }
 
     // "@" at the start stands for the absolute working directory.
@@ -76,8 +64,7 @@ class SchemeSourceTest : public ::testing::Test {
         EXPECT_EQ(Settings().scheme.fontName, "Ide");
     }
 
-    fs::path root_;
-    fs::path previous_;
+    std::optional<test::WorkingFolder> work_;
     std::optional<std::string> registryValue_;
     bool registryAsked_ = false;
 };

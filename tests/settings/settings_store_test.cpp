@@ -6,8 +6,6 @@
 #include <optional>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "settings/prefs_file.h"

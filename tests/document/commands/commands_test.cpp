@@ -9,6 +9,7 @@
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/commands/open_command.h"
+#include "document/commands/program_numbers.h"
 #include "document/commands/render_view.h"
 #include "document/commands/save_html_command.h"
 #include "document/html_export.h"
@@ -66,7 +67,7 @@ class Commands : public ::testing::Test {
             OpenWindow(kMainWindow, 0, 0, 640, 480, "Tintwell", kWindowNormal, 0);
             CreateMenu(kMainWindow);
             AddMenuTitle("Options");
-            AddMenuItem(kAsmMenuItem, "Assembler");
+            AddMenuItem(kAsmCommand, "Assembler");
             CreateRichTextView(kMainWindow, kViewControl, 0, 0, 640, 400);
         }
     }
@@ -85,7 +86,7 @@ class Commands : public ::testing::Test {
         Settings().scheme = DefaultColourScheme();
         Documents().document.reset();
         Documents().currentFile.clear();
-        SetMenuItemChecked(kAsmMenuItem, false);
+        SetMenuItemChecked(kAsmCommand, false);
         SetWindowTitle(kMainWindow, "Tintwell");
         folder_ = test::MakeTempFolder("tintwell-commands");
     }
@@ -133,7 +134,7 @@ TEST_F(Commands, LoadingShowsTheColouredTextTitleAndInformation) {
     ASSERT_TRUE(Documents().document.has_value());
     EXPECT_EQ(testing::SourceText(*Documents().document), text);
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - first.zt");
-    EXPECT_TRUE(MenuItemChecked(kAsmMenuItem));
+    EXPECT_TRUE(MenuItemChecked(kAsmCommand));
     EXPECT_EQ(ViewText(kViewControl), testing::WithoutCrAndZero(text));
 
     // The keyword is bold in its class colour, the comment in its own.
@@ -148,37 +149,37 @@ TEST_F(Commands, LoadingShowsTheColouredTextTitleAndInformation) {
 }
 
 TEST_F(Commands, MissingFileWithoutDocumentKeepsTheStateAndReportsAnError) {
-    SetMenuItemChecked(kAsmMenuItem, true);
+    SetMenuItemChecked(kAsmCommand, true);
     Settings().scheme.colours[0] = 0x00C0FFEE;
     const SeenMessageBox seen = Load((folder_ / "missing.zt").string(), false);
     ExpectError(seen, "L4");
     EXPECT_FALSE(Documents().document.has_value());
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell");
-    EXPECT_TRUE(MenuItemChecked(kAsmMenuItem));
+    EXPECT_TRUE(MenuItemChecked(kAsmCommand));
     EXPECT_EQ(ViewBackground(kViewControl), 0x00C0FFEEu);  // the view was refreshed all the same
 }
 
 TEST_F(Commands, MissingFileKeepsThePreviousDocumentOnScreen) {
     Load(Write("kept.zt", "Debug 1\n"));
-    SetMenuItemChecked(kAsmMenuItem, true);
+    SetMenuItemChecked(kAsmCommand, true);
     const SeenMessageBox seen = Load((folder_ / "missing.zt").string(), false);
     ExpectError(seen, "L4");
     ASSERT_TRUE(Documents().document.has_value());
     EXPECT_EQ(testing::SourceText(*Documents().document), "Debug 1\n");
     EXPECT_EQ(ViewText(kViewControl), "Debug 1\n");
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - kept.zt");
-    EXPECT_TRUE(MenuItemChecked(kAsmMenuItem));
+    EXPECT_TRUE(MenuItemChecked(kAsmCommand));
 }
 
 TEST_F(Commands, EmptyFileLoadsAsAnEmptyDocument) {
     Load(Write("full.zt", "Debug 1\n; enableasm\n"));
-    ASSERT_TRUE(MenuItemChecked(kAsmMenuItem));
+    ASSERT_TRUE(MenuItemChecked(kAsmCommand));
     const SeenMessageBox seen = Load(Write("empty.zt", ""));
     ExpectInformation(seen, "L1");
     ASSERT_TRUE(Documents().document.has_value());
     EXPECT_EQ(Documents().document->sourceBytes.size(), 1u);
     EXPECT_EQ(Documents().document->styleBytes.size(), 1u);
-    EXPECT_FALSE(MenuItemChecked(kAsmMenuItem));
+    EXPECT_FALSE(MenuItemChecked(kAsmCommand));
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - empty.zt");
     EXPECT_EQ(ViewText(kViewControl), "");
 }
