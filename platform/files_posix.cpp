@@ -315,8 +315,10 @@ void RemoveLeftover(const std::string& path, bool writerGone) {
         if ((locked || (writerGone && errno != EWOULDBLOCK)) &&
             ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
             named.st_dev == opened.st_dev && ::unlink(path.c_str()) == 0) {
-            const std::string folder = FolderOf(path);
-            NoteOwnChange(folder, std::string_view(path).substr(folder.size()));
+            const std::size_t cut = path.find_last_of('/');
+            NoteOwnChange(FolderOf(path), cut == std::string::npos
+                                              ? std::string_view(path)
+                                              : std::string_view(path).substr(cut + 1));
         }
     }
     ::close(fd);

@@ -78,6 +78,13 @@ TEST_F(FilesTest, WriteRemovesItsTargetsLeftoversWhoseWritersAreGone) {
         EXPECT_EQ(fs::exists(folder_ / c.name), !c.removed) << c.name;
     }
     EXPECT_TRUE(fs::is_directory(folder_ / folderName)) << "a folder is no leftover";
+
+    // A target named relative to the working folder.
+    const WorkingFolder working("tintwell-leftovers");
+    const std::string leftover = ".Tintwell.prefs.tmp" + kGoneWriter + "-3";
+    Put(leftover, "cut off");
+    ASSERT_TRUE(WriteFileAtomically("Tintwell.prefs", "new"));
+    EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(FilesTest, LiveWritersTemporaryFileIsNeverRemoved) {
