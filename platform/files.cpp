@@ -1,49 +1,19 @@
-// Files and folders on the standard library, with the few POSIX and Windows calls an atomic
-// replace needs (create exclusively, flush to disk, rename over, folder flush).
+// Files and folders: the portable rules (separators, patterns, temporary names, leftovers, the
+// atomic replace) over the operating system's calls in files_system.h.
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <atomic>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
+#include "platform/files_system.h"
 
 namespace tintwell {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 AtomicWriteHook& WriteHook() {
     static AtomicWriteHook hook;
     return hook;
-}
-
-bool IsFolder(const std::string& nativePath) {
-    std::error_code ec;
-    return fs::is_directory(fs::status(fs::path(nativePath), ec));
-}
-
-bool CanOpenNative(const std::string& nativePath, const char* mode) {
-    if (IsFolder(nativePath)) return false;
-    std::FILE* file = std::fopen(nativePath.c_str(), mode);
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
 }
 
 char FoldForListing(char c) {
@@ -76,133 +46,62 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     return p == pattern.size();
 }
 
-// The file that a write to path must replace: a symbolic link is followed so that it stays.
-fs::path ReplaceTarget(const std::string& nativePath) {
-    fs::path target(nativePath);
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path real = fs::canonical(target, ec);
-        if (!ec) return real;
+// Temporary files are named ".<name>.tmp<process id>-<counter>" beside their target: hidden, and
+// the target's name cut short enough that the suffix never pushes it past the name length limit.
+std::string TemporaryPrefix(const std::string& targetName) {
+    return "." + targetName.substr(0, 100) + ".tmp";
+}
+
+std::optional<std::uint64_t> DecimalNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 10) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    return target;
+    return value;
 }
 
-std::string TempBaseName(const fs::path& target) {
-    // Hidden, and short enough that the suffix never pushes it past the name length limit.
-    std::string name = target.filename().string();
-    if (name.size() > 100) name.resize(100);
-    return "." + name + ".tmp";
+// The writer's process id when name is one of the temporary names for prefix.
+std::optional<std::uint64_t> LeftoverWriter(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return std::nullopt;
+    name.remove_prefix(prefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !DecimalNumber(name.substr(dash + 1))) {
+        return std::nullopt;
+    }
+    return DecimalNumber(name.substr(0, dash));
 }
 
-#ifdef _WIN32
-
-using FileHandle = HANDLE;
-const FileHandle kNoFile = INVALID_HANDLE_VALUE;
-
-std::string ProcessTag() {
-    return std::to_string(GetCurrentProcessId());
-}
-
-// Creates a new file that did not exist; kNoFile with exists set when the name is taken.
-FileHandle CreateNewFile(const std::string& path, bool& exists) {
-    FileHandle handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    exists = handle == kNoFile && GetLastError() == ERROR_FILE_EXISTS;
-    return handle;
-}
-
-void KeepModeOf(FileHandle, const fs::path&) {}
-
-bool WriteAll(FileHandle handle, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0) {
-            return false;
+// Earlier writes of the target that were cut off (the process killed, the machine down) left
+// their temporary files; they go now, except those of writers still at work.
+void RemoveLeftovers(const std::string& folder, const std::string& prefix) {
+    for (const std::string& name :
+         os::NamesBeginningWith(folder.empty() ? std::string(".") : folder, prefix)) {
+        if (const auto writer = LeftoverWriter(name, prefix)) {
+            os::RemoveLeftover(folder + name, !os::ProcessMayBeRunning(*writer));
         }
-        bytes.remove_prefix(written);
     }
+}
+
+bool CanOpenRegularFile(const std::string& nativePath, bool forWriting) {
+    std::uint64_t size = 0;
+    const os::Handle file = os::OpenRegularFile(nativePath, forWriting, size);
+    if (file == os::kNoHandle) return false;
+    os::Close(file);
     return true;
 }
 
-bool FlushFile(FileHandle handle) {
-    return FlushFileBuffers(handle) != 0;
-}
-
-bool CloseFile(FileHandle handle) {
-    return CloseHandle(handle) != 0;
-}
-
-bool ReplaceWith(const std::string& tempPath, const fs::path& target, Durability durability) {
-    const DWORD flags = MOVEFILE_REPLACE_EXISTING |
-                        (durability == Durability::FlushToDisk ? MOVEFILE_WRITE_THROUGH : 0);
-    return MoveFileExA(tempPath.c_str(), target.string().c_str(), flags) != 0;
-}
-
-void RemoveFile(const std::string& path) {
-    DeleteFileA(path.c_str());
-}
-
+// Where the name begins in a native path: on POSIX a backslash here is part of a name, as it may
+// be in a link's target.
+std::size_t NativeNameStart(std::string_view nativePath) {
+#ifdef _WIN32
+    const std::size_t cut = nativePath.find_last_of("/\\");
 #else
-
-using FileHandle = int;
-const FileHandle kNoFile = -1;
-
-std::string ProcessTag() {
-    return std::to_string(::getpid());
-}
-
-FileHandle CreateNewFile(const std::string& path, bool& exists) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    exists = fd < 0 && errno == EEXIST;
-    return fd;
-}
-
-void KeepModeOf(FileHandle fd, const fs::path& target) {
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-}
-
-bool WriteAll(FileHandle fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-bool FlushFile(FileHandle fd) {
-    return ::fsync(fd) == 0;
-}
-
-bool CloseFile(FileHandle fd) {
-    return ::close(fd) == 0;
-}
-
-void FlushFolder(const std::string& folder) {
-    // Makes the rename itself durable; a folder that cannot be flushed is no failure of ours.
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-bool ReplaceWith(const std::string& tempPath, const fs::path& target, Durability durability) {
-    if (::rename(tempPath.c_str(), target.c_str()) != 0) return false;
-    if (durability == Durability::FlushToDisk) {
-        const fs::path folder = target.parent_path();
-        FlushFolder(folder.empty() ? std::string(".") : folder.string());
-    }
-    return true;
-}
-
-void RemoveFile(const std::string& path) {
-    ::unlink(path.c_str());
-}
-
+    const std::size_t cut = nativePath.find_last_of('/');
 #endif
+    return cut == std::string_view::npos ? 0 : cut + 1;
+}
 
 }  // namespace
 
@@ -217,58 +116,110 @@ std::string NativePath(const std::string& path) {
 }
 
 bool PathExists(const std::string& path) {
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(fs::path(NativePath(path)), ec);
-    return !ec && fs::exists(status);
+    return os::Exists(NativePath(path));
 }
 
 bool CanOpenForReading(const std::string& path) {
-    return CanOpenNative(NativePath(path), "rb");
+    return CanOpenRegularFile(NativePath(path), false);
 }
 
 bool CanOpenForWriting(const std::string& path) {
-    // "r+" never creates and never truncates, so the test leaves the file as it was.
-    return CanOpenNative(NativePath(path), "r+b");
+    return CanOpenRegularFile(NativePath(path), true);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
+                                                       std::uint64_t maxBytes) {
+    std::uint64_t size = 0;
+    const os::Handle file = os::OpenRegularFile(NativePath(path), false, size);
+    if (file == os::kNoHandle) return std::nullopt;
+    if (size > maxBytes) {
+        os::Close(file);
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::uint8_t>> result;
+    try {
+        // The size at opening is a first guess: the file may grow or shrink while it is read.
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        std::size_t got = 0;
+        bool failed = false;
+        while (!failed) {
+            if (got == bytes.size()) {
+                if (got >= maxBytes) {
+                    std::uint8_t probe = 0;
+                    const std::int64_t more = os::ReadSome(file, &probe, 1);
+                    failed = more != 0;  // more bytes than allowed, or an error
+                    break;
+                }
+                const std::uint64_t grown = std::max<std::uint64_t>(got * 2, got + 65536);
+                bytes.resize(static_cast<std::size_t>(std::min(grown, maxBytes)));
+            }
+            const std::int64_t n = os::ReadSome(file, bytes.data() + got, bytes.size() - got);
+            if (n == 0) break;
+            failed = n < 0;
+            if (n > 0) got += static_cast<std::size_t>(n);
+        }
+        if (!failed) {
+            bytes.resize(got);
+            result = std::move(bytes);
+        }
+    } catch (...) {
+        result.reset();  // too large to hold
+    }
+    os::Close(file);
+    return result;
 }
 
 struct AtomicFileWriter::State {
-    fs::path target;
+    std::string target;  // the file renamed over at Commit
     std::string tempPath;
-    FileHandle file = kNoFile;
+    os::Handle file = os::kNoHandle;
     Durability durability = Durability::FlushToDisk;
+    bool writeThrough = false;  // file is the target itself: a device, FIFO or open stream
     bool failed = false;
 };
 
 AtomicFileWriter::AtomicFileWriter() = default;
 
 AtomicFileWriter::~AtomicFileWriter() {
-    if (state_ == nullptr || state_->file == kNoFile) return;
-    CloseFile(state_->file);
-    RemoveFile(state_->tempPath);
+    if (state_ == nullptr || state_->file == os::kNoHandle) return;
+    os::Close(state_->file);
+    if (!state_->writeThrough) os::RemoveFile(state_->tempPath);
 }
 
 bool AtomicFileWriter::Open(const std::string& path, Durability durability) {
     try {
         state_.reset();
+        if (path.empty()) return false;
         auto state = std::make_unique<State>();
-        state->target = ReplaceTarget(NativePath(path));
         state->durability = durability;
-        std::error_code ec;
-        const bool exists = fs::exists(fs::symlink_status(state->target, ec));
-        if (exists && !CanOpenNative(state->target.string(), "r+b")) return false;
-
-        const fs::path folder = state->target.parent_path();
-        const std::string prefix = (folder.empty() ? std::string(".") : folder.string()) + "/" +
-                                   TempBaseName(state->target) + ProcessTag() + "-";
-        static unsigned counter = 0;
-        for (int attempt = 0; attempt < 100 && state->file == kNoFile; ++attempt) {
-            state->tempPath = prefix + std::to_string(counter++);
-            bool taken = false;
-            state->file = CreateNewFile(state->tempPath, taken);
-            if (state->file == kNoFile && !taken) return false;
+        const os::WriteTarget target = os::OpenWriteTarget(NativePath(path));
+        switch (target.kind) {
+            case os::WriteTarget::Refused:
+                return false;
+            case os::WriteTarget::WriteThrough:
+                state->file = target.handle;
+                state->writeThrough = true;
+                state_ = std::move(state);
+                return true;
+            case os::WriteTarget::Missing:
+            case os::WriteTarget::Regular:
+                break;
         }
-        if (state->file == kNoFile) return false;
-        if (exists) KeepModeOf(state->file, state->target);
+        state->target = target.file;
+        const std::size_t nameStart = NativeNameStart(target.file);
+        const std::string folder = target.file.substr(0, nameStart);
+        const std::string prefix = TemporaryPrefix(target.file.substr(nameStart));
+        RemoveLeftovers(folder, prefix);
+
+        const std::string stem = folder + prefix + std::to_string(os::CurrentProcessId()) + "-";
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0; attempt < 100 && state->file == os::kNoHandle; ++attempt) {
+            state->tempPath = stem + std::to_string(counter++);
+            const os::CreateResult made =
+                os::CreateTemporaryFile(state->tempPath, target, state->file);
+            if (made == os::CreateResult::Failed) return false;
+        }
+        if (state->file == os::kNoHandle) return false;
         state_ = std::move(state);
         return true;
     } catch (...) {
@@ -277,53 +228,34 @@ bool AtomicFileWriter::Open(const std::string& path, Durability durability) {
 }
 
 bool AtomicFileWriter::Write(std::string_view bytes) {
-    if (state_ == nullptr || state_->file == kNoFile || state_->failed) return false;
-    if (!WriteAll(state_->file, bytes)) state_->failed = true;
+    if (state_ == nullptr || state_->file == os::kNoHandle || state_->failed) return false;
+    if (!os::WriteAll(state_->file, bytes)) state_->failed = true;
     return !state_->failed;
 }
 
 bool AtomicFileWriter::Commit() {
-    if (state_ == nullptr || state_->file == kNoFile) return false;
+    if (state_ == nullptr || state_->file == os::kNoHandle) return false;
     State& state = *state_;
     bool ok = !state.failed;
-    if (ok && state.durability == Durability::FlushToDisk) ok = FlushFile(state.file);
-    ok = CloseFile(state.file) && ok;
-    state.file = kNoFile;
+    if (state.writeThrough) {
+        ok = os::Close(state.file) && ok;
+        state_.reset();
+        return ok;
+    }
+    if (ok && state.durability == Durability::FlushToDisk) ok = os::FlushToDisk(state.file);
+    ok = os::Close(state.file) && ok;
+    state.file = os::kNoHandle;
     try {
         const AtomicWriteHook& hook = WriteHook();
-        if (ok && hook) ok = hook(state.tempPath, state.target.string());
+        if (ok && hook) ok = hook(state.tempPath, state.target);
     } catch (...) {
         ok = false;
     }
-    ok = ok && ReplaceWith(state.tempPath, state.target, state.durability);
-    if (!ok) RemoveFile(state.tempPath);
+    ok = ok &&
+         os::RenameOver(state.tempPath, state.target, state.durability == Durability::FlushToDisk);
+    if (!ok) os::RemoveFile(state.tempPath);
     state_.reset();
     return ok;
-}
-
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
-                                                       std::uint64_t maxBytes) {
-    try {
-        const std::string native = NativePath(path);
-        std::error_code ec;
-        if (!fs::is_regular_file(fs::status(fs::path(native), ec))) return std::nullopt;
-        std::FILE* file = std::fopen(native.c_str(), "rb");
-        if (file == nullptr) return std::nullopt;
-        std::vector<std::uint8_t> bytes;
-        std::uint8_t buffer[65536];
-        std::size_t got = 0;
-        bool tooLarge = false;
-        while (!tooLarge && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            tooLarge = got > maxBytes - bytes.size();  // what is held never exceeds maxBytes
-            if (!tooLarge) bytes.insert(bytes.end(), buffer, buffer + got);
-        }
-        const bool failed = std::ferror(file) != 0;
-        std::fclose(file);
-        if (failed || tooLarge) return std::nullopt;
-        return bytes;
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
@@ -340,19 +272,15 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
     try {
         std::string native = NativePath(folder);
         if (native.empty()) native = ".";
-        std::error_code ec;
-        fs::directory_iterator it(fs::path(native), ec);
-        if (ec) return names;
-        while (!ec && it != fs::directory_iterator()) {
-            std::error_code statusError;
-            if (!it->is_directory(statusError)) {
-                std::string name = it->path().filename().string();
-                if (MatchesPattern(name, pattern)) names.push_back(std::move(name));
+        const auto entries = os::ListEntries(native);
+        if (!entries) return names;
+        for (const os::FolderEntry& entry : *entries) {
+            if (!entry.folder && MatchesPattern(entry.name, pattern)) {
+                names.push_back(entry.name);
             }
-            it.increment(ec);
         }
     } catch (...) {
-        // A listing that breaks off keeps the names found so far.
+        names.clear();  // out of memory: nothing rather than part
     }
     return names;
 }
@@ -368,10 +296,7 @@ std::string FolderPart(std::string_view path) {
 }
 
 void UseBinaryStandardStreams() {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    os::UseBinaryStandardStreams();
 }
 
 }  // namespace tintwell
