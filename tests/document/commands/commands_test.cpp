@@ -14,6 +14,7 @@
 #include "document/html_export.h"
 #include "document/rtf_render.h"
 #include "document/source_document.h"
+#include "platform/files.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
 #include "tests/document/document_test_support.h"
@@ -336,6 +337,20 @@ TEST_F(Commands, ExportOnAFullDiskReportsAnErrorAndKeepsTheOldPage) {
     }
     ExpectError(box, "L6");
     EXPECT_EQ(testing::ReadFileBytes(target), "old page");
+}
+
+TEST_F(Commands, ExportFailingAtItsLastStepReportsAnErrorAndKeepsTheOldPage) {
+    Load(Write("demo.zt", "Debug 1\r\n"));
+    const std::string target = Write("demo.html", "old page");
+    SeenMessageBox box;
+    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    SetAtomicWriteHookForTesting([](const std::string&, const std::string&) { return false; });
+    ExportHtml(target);
+    SetAtomicWriteHookForTesting({});
+    ExpectError(box, "L6");
+    EXPECT_EQ(testing::ReadFileBytes(target), "old page");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2)
+        << "no temporary file is left beside the page";
 }
 
 TEST_F(Commands, SaveProposesTheNameAndWritesTheChosenFile) {
