@@ -45,7 +45,11 @@ char* OutputBuffer::Room(std::size_t count) {
             }
             used_ = 0;
         }
-        if (buffer_.size() - used_ < count) buffer_.resize(used_ + std::max(count, kGrowStep));
+        if (buffer_.size() - used_ < count) {
+            // Up to a step of what is reserved anyway, but no more than asked beyond it.
+            const std::size_t reserved = buffer_.capacity() - used_;
+            buffer_.resize(used_ + std::max(count, std::min(kGrowStep, reserved)));
+        }
     }
     return buffer_.data() + used_;
 }
