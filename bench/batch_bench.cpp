@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "bench/zanthic_generator.h"
@@ -16,10 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // One scratch folder for the run; the program reads its settings from the working directory,
-// so a fresh one keeps any settings file of the developer out of the measurement.
+// so a fresh one keeps any settings file of the developer out of the measurement. Its name holds
+// a random tag, so that runs side by side do not remove each other's files.
 const fs::path& ScratchFolder() {
     static const fs::path folder = [] {
-        fs::path path = fs::temp_directory_path() / "tintwell_batch_bench";
+        fs::path path = fs::temp_directory_path() /
+                        ("tintwell_batch_bench_" + std::to_string(std::random_device{}()));
         fs::remove_all(path);
         fs::create_directories(path);
         return path;

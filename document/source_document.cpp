@@ -1,8 +1,10 @@
 // The one source document, reading a file into it, and the trailing-option scan.
 #include "document/source_document.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -12,6 +14,9 @@
 
 namespace tintwell {
 namespace {
+
+// Reads go through a piece of this size, which stays in the processor's cache.
+constexpr std::size_t kReadPiece = std::size_t{256} << 10;
 
 constexpr bool IsCrOrLf(std::uint8_t byte) {
     return byte == '\r' || byte == '\n';
@@ -53,16 +58,27 @@ std::optional<SourceDocument> ReadSourceDocument(const std::string& path) {
     SourceDocument document;
     try {
         if (length >= document.sourceBytes.max_size()) return std::nullopt;
-        document.sourceBytes.assign(static_cast<std::size_t>(length) + 1, 0);
-        document.styleBytes.assign(static_cast<std::size_t>(length) + 1, 0);
+        const auto count = static_cast<std::size_t>(length);
+        // The text goes through a small buffer into reserved storage, so that it is written once
+        // instead of zero-filled first and overwritten by the read.
+        document.sourceBytes.reserve(count + 1);
+        const std::unique_ptr<char[]> piece(new char[kReadPiece]);
+        while (document.sourceBytes.size() < count) {
+            const std::size_t want = std::min(kReadPiece, count - document.sourceBytes.size());
+            file.read(piece.get(), static_cast<std::streamsize>(want));
+            const auto got = static_cast<std::size_t>(file.gcount());
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(piece.get());
+            document.sourceBytes.insert(document.sourceBytes.end(), bytes, bytes + got);
+            if (got < want) break;
+        }
+        // A short read leaves the rest zero; the file is still taken as loaded.
+        document.sourceBytes.resize(count + 1, 0);
+        document.styleBytes.assign(count + 1, 0);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     } catch (const std::length_error&) {
         return std::nullopt;
     }
-    // A short read leaves the rest zero; the file is still taken as loaded.
-    file.read(reinterpret_cast<char*>(document.sourceBytes.data()),
-              static_cast<std::streamsize>(length));
     return document;
 }
 

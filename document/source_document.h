@@ -16,8 +16,9 @@ struct DocumentState {
 };
 DocumentState& Documents();
 
-// Reads the whole file into a new document (length + 1 zero-filled bytes each). Nothing when
-// the file cannot be opened or the arrays cannot be allocated.
+// Reads the whole file into a new document: its bytes and one zero byte, and as many zero style
+// bytes. Bytes a short read misses stay zero. Nothing when the file cannot be opened, is not a
+// regular file, or the arrays cannot be allocated.
 std::optional<SourceDocument> ReadSourceDocument(const std::string& path);
 
 // Whether the run of comment lines at the end of the text holds "; enableasm".

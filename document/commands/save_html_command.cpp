@@ -4,6 +4,7 @@
 #include "core/source_document.h"
 #include "document/html_export.h"
 #include "document/source_document.h"
+#include "platform/files.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
 #include "toolkit/toolkit.h"
@@ -21,7 +22,7 @@ const SourceDocument& EmptyDocument() {
 void ExportHtml(const std::string& path) {
     const DocumentState& state = Documents();
     const SourceDocument& document = state.document ? *state.document : EmptyDocument();
-    if (WriteHtmlFile(path, document, Settings().scheme)) {
+    if (WriteHtmlFile(path, document, Settings().scheme, FilePart(state.currentFile))) {
         ShowMessageBox(L(Text::InformationTitle), L(Text::HtmlWritten), MessageIcon::None);
     } else {
         ShowMessageBox(L(Text::ErrorTitle), L(Text::HtmlNotCreated), MessageIcon::Error);

@@ -70,7 +70,7 @@ std::string RtfOf(const fs::path& source, const ColourScheme& scheme) {
     if (!document) return "(unreadable)";
     ClassifySource(*document, ScanTrailingOptions(document->sourceBytes.data(),
                                                   document->sourceBytes.size() - 1));
-    return BuildRtfText(*document, scheme);
+    return BuildRtfText(*document, scheme, RtfAudience::OtherPrograms);
 }
 
 class BatchTest : public ::testing::Test {

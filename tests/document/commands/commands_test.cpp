@@ -15,6 +15,7 @@
 #include "document/html_export.h"
 #include "document/rtf_render.h"
 #include "document/source_document.h"
+#include "platform/files.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
 #include "tests/document/document_test_support.h"
@@ -322,13 +323,35 @@ TEST_F(Commands, ExportToAFolderThatDoesNotExistReportsAnErrorAndWritesNothing) 
     EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
 }
 
-TEST_F(Commands, ExportOnAFullDiskReportsAnError) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device here";
-    Load(Write("demo.zt", "Debug 1\n"));
+TEST_F(Commands, ExportOnAFullDiskReportsAnErrorAndKeepsTheOldPage) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text += "Debug 1 ; x\r\n";
+    Load(Write("demo.zt", text));
+    const std::string target = Write("demo.html", "old page");
     SeenMessageBox box;
     AnswerNextModal(PressButton(QMessageBox::Ok, &box));
-    ExportHtml("/dev/full");
+    {
+        testing::FileSizeLimit full(1 << 20);
+        if (!full.active()) GTEST_SKIP() << "file sizes cannot be limited here";
+        ExportHtml(target);
+    }
     ExpectError(box, "L6");
+    EXPECT_EQ(testing::ReadFileBytes(target), "old page");
+}
+
+TEST_F(Commands, ExportFailingAtItsLastStepReportsAnErrorAndKeepsTheOldPage) {
+    Load(Write("demo.zt", "Debug 1\r\n"));
+    const std::string target = Write("demo.html", "old page");
+    SeenMessageBox box;
+    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    SetAtomicWriteHookForTesting([](const std::string&, const std::string&) { return false; });
+    ExportHtml(target);
+    SetAtomicWriteHookForTesting({});
+    ExpectError(box, "L6");
+    EXPECT_EQ(testing::ReadFileBytes(target), "old page");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2)
+        << "no temporary file is left beside the page";
 }
 
 TEST_F(Commands, SaveProposesTheNameAndWritesTheChosenFile) {
@@ -348,7 +371,7 @@ TEST_F(Commands, SaveProposesTheNameAndWritesTheChosenFile) {
     EXPECT_EQ(dialog.filters[0].toStdString(), "L37 (*.html)");
     ExpectInformation(box, "L5");
     EXPECT_EQ(testing::ReadFileBytes(target),
-              BuildHtmlPage(*Documents().document, Settings().scheme));
+              BuildHtmlPage(*Documents().document, Settings().scheme, "demo.zt"));
 }
 
 TEST_F(Commands, SaveWithoutDocumentWritesHeadAndEndOnly) {
@@ -361,7 +384,9 @@ TEST_F(Commands, SaveWithoutDocumentWritesHeadAndEndOnly) {
     SaveHtmlCommand();
     ExpectInformation(box, "L5");
     EXPECT_EQ(testing::ReadFileBytes(target),
-              "<body bgcolor=FFFFDF>\r\n<pre><font face=\"Courier\"size=2></pre>");
+              "<meta charset=windows-1252><title>failed.zt</title>\r\n"
+              "<body bgcolor=FFFFDF text=000000>\r\n"
+              "<pre><font face=\"Courier\"size=2></font></pre>");
 }
 
 TEST_F(Commands, SaveWithoutCurrentFileShowsNoDialog) {
