@@ -33,6 +33,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TINTWELL_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TINTWELL_UNDER_ASAN 1
+#endif
+#endif
+
 namespace tintwell {
 namespace {
 
@@ -379,6 +387,32 @@ TEST_F(BatchTest, HelpThatCannotBeWrittenFails) {
               "tintwell: cannot write: standard output\n");
 }
 
+#ifdef __GLIBC__
+// The dynamic loader says which libraries it loads: batch runs none of Qt, the desktop program
+// its own library and Qt with it, with the exit code the desktop gives without a display.
+TEST_F(BatchTest, OnlyTheDesktopProgramLoadsQt) {
+    RunOptions traced;
+    traced.environment = {"LD_DEBUG=libs"};
+    for (const QStringList& arguments :
+         {QStringList{"--version"}, QStringList{"--html", "-o", "out.html", "demo.zt"},
+          QStringList{"--bogus"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const RunResult result = Run(arguments, traced);
+        EXPECT_NE(result.exitCode, -1);
+        EXPECT_NE(result.err.find("libstdc++"), std::string::npos) << "no loader trace";
+        EXPECT_EQ(result.err.find("libQt6"), std::string::npos);
+        EXPECT_EQ(result.err.find("libtintwell_desktop"), std::string::npos);
+    }
+    traced.removedEnvironment = {"QT_QPA_PLATFORM"};
+    const RunResult desktop = Run({"demo.zt"}, traced);
+    EXPECT_EQ(desktop.exitCode, 1);
+    EXPECT_NE(desktop.err.find("libtintwell_desktop"), std::string::npos);
+    EXPECT_NE(desktop.err.find("libQt6Widgets"), std::string::npos);
+    EXPECT_NE(desktop.err.find("tintwell: no display is available\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(work_ / "Tintwell.prefs"));
+}
+#endif
+
 // --- Hostile targets, settings files and limits ---------------------------------------------
 
 // What a hostile case may set up and look at afterwards.
@@ -405,6 +439,8 @@ void PrintTo(const HostileCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+constexpr std::uint64_t kMiB = 1 << 20;
+
 std::optional<std::string> MakeNode(const fs::path& at, unsigned minor) {
     if (::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) return std::nullopt;
     return "making a device node needs privileges this run does not have";
@@ -413,6 +449,17 @@ std::optional<std::string> MakeNode(const fs::path& at, unsigned minor) {
 std::optional<std::string> MakeFifo(const fs::path& at) {
     if (::mkfifo(at.c_str(), 0644) == 0) return std::nullopt;
     return "cannot make a FIFO here";
+}
+
+// A source whose texts are many times its size: every byte switches between two classes, and
+// one of them needs a hex escape in RTF and the other an entity in HTML.
+std::optional<std::string> MakeBigSource(HostileContext& context) {
+    std::string text;
+    text.reserve(16 * kMiB);
+    while (text.size() < 16 * kMiB)
+        text += "<\xE9";
+    WriteBytes(context.work / "big.zt", text);
+    return std::nullopt;
 }
 
 // A source whose page and RTF text are well beyond 16 KiB, and an old output of each.
@@ -525,6 +572,33 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_TRUE(fs::is_symlink(fs::symlink_status(c.work / "Tintwell.prefs")));
              EXPECT_EQ(ReadBytes(c.work / "out.html"), c.page);
          }},
+        {"RtfTextTooLargeToHold",
+         MakeBigSource,
+         {"--rtf", "-o", "big.rtf", "big.zt"},
+         64 * kMiB,
+         0,
+         1,
+         "tintwell: cannot write: big.rtf\n",
+         [](HostileContext& c, const RunResult&) { EXPECT_FALSE(fs::exists(c.work / "big.rtf")); }},
+        {"PageTooLargeToHold",
+         MakeBigSource,
+         {"--html", "-o", "-", "big.zt"},
+         64 * kMiB,
+         0,
+         1,
+         "tintwell: cannot write: standard output\n",
+         [](HostileContext&, const RunResult& r) { EXPECT_EQ(r.out, ""); }},
+        {"SourceTooLargeToHoldAndTheNextIsWritten",
+         MakeBigSource,
+         {"--html", "big.zt", "demo.zt"},
+         24 * kMiB,
+         0,
+         1,
+         "tintwell: cannot read: big.zt\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_FALSE(fs::exists(c.work / "big.html"));
+             EXPECT_EQ(ReadBytes(c.work / "demo.html"), c.page);
+         }},
         {"RtfWriteFailingMidwayKeepsTheOldText",
          MakeSourceAndOldOutputs,
          {"--rtf", "-o", "page.rtf", "long.zt"},
@@ -576,6 +650,11 @@ class HostileBatchTest : public BatchTest, public ::testing::WithParamInterface<
 
 TEST_P(HostileBatchTest, EndsWithAClearMessageAndLosesNothing) {
     const HostileCase& c = GetParam();
+#ifdef TINTWELL_UNDER_ASAN
+    if (c.addressSpace != 0) {
+        GTEST_SKIP() << "the address sanitizer reserves far more address space than any limit";
+    }
+#endif
     context_.work = work_;
     context_.page = PageOf(demo_, DefaultColourScheme());
     context_.rtf = RtfOf(demo_, DefaultColourScheme());
