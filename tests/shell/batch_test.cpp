@@ -421,6 +421,7 @@ struct HostileContext {
     int reader = -1;   // a FIFO's read end, opened before the run
     std::string page;  // the demo's page and RTF text in the default scheme
     std::string rtf;
+    std::string ownSchemePage;  // with the own file's CommentColor 255
 };
 
 struct HostileCase {
@@ -472,6 +473,18 @@ std::optional<std::string> MakeSourceAndOldOutputs(HostileContext& context) {
     WriteBytes(context.work / "page.html", "old page");
     WriteBytes(context.work / "page.rtf", "old text");
     return std::nullopt;
+}
+
+constexpr char kOwnPrefsWithIde[] =
+    "[Style]\r\nMyStyle = 0\r\nZanthicPrefs = ide\\Zanthic.prefs\r\n"
+    "[Editor]\r\nCommentColor = 255\r\n";
+
+std::optional<std::string> IdeSettingsAs(
+    HostileContext& context,
+    const std::function<std::optional<std::string>(const fs::path&)>& make) {
+    WriteBytes(context.work / "Tintwell.prefs", kOwnPrefsWithIde);
+    fs::create_directories(context.work / "ide");
+    return make(context.work / "ide" / "Zanthic.prefs");
 }
 
 std::optional<std::string> LinkToDevZero(const fs::path& at) {
@@ -572,6 +585,27 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_TRUE(fs::is_symlink(fs::symlink_status(c.work / "Tintwell.prefs")));
              EXPECT_EQ(ReadBytes(c.work / "out.html"), c.page);
          }},
+        {"FifoIdeSettingsFileIsMissing",
+         [](HostileContext& c) { return IdeSettingsAs(c, MakeFifo); },
+         {"--html", "-o", "out.html", "demo.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             ExpectFifo(c.work / "ide" / "Zanthic.prefs");
+             EXPECT_EQ(ReadBytes(c.work / "out.html"), c.ownSchemePage);
+         }},
+        {"IdeSettingsFileLinkedToDevZeroIsMissing",
+         [](HostileContext& c) { return IdeSettingsAs(c, LinkToDevZero); },
+         {"--html", "-o", "out.html", "demo.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "out.html"), c.ownSchemePage);
+         }},
         {"RtfTextTooLargeToHold",
          MakeBigSource,
          {"--rtf", "-o", "big.rtf", "big.zt"},
@@ -656,7 +690,10 @@ TEST_P(HostileBatchTest, EndsWithAClearMessageAndLosesNothing) {
     }
 #endif
     context_.work = work_;
+    ColourScheme own = DefaultColourScheme();
+    own.colours[static_cast<std::size_t>(StyleClass::Comment)] = 255;
     context_.page = PageOf(demo_, DefaultColourScheme());
+    context_.ownSchemePage = PageOf(demo_, own);
     context_.rtf = RtfOf(demo_, DefaultColourScheme());
     if (const std::optional<std::string> reason = c.setUp(context_)) GTEST_SKIP() << *reason;
     const bool hadSettings = fs::exists(fs::symlink_status(work_ / "Tintwell.prefs"));
