@@ -201,8 +201,9 @@ void WriteValue(const std::string& key, const std::string& value) {
 
 void Save(const PrefsFile& file) {
     // A file that could only be read keeps its content, even if it is writable by now; the
-    // atomic write itself refuses a file that has become unwritable since.
-    if (file.access == PrefsAccess::ReadOnly) return;
+    // atomic write itself refuses a file that has become unwritable since. What could not be
+    // loaded is never written: a device or FIFO must not get the settings, nor replace them.
+    if (file.access == PrefsAccess::ReadOnly || file.access == PrefsAccess::Unloadable) return;
     WriteFileAtomically(file.path, PrefsText(file));
 }
 
@@ -265,16 +266,21 @@ std::string PrefsText(const PrefsFile& file) {
 bool OpenPrefs(const std::string& path) {
     ClosePrefs();
     std::optional<PrefsFile>& current = CurrentPrefs();
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxPrefsFileBytes);
     if (!bytes) {
         current.emplace();
         current->path = path;
+        current->access = PathExists(path) ? PrefsAccess::Unloadable : PrefsAccess::None;
         return false;
     }
     current = ParsePrefs(
         path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     current->access = CanOpenForWriting(path) ? PrefsAccess::ReadWrite : PrefsAccess::ReadOnly;
     return true;
+}
+
+bool CanLoadPrefs(const std::string& path) {
+    return ReadWholeFile(path, kMaxPrefsFileBytes).has_value();
 }
 
 bool SelectGroup(const std::string& name) {

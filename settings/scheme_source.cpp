@@ -3,6 +3,7 @@
 
 #include "platform/file_associations.h"
 #include "platform/files.h"
+#include "settings/prefs_file.h"
 #include "settings/settings_store.h"
 
 namespace tintwell {
@@ -29,7 +30,8 @@ std::optional<std::string> QueryIdeOpenCommand() {
 }  // namespace
 
 bool IsAcceptedIdePrefs(const std::string& path) {
-    return FilePart(path) == kIdePrefsName && CanOpenForReading(path);
+    // Read as the settings will be: a FIFO or device there counts as missing and never blocks.
+    return FilePart(path) == kIdePrefsName && CanLoadPrefs(path);
 }
 
 std::string IdePrefsFromOpenCommand(const std::string& command) {

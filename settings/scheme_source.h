@@ -8,8 +8,8 @@
 
 namespace tintwell {
 
-// True when the file part of path is exactly "Zanthic.prefs" and the file can be opened for
-// reading.
+// True when the file part of path is exactly "Zanthic.prefs" and the file can be loaded as a
+// preferences file (a regular file within kMaxPrefsFileBytes that can be read).
 bool IsAcceptedIdePrefs(const std::string& path);
 
 // The IDE settings path derived from a registry open command: drop the first character and the

@@ -1,6 +1,8 @@
 // The settings state and the reads and writes that walk the settings key table.
 #include "settings/settings_store.h"
 
+#include <algorithm>
+
 #include "settings/prefs_file.h"
 
 namespace tintwell {
@@ -28,6 +30,10 @@ constexpr bool EveryColourOnce() {
 }
 static_assert(EveryColourOnce());
 
+std::int32_t ClampFontSize(std::int32_t size) {
+    return std::clamp(size, kMinFontSize, kMaxFontSize);
+}
+
 std::int32_t NumberOf(const SettingKey& row, const SettingsState& state) {
     switch (row.field) {
         case SettingField::UseOwnStyle:
@@ -47,7 +53,9 @@ std::int32_t NumberOf(const SettingKey& row, const SettingsState& state) {
             return static_cast<std::int32_t>(
                 state.scheme.colours[static_cast<std::size_t>(row.styleClass)]);
         case SettingField::FontSize:
-            return state.scheme.fontSize;
+            return state.scheme.fontSize == ClampFontSize(state.storedFontSize)
+                       ? state.storedFontSize
+                       : state.scheme.fontSize;
         default:
             return row.defaultNumber;
     }
@@ -78,7 +86,8 @@ void SetNumber(const SettingKey& row, SettingsState& state, std::int32_t value) 
                 static_cast<std::uint32_t>(value);
             break;
         case SettingField::FontSize:
-            state.scheme.fontSize = value;
+            state.storedFontSize = value;
+            state.scheme.fontSize = ClampFontSize(value);
             break;
         default:
             break;

@@ -264,6 +264,43 @@ TEST_F(SettingsStoreTest, SavedValuesReadBack) {
     EXPECT_NE(ReadBytes("Tintwell.prefs").find("BasicKeywordColor = -1\r\n"), std::string::npos);
 }
 
+// The size in force is always one the font dialog offers (1 to 512 points); the file keeps the
+// number it held until the user chooses a new size.
+TEST_F(SettingsStoreTest, FontSizeIsClampedWhenReadAndKeptInTheFileUntilChanged) {
+    struct Case {
+        const char* stored;
+        int inForce;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"10", 10, "10"},
+        {"1", 1, "1"},
+        {"512", 512, "512"},
+        {"513", 512, "513"},
+        {"2147483647", 512, "2147483647"},
+        {"99999999999", 512, "2147483647"},
+        {"0", 1, "0"},
+        {"-5", 1, "-5"},
+        {"-2147483648", 1, "-2147483648"},
+        {"big", 1, "0"},  // a number key holding text reads as 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteBytes("Tintwell.prefs",
+                   std::string("[Editor]\r\nEditorFontSize = ") + c.stored + "\r\n");
+        ReadEditorSettings("Tintwell.prefs");
+        EXPECT_EQ(Settings().scheme.fontSize, c.inForce);
+        SaveSettings(false);
+        EXPECT_NE(
+            ReadBytes("Tintwell.prefs").find(std::string("EditorFontSize = ") + c.saved + "\r\n"),
+            std::string::npos);
+
+        Settings().scheme.fontSize = 14;  // a new choice replaces what the file held
+        SaveSettings(false);
+        EXPECT_NE(ReadBytes("Tintwell.prefs").find("EditorFontSize = 14\r\n"), std::string::npos);
+    }
+}
+
 TEST_F(SettingsStoreTest, StartupLanguageLeavesOwnFileOpenAndUnchanged) {
     const std::string file = "[Editor]\n  language =  English \n";
     WriteBytes("Tintwell.prefs", file);
