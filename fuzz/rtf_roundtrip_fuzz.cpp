@@ -90,12 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const RtfCharFormat& format : read->content.formats)
                 Check(format.halfPoints == 2 * points);
         }
-        // The reader ends a name at a ";" even when written by number, and drops raw line ends and
-        // zero bytes, which only the text for other programs writes by number.
+        // The reader drops raw line ends and zero bytes, which only the text for other programs
+        // writes by number.
         const std::string& name = input.scheme.fontName;
         const bool kept =
-            name.find(';') == std::string::npos &&
-            (others || name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
+            others || name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
         if (kept && !Trimmed(name).empty()) {
             Check(read->content.fontNames.count(0) == 1);
             Check(read->content.fontNames.at(0) == Trimmed(name));

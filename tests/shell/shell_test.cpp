@@ -2,13 +2,14 @@
 // real windows, menus and dialogs under the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QUrl>
 
 #include <filesystem>
@@ -77,10 +78,18 @@ std::uint32_t ClassColour(StyleClass styleClass) {
     return Settings().scheme.colours[static_cast<std::size_t>(styleClass)];
 }
 
+// The view of a window: the scrolling widget on its client area, or null.
+QAbstractScrollArea* ViewWidget(QWidget* window) {
+    auto* main = qobject_cast<QMainWindow*>(window);
+    if (main == nullptr || main->centralWidget() == nullptr) return nullptr;
+    return main->centralWidget()->findChild<QAbstractScrollArea*>(QString(),
+                                                                  Qt::FindDirectChildrenOnly);
+}
+
 // The main window's widget: the one that holds the view (the editor's title is "Tintwell" too).
 QWidget* MainWindowWidget() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->findChild<QTextEdit*>() != nullptr) return window;
+        if (ViewWidget(window) != nullptr) return window;
     }
     return nullptr;
 }
@@ -88,7 +97,7 @@ QWidget* MainWindowWidget() {
 // Where the view sits in the main window.
 QRect ViewGeometry() {
     QWidget* window = MainWindowWidget();
-    return window != nullptr ? window->findChild<QTextEdit*>()->geometry() : QRect();
+    return window != nullptr ? ViewWidget(window)->geometry() : QRect();
 }
 
 TEST_F(ShellTest, MissingLanguageFileShowsTheFixedErrorAndWritesNothing) {
