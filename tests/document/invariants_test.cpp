@@ -95,18 +95,7 @@ TEST_P(OutputInvariants, RtfForOthersReadsBackThroughTheViewsReader) {
         const auto read =
             testing::ReadThroughToolkit(BuildRtfText(document, scheme, RtfAudience::OtherPrograms));
         ASSERT_TRUE(read.has_value());
-        ASSERT_EQ(read->content.text, testing::WithoutCrAndZero(sample.text));
-        std::size_t source = 0;
-        for (const testing::ReadChar& c : read->chars) {
-            while (sample.text[source] == '\r' || sample.text[source] == '\0')
-                ++source;
-            const std::uint8_t style = document.styleBytes[source];
-            ASSERT_EQ(c.colour, static_cast<int>(
-                                    scheme.colours[static_cast<std::size_t>(DrawnClassOf(style))]))
-                << "position " << source;
-            ASSERT_EQ(c.bold, IsBoldStyle(style)) << "position " << source;
-            ++source;
-        }
+        testing::ExpectSourceColoursAndWeights(*read, document, scheme);
     }
 }
 

@@ -257,23 +257,12 @@ TEST(RtfText, BothTextsReadBackThroughTheViewsReader) {
     for (std::size_t c = 0; c < scheme.colours.size(); ++c) {
         scheme.colours[c] = static_cast<std::uint32_t>(0x0F1E2D * (c + 1)) & 0xFFFFFF;
     }
-    scheme.fontName = "Mono {x} \\ y";
+    scheme.fontName = "Mono {x} \\ y; z";  // the semicolon is written by number
     for (const RtfAudience audience : {RtfAudience::View, RtfAudience::OtherPrograms}) {
         const auto read = testing::ReadThroughToolkit(BuildRtfText(document, scheme, audience));
         ASSERT_TRUE(read.has_value());
-        ASSERT_EQ(read->content.text, testing::WithoutCrAndZero(text));
         EXPECT_EQ(read->content.fontNames.at(0), scheme.fontName);
-        std::size_t source = 0;
-        for (const testing::ReadChar& c : read->chars) {
-            while (text[source] == '\r' || text[source] == '\0')
-                ++source;
-            const std::uint8_t style = document.styleBytes[source];
-            ASSERT_EQ(c.colour, static_cast<int>(
-                                    scheme.colours[static_cast<std::size_t>(DrawnClassOf(style))]))
-                << "position " << source;
-            ASSERT_EQ(c.bold, IsBoldStyle(style)) << "position " << source;
-            ++source;
-        }
+        testing::ExpectSourceColoursAndWeights(*read, document, scheme);
     }
 }
 

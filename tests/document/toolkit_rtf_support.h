@@ -2,11 +2,15 @@
 // the tests that include this), as characters with their colour and weight.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "core/source_document.h"
+#include "core/style_classes.h"
 #include "tests/document/document_test_support.h"
 #include "toolkit/rtf_reader.h"
 
@@ -35,6 +39,26 @@ inline std::optional<ReaderResult> ReadThroughToolkit(std::string_view rtf) {
         }
     }
     return result;
+}
+
+// Checks that what the reader gave back is the source text of document (CR and zero bytes drop
+// out, as the writers leave them out) with every character in its class colour and weight.
+inline void ExpectSourceColoursAndWeights(const ReaderResult& read, const SourceDocument& document,
+                                          const ColourScheme& scheme) {
+    const std::string_view text(reinterpret_cast<const char*>(document.sourceBytes.data()),
+                                document.sourceBytes.size() - 1);
+    ASSERT_EQ(read.content.text, WithoutCrAndZero(text));
+    std::size_t source = 0;
+    for (const ReadChar& c : read.chars) {
+        while (text[source] == '\r' || text[source] == '\0')
+            ++source;
+        const std::uint8_t style = document.styleBytes[source];
+        ASSERT_EQ(c.colour,
+                  static_cast<int>(scheme.colours[static_cast<std::size_t>(DrawnClassOf(style))]))
+            << "position " << source;
+        ASSERT_EQ(c.bold, IsBoldStyle(style)) << "position " << source;
+        ++source;
+    }
 }
 
 }  // namespace tintwell::testing
