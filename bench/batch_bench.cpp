@@ -1,25 +1,45 @@
-// Wall time of `tintwell --html` as a whole process, start to exit, on generated source of 1 to 100
-// MB.
+// Wall time of tintwell's batch runs as whole processes, start to exit: start-up alone (--version,
+// --html of a one-line file), then --html and --rtf -o on generated source of 1 to 100 MB.
+//
+//     batch_bench [--tintwell=PATH] [benchmark options]
+//
+// --tintwell measures another build of the program (an older one, say) on the same inputs.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/support/zanthic_generator.h"
+
+extern char** environ;
 
 namespace tintwell {
 namespace {
 
 namespace fs = std::filesystem;
 
+std::string& Program() {
+    static std::string program = TINTWELL_EXE;
+    return program;
+}
+
 // One scratch folder for the run; the program reads its settings from the working directory,
-// so a fresh one keeps any settings file of the developer out of the measurement.
+// so a fresh one keeps any settings file of the developer out of the measurement. Its name is
+// the run's own, so that runs side by side do not share it.
 const fs::path& ScratchFolder() {
     static const fs::path folder = [] {
-        fs::path path = fs::temp_directory_path() / "tintwell_batch_bench";
+        fs::path path =
+            fs::temp_directory_path() / ("tintwell_batch_bench-" + std::to_string(::getpid()));
         fs::remove_all(path);
         fs::create_directories(path);
         return path;
@@ -30,30 +50,65 @@ const fs::path& ScratchFolder() {
 fs::path SourceOfSize(std::size_t megabytes) {
     const fs::path path = ScratchFolder() / ("source_" + std::to_string(megabytes) + ".zt");
     if (!fs::exists(path)) {
-        const std::string text = GenerateZanthicSource(megabytes << 20);
+        const std::string text =
+            megabytes == 0 ? std::string("x.l = 1\r\n") : GenerateZanthicSource(megabytes << 20);
         std::ofstream(path, std::ios::binary)
             .write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     return path;
 }
 
-void BM_BatchHtml(benchmark::State& state) {
-    const auto megabytes = static_cast<std::size_t>(state.range(0));
-    const fs::path source = SourceOfSize(megabytes);
-    const fs::path page = ScratchFolder() / "page.html";
+// Runs the program with arguments, without a shell in between; its exit code, -1 on failure.
+int RunProgram(const std::vector<std::string>& arguments) {
+    std::vector<std::string> storage{Program()};
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // What the program prints (--version) goes nowhere, as it would in a pipeline's sink.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawn(&child, Program().c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+void TimeRuns(benchmark::State& state, const std::vector<std::string>& arguments) {
     fs::current_path(ScratchFolder());
-    const std::string command =
-        "\"" TINTWELL_EXE "\" --html -o \"" + page.string() + "\" \"" + source.string() + "\"";
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int status = std::system(command.c_str());
+        const int code = RunProgram(arguments);
         const auto end = std::chrono::steady_clock::now();
-        if (status != 0) {
-            state.SkipWithError("tintwell --html failed");
+        if (code != 0) {
+            state.SkipWithError("tintwell failed");
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
+}
+
+void BM_StartUpVersion(benchmark::State& state) {
+    TimeRuns(state, {"--version"});
+}
+BENCHMARK(BM_StartUpVersion)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+
+void BM_StartUpHtmlOfOneLine(benchmark::State& state) {
+    const fs::path page = ScratchFolder() / "line.html";
+    TimeRuns(state, {"--html", "-o", page.string(), SourceOfSize(0).string()});
+}
+BENCHMARK(BM_StartUpHtmlOfOneLine)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+
+void BM_BatchHtml(benchmark::State& state) {
+    const auto megabytes = static_cast<std::size_t>(state.range(0));
+    const fs::path page = ScratchFolder() / "page.html";
+    TimeRuns(state, {"--html", "-o", page.string(), SourceOfSize(megabytes).string()});
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(megabytes << 20));
 }
@@ -68,11 +123,39 @@ BENCHMARK(BM_BatchHtml)
     ->UseManualTime()
     ->MinTime(2.0);
 
+// An RTF output replaces its old file as the page does; it is never flushed to the disk.
+void BM_BatchRtfToFile(benchmark::State& state) {
+    const auto megabytes = static_cast<std::size_t>(state.range(0));
+    const fs::path text = ScratchFolder() / "text.rtf";
+    TimeRuns(state, {"--rtf", "-o", text.string(), SourceOfSize(megabytes).string()});
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(megabytes << 20));
+}
+BENCHMARK(BM_BatchRtfToFile)
+    ->ArgName("MB")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
+
 }  // namespace
 }  // namespace tintwell
 
 // The generated sources run to hundreds of megabytes; they go with the run.
 int main(int argc, char** argv) {
+    constexpr std::string_view kProgramOption = "--tintwell=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with(kProgramOption)) {
+            tintwell::Program() =
+                std::filesystem::absolute(argv[i] + kProgramOption.size()).string();
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

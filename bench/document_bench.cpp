@@ -1,8 +1,10 @@
-// BuildRtfText and BuildHtmlPage throughput on classified generated Zanthic source of 1, 10 and
-// 100 MB (bytes per second of source).
+// Throughput of the RTF texts (for the view and for other programs) and the HTML page on classified
+// generated Zanthic source of 1, 10 and 100 MB (bytes per second of source).
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <string>
+#include <utility>
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
@@ -24,14 +26,25 @@ const SourceDocument& ClassifiedDocument(std::size_t bytes) {
     return it->second;
 }
 
-template <std::string (*Build)(const SourceDocument&, const ColourScheme&)>
-void BM_Build(benchmark::State& state) {
+using Builder = std::string (*)(const SourceDocument&, const ColourScheme&);
+
+std::string ViewRtf(const SourceDocument& document, const ColourScheme& scheme) {
+    return BuildRtfText(document, scheme, RtfAudience::View);
+}
+std::string OthersRtf(const SourceDocument& document, const ColourScheme& scheme) {
+    return BuildRtfText(document, scheme, RtfAudience::OtherPrograms);
+}
+std::string Page(const SourceDocument& document, const ColourScheme& scheme) {
+    return BuildHtmlPage(document, scheme, "source.zt");
+}
+
+void BM_Build(benchmark::State& state, Builder build) {
     const SourceDocument& document =
         ClassifiedDocument(static_cast<std::size_t>(state.range(0)) << 20);
     const ColourScheme scheme = DefaultColourScheme();
     std::size_t outputBytes = 0;
     for (auto _ : state) {
-        std::string text = Build(document, scheme);
+        std::string text = build(document, scheme);
         outputBytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -41,22 +54,23 @@ void BM_Build(benchmark::State& state) {
         static_cast<double>(outputBytes) / static_cast<double>(document.sourceBytes.size() - 1);
 }
 
-BENCHMARK_TEMPLATE(BM_Build, BuildRtfText)
-    ->Name("BuildRtfText")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->ArgName("MB")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_TEMPLATE(BM_Build, BuildHtmlPage)
-    ->Name("BuildHtmlPage")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->ArgName("MB")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+const bool registered = [] {
+    const std::pair<const char*, Builder> builders[] = {
+        {"BuildRtfText", &ViewRtf},
+        {"BuildRtfTextForOthers", &OthersRtf},
+        {"BuildHtmlPage", &Page},
+    };
+    for (const auto& [name, build] : builders) {
+        benchmark::RegisterBenchmark(name, BM_Build, build)
+            ->Arg(1)
+            ->Arg(10)
+            ->Arg(100)
+            ->ArgName("MB")
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace tintwell

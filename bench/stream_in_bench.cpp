@@ -1,5 +1,6 @@
-// Benchmark of the view's RTF stream-in: classified generated source, as the renderer's RTF
-// text, streamed into the rich-text view until it is ready to paint.
+// Benchmarks of the view's RTF stream-in: classified generated source, as the renderer's RTF
+// text, read by the toolkit's reader alone, and streamed into the rich-text view until it is
+// ready to paint.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,13 +8,16 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/commands/program_numbers.h"
 #include "document/rtf_render.h"
 #include "tests/support/zanthic_generator.h"
+#include "toolkit/rtf_reader.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {
@@ -36,15 +40,48 @@ std::uint32_t Deliver(std::uintptr_t cookie, std::uint8_t* buffer, std::int32_t 
     return 0;
 }
 
-void BM_StreamIn(benchmark::State& state) {
-    SourceDocument document =
-        MakeSourceDocument(GenerateZanthicSource(static_cast<std::size_t>(state.range(0))));
-    LoadKeywordTables();
-    ClassifySource(document, true);
+ColourScheme BenchScheme() {
     ColourScheme scheme = DefaultColourScheme();
     scheme.fontName = "Courier";
     scheme.fontSize = 10;
-    const std::string rtf = BuildRtfText(document, scheme);
+    return scheme;
+}
+
+std::string RendererRtf(std::size_t bytes) {
+    SourceDocument document = MakeSourceDocument(GenerateZanthicSource(bytes));
+    LoadKeywordTables();
+    ClassifySource(document, true);
+    return BuildRtfText(document, BenchScheme());
+}
+
+// The reader alone, fed in the view's chunk size and its text taken after each chunk, as the
+// view takes it; bytes per second of RTF text.
+void BM_RtfReader(benchmark::State& state) {
+    const std::string rtf = RendererRtf(static_cast<std::size_t>(state.range(0)));
+    constexpr std::size_t kChunk = 64 * 1024;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(rtf.data());
+    std::string text;
+    std::vector<RtfRun> runs;
+    for (auto _ : state) {
+        RtfReader reader;
+        std::size_t shown = 0;
+        for (std::size_t at = 0; at < rtf.size() && !reader.Finished(); at += kChunk) {
+            reader.Feed(data + at, std::min(kChunk, rtf.size() - at));
+            reader.TakeText(text, runs);
+            shown += text.size();
+        }
+        reader.Finish();
+        benchmark::DoNotOptimize(shown);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(rtf.size()));
+    state.counters["rtf_bytes_per_source_byte"] =
+        static_cast<double>(rtf.size()) / static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_RtfReader)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_StreamIn(benchmark::State& state) {
+    const ColourScheme scheme = BenchScheme();
+    const std::string rtf = RendererRtf(static_cast<std::size_t>(state.range(0)));
 
     OpenWindow(kMainWindow, 0, 0, 700, 500, "bench", kWindowNormal, 0);
     CreateRichTextView(kMainWindow, kViewControl, 0, 0, 700, 500);

@@ -134,7 +134,7 @@ constexpr bool IsDigit(std::uint8_t b) {
 constexpr bool IsIdentifierByte(std::uint8_t b) {
     return HasFlag(b, kLetter | kDigit);
 }
-constexpr bool IsBlank(std::uint8_t b) {
+constexpr bool IsSpace(std::uint8_t b) {
     return HasFlag(b, kBlank);
 }
 constexpr bool IsOperator(std::uint8_t b) {
@@ -149,7 +149,7 @@ constexpr bool IsPointerMark(std::uint8_t b) {
 constexpr bool IsNumberByte(std::uint8_t b) {
     return HasFlag(b, kNumberByte);
 }
-constexpr bool IsLineEnd(std::uint8_t b) {
+constexpr bool IsLineOrTextEnd(std::uint8_t b) {
     return HasFlag(b, kLineEnd);
 }
 constexpr bool IsTypeSuffixLetter(std::uint8_t b) {
@@ -184,14 +184,14 @@ inline Pos PortableNumberRunEnd(const std::uint8_t* text, Pos from, Pos /*size*/
 }
 // The first LF or zero byte.
 inline Pos PortableLineEnd(const std::uint8_t* text, Pos from, Pos /*size*/) {
-    while (!IsLineEnd(text[from]))
+    while (!IsLineOrTextEnd(text[from]))
         ++from;
     return from;
 }
 // The first byte that is `quote`, an LF or the zero byte.
 inline Pos PortableQuoteOrLineEnd(const std::uint8_t* text, Pos from, Pos /*size*/,
                                   std::uint8_t quote) {
-    while (text[from] != quote && !IsLineEnd(text[from]))
+    while (text[from] != quote && !IsLineOrTextEnd(text[from]))
         ++from;
     return from;
 }

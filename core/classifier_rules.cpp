@@ -35,7 +35,7 @@ void PaintPunctuation(const PassText& text, PassState& s, std::uint8_t b, Pos p)
 void OpenPointer(const PassText& text, PassState& s, std::uint8_t b, Pos p) {
     if (!IsPointerMark(b)) return;
     const bool mayReplace = s.pointerStart == kNone || s.pointerByStar;
-    const bool marks = b != '*' || s.previousFlagged || (p > 0 && IsBlank(text.bytes[p - 1]));
+    const bool marks = b != '*' || s.previousFlagged || (p > 0 && IsSpace(text.bytes[p - 1]));
     if (mayReplace && marks) {
         s.pointerStart = p;
         s.constantStart = kNone;
@@ -178,7 +178,7 @@ Pos RunStepwise(const PassText& text, PassState& s, Pos p, bool untilFree) {
             if (s.quoteStart == kNone) MainStep(text, s, p);
             QuoteStep(text, s, p);
         }
-        if (IsLineEnd(bytes[p])) EndLine(text, s, p);
+        if (IsLineOrTextEnd(bytes[p])) EndLine(text, s, p);
         ++p;
     } while (p < text.size && !(untilFree && s.Free()));
     return p;

@@ -7,7 +7,10 @@
 
 namespace tintwell {
 
-// Both arrays have the same size, length + 1; the last source byte is always 0.
+// Both arrays have the same size, length + 1; the last source byte is always 0. A document that
+// breaks this (built by hand) is never read out of bounds: the classifier leaves it as it is, and
+// the writers take every source byte but a final zero as the text, with style 0 where the style
+// bytes end.
 struct SourceDocument {
     std::vector<std::uint8_t> sourceBytes;  // the file's bytes, then one zero byte
     std::vector<std::uint8_t> styleBytes;   // one style byte per entry of sourceBytes

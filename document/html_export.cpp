@@ -1,192 +1,250 @@
-// The HTML page of a classified document, writing it to a file, and the Save-as-HTML command.
+// The HTML page of a classified document, writing it to a file, and its proposed name.
 #include "document/html_export.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <fstream>
 #include <new>
 #include <stdexcept>
-#include <string_view>
-#include <utility>
 #include <vector>
 
-#include "document/source_document.h"
-#include "document/text_fragment.h"
+#include "document/output_buffer.h"
 #include "platform/files.h"
-#include "settings/language.h"
-#include "settings/settings_store.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
 
-using fragment_detail::Fragment;
-using fragment_detail::kFragmentBlock;
-using fragment_detail::MakeFragment;
+using writer_detail::CharFragment;
+using writer_detail::Emit;
+using writer_detail::Fragment;
+using writer_detail::kBlockBytes;
+using writer_detail::MakeFragment;
+using writer_detail::OutputBuffer;
+using writer_detail::WrittenText;
 
 // What each source byte becomes in the body: the bytes that would be read as markup become
 // entities, every other byte stays itself.
-constexpr std::array<Fragment, 256> MakeCharFragments() {
-    std::array<Fragment, 256> fragments = fragment_detail::IdentityFragments();
-    fragments['<'] = MakeFragment("&lt;");
-    fragments['>'] = MakeFragment("&gt;");
-    fragments['&'] = MakeFragment("&amp;");
+constexpr std::array<CharFragment, 256> MakeCharFragments() {
+    std::array<CharFragment, 256> fragments = writer_detail::IdentityFragments();
+    fragments['<'] = MakeFragment<8>("&lt;");
+    fragments['>'] = MakeFragment<8>("&gt;");
+    fragments['&'] = MakeFragment<8>("&amp;");
     return fragments;
 }
-constexpr std::array<Fragment, 256> kCharFragments = MakeCharFragments();
+constexpr std::array<CharFragment, 256> kCharFragments = MakeCharFragments();
 
-// Every font tag has this length: "<font color=XXXXXX>".
-constexpr std::size_t kFontTagSize = 19;
-// The most one position can add: "</b>", a font tag and a character block.
-constexpr std::size_t kMaxPerPosition = 4 + kFontTagSize + kFragmentBlock;
-// Room asked for at a time; the file is written in pieces of kFileChunk, so the whole page is
-// never held at once, and in memory the storage is made usable in steps of kGrowStep.
-constexpr std::size_t kRoom = 4096;
-constexpr std::size_t kFileChunk = std::size_t{1} << 20;
-constexpr std::size_t kGrowStep = std::size_t{1} << 20;
+// A blank, CR or LF ends a bold run and changes no colour; its style byte is not read.
+constexpr std::array<bool, 256> kEndsBold = [] {
+    std::array<bool, 256> ends{};
+    ends[' '] = ends['\r'] = ends['\n'] = true;
+    return ends;
+}();
 
-// Collects the page either whole in memory or in pieces handed to a file. Writers take a raw
-// pointer from Room and hand it back with Commit.
-class PageOutput {
+// The tags between two bytes: "</b></font><font color=RRGGBB><b>" at the most.
+using TagFragment = Fragment<40>;
+constexpr std::size_t kMaxPerPosition = sizeof(TagFragment::bytes) + sizeof(CharFragment::bytes);
+
+// The body as a state machine. A state is the open colour element (one per distinct colour but
+// NormalText's, which the body's own text colour shows without an element) and whether a bold
+// run is open; each byte names a target, the colour and weight of its style byte or "end the
+// bold run" for the bytes that do, and the table holds the tags that lead from every state to
+// every target. Equal targets in a row need no look-up at all.
+class BodyMachine {
   public:
-    PageOutput(std::ofstream* file, std::size_t estimate) : file_(file) {
-        if (file_ != nullptr) {
-            buffer_.resize(kFileChunk);
-        } else {
-            buffer_.reserve(estimate);
+    static constexpr std::size_t kEndBoldKey = 256;
+
+    explicit BodyMachine(const ColourScheme& scheme) {
+        // Slot 0 is NormalText's colour; then one per other distinct shown colour (the three low
+        // bytes) of classes 2 to 13.
+        std::array<std::uint32_t, kStyleClassCount> slotColour{};
+        std::array<std::size_t, kStyleClassCount> slotOfClass{};
+        for (std::size_t c = 1; c < kStyleClassCount; ++c) {
+            const std::uint32_t colour = scheme.colours[c] & 0xFFFFFF;
+            std::size_t slot = 0;
+            while (slot < slots_ && slotColour[slot] != colour)
+                ++slot;
+            if (slot == slots_) slotColour[slots_++] = colour;
+            slotOfClass[c] = slot;
+        }
+        // State 2 * slot + bold; targets the same, and one more that ends the bold run.
+        states_ = 2 * slots_;
+        const std::size_t endBoldTarget = states_;
+        targets_ = states_ + 1;
+        for (std::size_t key = 0; key < 256; ++key) {
+            const auto style = static_cast<std::uint8_t>(key);
+            std::size_t drawn = static_cast<std::size_t>(DrawnClassOf(style));
+            if (drawn >= kStyleClassCount) drawn = 1;  // no such class: NormalText's colour
+            targetOfKey_[key] = 2 * slotOfClass[drawn] + (IsBoldStyle(style) ? 1 : 0);
+        }
+        targetOfKey_[kEndBoldKey] = endBoldTarget;
+
+        transitions_.resize(states_ * targets_);
+        for (std::size_t state = 0; state < states_; ++state) {
+            const std::size_t slot = state / 2;
+            const bool open = slot != 0;
+            const bool bold = (state & 1) != 0;
+            for (std::size_t target = 0; target < targets_; ++target) {
+                std::string tags;
+                std::size_t next = target;
+                if (target == endBoldTarget) {
+                    if (bold) tags = "</b>";
+                    next = 2 * slot;
+                } else if (target / 2 == slot) {
+                    const bool toBold = (target & 1) != 0;
+                    if (bold && !toBold) tags = "</b>";
+                    if (!bold && toBold) tags = "<b>";
+                } else {
+                    if (bold) tags += "</b>";
+                    if (open) tags += "</font>";
+                    if (target / 2 != 0) {
+                        tags += "<font color=" + FormatHtmlColour(slotColour[target / 2]) + ">";
+                    }
+                    if ((target & 1) != 0) tags += "<b>";
+                }
+                Transition& transition = transitions_[state * targets_ + target];
+                transition.tags = MakeFragment<sizeof(TagFragment::bytes)>(tags);
+                transition.next = static_cast<std::uint8_t>(next);
+            }
         }
     }
-    // At least count bytes writable from the returned position up to End().
-    char* Room(std::size_t count) {
-        if (buffer_.size() - used_ < count) {
-            if (file_ != nullptr) Flush();
-            if (buffer_.size() - used_ < count) buffer_.resize(used_ + std::max(count, kGrowStep));
+
+    // Writes the body of text to output and closes what it opened.
+    void Write(const WrittenText& text, OutputBuffer& output) const {
+        const std::uint8_t* const source = text.bytes();
+        const std::uint8_t* const styles = text.styles();
+        std::size_t state = 0;  // NormalText's colour, not bold
+        std::size_t lastKey = kNoKey;
+        for (std::size_t begin = 0; begin < text.size(); begin += kBlockBytes) {
+            const std::size_t end = std::min(text.size(), begin + kBlockBytes);
+            char* out = output.Room((end - begin) * kMaxPerPosition);
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::uint8_t byte = source[i];
+                const std::size_t key = kEndsBold[byte] ? kEndBoldKey : styles[i];
+                if (key != lastKey) {
+                    // A target reached stays reached: the same key again writes nothing.
+                    lastKey = key;
+                    const Transition& transition =
+                        transitions_[state * targets_ + targetOfKey_[key]];
+                    out = Emit(out, transition.tags);
+                    state = transition.next;
+                }
+                out = Emit(out, kCharFragments[byte]);
+            }
+            output.Commit(out);
         }
-        return buffer_.data() + used_;
-    }
-    char* End() { return buffer_.data() + buffer_.size(); }
-    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
-    void Put(std::string_view bytes) {
-        char* out = Room(bytes.size());
-        std::memcpy(out, bytes.data(), bytes.size());
-        Commit(out + bytes.size());
-    }
-    void Flush() {
-        if (file_ != nullptr && used_ > 0) {
-            file_->write(buffer_.data(), static_cast<std::streamsize>(used_));
-        }
-        used_ = 0;
-    }
-    std::string TakeText() {
-        buffer_.resize(used_);
-        used_ = 0;
-        return std::move(buffer_);
+        if ((state & 1) != 0) output.Put("</b>");
+        if (state / 2 != 0) output.Put("</font>");
     }
 
   private:
-    std::ofstream* file_;
-    std::string buffer_;
-    std::size_t used_ = 0;
+    static constexpr std::size_t kNoKey = 257;
+    struct Transition {
+        TagFragment tags;
+        std::uint8_t next;
+    };
+
+    std::size_t slots_ = 0;
+    std::size_t states_ = 0;
+    std::size_t targets_ = 0;
+    std::array<std::size_t, 257> targetOfKey_{};
+    std::vector<Transition> transitions_;
 };
+
+void AppendEntity(std::string& out, char c) {
+    switch (c) {
+        case '"':
+            out += "&quot;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+            break;
+    }
+}
 
 // The font name inside a double-quoted attribute.
 std::string EscapeAttribute(std::string_view name) {
     std::string escaped;
     for (const char c : name) {
-        switch (c) {
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            default:
-                escaped += c;
-                break;
-        }
+        AppendEntity(escaped, c);
     }
     return escaped;
 }
 
-constexpr bool ClosesBold(std::uint8_t byte) {
-    return byte == ' ' || byte == '\n' || byte == '\r';
+// The length of the UTF-8 sequence of a code point from U+0080 at text[0], or 0 when none starts
+// there, and the code point.
+std::size_t Utf8Sequence(std::string_view text, std::uint32_t& codePoint) {
+    const auto lead = static_cast<std::uint8_t>(text[0]);
+    std::size_t length = 0;
+    std::uint32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, codePoint = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, codePoint = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, codePoint = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<std::uint8_t>(text[k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    return codePoint >= minimum && codePoint <= 0x10FFFF && !surrogate ? length : 0;
 }
 
-void EmitPage(const SourceDocument& document, const ColourScheme& scheme, PageOutput& output) {
-    output.Put("<body bgcolor=");
+// A file name as title text. Names are bytes; those that read as UTF-8 (the file system's names
+// on Linux) become character references, so they show right on a Windows-1252 page; other bytes
+// are the page's own characters. Control bytes are left out.
+std::string EscapeTitle(std::string_view name) {
+    std::string escaped;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto byte = static_cast<std::uint8_t>(name[i]);
+        std::uint32_t codePoint = 0;
+        if (const std::size_t length = byte >= 0x80 ? Utf8Sequence(name.substr(i), codePoint) : 0;
+            length > 0) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            std::string hex;
+            for (; codePoint != 0; codePoint >>= 4)
+                hex.insert(hex.begin(), kDigits[codePoint & 15]);
+            escaped += "&#x" + hex + ";";
+            i += length;
+            continue;
+        }
+        if (byte >= 0x20 && byte != 0x7F) AppendEntity(escaped, static_cast<char>(byte));
+        ++i;
+    }
+    return escaped;
+}
+
+void EmitPage(const SourceDocument& document, const ColourScheme& scheme, std::string_view title,
+              OutputBuffer& output) {
+    output.Put("<meta charset=windows-1252>");
+    if (!title.empty()) {
+        output.Put("<title>");
+        output.Put(EscapeTitle(title));
+        output.Put("</title>");
+    }
+    output.Put("\r\n<body bgcolor=");
     output.Put(FormatHtmlColour(scheme.colours[0]));
+    output.Put(" text=");
+    output.Put(FormatHtmlColour(scheme.colours[1]));
     output.Put(">\r\n<pre><font face=\"");
     output.Put(EscapeAttribute(scheme.fontName));
     output.Put("\"size=2>");
-
-    const std::size_t length = document.sourceBytes.empty() ? 0 : document.sourceBytes.size() - 1;
-    const std::uint8_t* source = document.sourceBytes.data();
-    const std::size_t styled = std::min(length, document.styleBytes.size());
-
-    // Font tags per class, made once; a class number outside the table takes NormalText's colour.
-    std::array<std::string, kStyleClassCount> fontTag;
-    for (std::size_t c = 0; c < fontTag.size(); ++c) {
-        fontTag[c] = "<font color=" + FormatHtmlColour(scheme.colours[c]) + ">";
-    }
-
-    enum class Bold { Undetermined, Off, On };
-    Bold bold = Bold::Undetermined;
-    bool anyColour = false;
-    std::uint32_t lastColour = 0;
-    char* out = output.Room(kRoom);
-    char* limit = output.End() - kMaxPerPosition;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (out > limit) {
-            output.Commit(out);
-            out = output.Room(kRoom);
-            limit = output.End() - kMaxPerPosition;
-        }
-        const std::uint8_t byte = source[i];
-        if (ClosesBold(byte)) {
-            if (bold != Bold::Off) {
-                std::memcpy(out, "</b>", 4);
-                out += 4;
-                bold = Bold::Off;
-            }
-        } else {
-            const std::uint8_t style = i < styled ? document.styleBytes[i] : 0;
-            if (IsBoldStyle(style)) {
-                if (bold != Bold::On) {
-                    std::memcpy(out, "<b>", 3);
-                    out += 3;
-                    bold = Bold::On;
-                }
-            } else if (bold != Bold::Off) {
-                std::memcpy(out, "</b>", 4);
-                out += 4;
-                bold = Bold::Off;
-            }
-            std::size_t drawn = static_cast<std::size_t>(DrawnClassOf(style));
-            if (drawn >= fontTag.size()) drawn = 1;
-            // Only the three low bytes are shown, so only they decide whether a new tag is needed.
-            const std::uint32_t colour = scheme.colours[drawn] & 0xFFFFFF;
-            if (!anyColour || colour != lastColour) {
-                std::memcpy(out, fontTag[drawn].data(), kFontTagSize);
-                out += kFontTagSize;
-                lastColour = colour;
-                anyColour = true;
-            }
-        }
-        const Fragment& character = kCharFragments[byte];
-        std::memcpy(out, character.bytes, kFragmentBlock);
-        out += character.size;
-    }
-    output.Commit(out);
-    output.Put("</pre>");
-}
-
-const SourceDocument& EmptyDocument() {
-    static const SourceDocument empty{{0}, {0}};
-    return empty;
+    const WrittenText text(document);
+    BodyMachine(scheme).Write(text, output);
+    output.Put("</font></pre>");
 }
 
 }  // namespace
@@ -202,24 +260,26 @@ std::string FormatHtmlColour(std::uint32_t colour) {
     return text;
 }
 
-std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme) {
-    PageOutput output(nullptr, 3 * (document.sourceBytes.size() + 1) + 256);
-    EmitPage(document, scheme, output);
+std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
+                          std::string_view title) {
+    OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 256);
+    EmitPage(document, scheme, title, output);
     return output.TakeText();
 }
 
+std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme) {
+    return BuildHtmlPage(document, scheme, {});
+}
+
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
-                   const ColourScheme& scheme) {
+                   const ColourScheme& scheme, std::string_view title) {
     try {
-        std::ofstream file(NativePath(path), std::ios::binary | std::ios::trunc);
-        if (!file.is_open()) return false;
-        PageOutput output(&file, 0);
-        EmitPage(document, scheme, output);
-        output.Flush();
-        file.flush();
-        const bool written = file.good();
-        file.close();
-        return written && !file.fail();
+        // Pages can be written again by the user, so the flush to disk is left to the system.
+        AtomicFileWriter file;
+        if (!file.Open(path, Durability::LeaveToSystem)) return false;
+        OutputBuffer output([&file](std::string_view piece) { return file.Write(piece); });
+        EmitPage(document, scheme, title, output);
+        return output.Finish() && file.Commit();
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
@@ -227,30 +287,16 @@ bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
     }
 }
 
+bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
+                   const ColourScheme& scheme) {
+    return WriteHtmlFile(path, document, scheme, {});
+}
+
 std::string ProposeHtmlName(const std::string& currentFile) {
     const std::string fileName = FilePart(currentFile);
     const std::size_t dot = fileName.rfind('.');
     const std::size_t extension = dot == std::string::npos ? 0 : fileName.size() - dot - 1;
     return currentFile.substr(0, currentFile.size() - extension) + "html";
-}
-
-void ExportHtml(const std::string& path) {
-    const DocumentState& state = Documents();
-    const SourceDocument& document = state.document ? *state.document : EmptyDocument();
-    if (WriteHtmlFile(path, document, Settings().scheme)) {
-        ShowMessageBox(L(0), L(5), MessageIcon::None);
-    } else {
-        ShowMessageBox(L(3), L(6), MessageIcon::Error);
-    }
-}
-
-void SaveHtmlCommand() {
-    const std::string& currentFile = Documents().currentFile;
-    if (currentFile.empty()) return;
-    const std::string chosen =
-        ChooseSaveFile(L(36), ProposeHtmlName(currentFile), L(37) + "|*.html");
-    if (chosen.empty()) return;
-    ExportHtml(chosen);
 }
 
 }  // namespace tintwell

@@ -1,8 +1,19 @@
-// The HTML page of a classified document and the Save-as-HTML command.
+// The HTML page of a classified document, and its proposed file name.
+//
+// The page: "<meta charset=windows-1252>" (the view shows the bytes through that table), a
+// "<title>" with the given name when there is one, CR LF, "<body bgcolor=BACKGROUND
+// text=NORMALTEXT>" CR LF, "<pre><font face="FONT"size=2>", the body, and the closing tags. In the
+// body, text in NormalText's colour needs no element; every other colour gets one, closed before
+// the next opens ("</font><font color=RRGGBB>"), and bold runs ("<b>", "</b>") sit inside it, so
+// the nesting depth stays the same at any size. A blank, CR or LF ends a bold run and keeps the
+// colour; bytes of the same colour share one element. "<", ">" and "&" of the source are written
+// as entities, every other byte as itself. The text written is that of the writers' common policy
+// (see document/output_buffer.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/source_document.h"
 #include "core/style_classes.h"
@@ -12,20 +23,22 @@ namespace tintwell {
 // Six upper-case hex digits, red first, no number sign: 0x00DFFFFF gives "FFFFDF".
 std::string FormatHtmlColour(std::uint32_t colour);
 
-// The page, byte for byte, with "<", ">" and "&" of the source written as entities.
+// The page; title names the source in the page's title (escaped; none when empty).
+std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
+                          std::string_view title);
+// The page without a title.
 std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme);
 
-// Writes the page to path; true only when every byte reached the disk and the file was closed.
+// Writes the page to path, in pieces, through a temporary file beside it that replaces the
+// target only once it is complete, so a failure or kill midway keeps the old page. True only when
+// every byte was written and the page put in place.
+bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
+                   const ColourScheme& scheme, std::string_view title);
+// The same without a title (a browser then names the page by its file name).
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
                    const ColourScheme& scheme);
 
 // currentFile with its extension (after the last "." of the file part) replaced by "html".
 std::string ProposeHtmlName(const std::string& currentFile);
-
-// Writes the current document and scheme to path and reports the outcome in a message box.
-void ExportHtml(const std::string& path);
-
-// Menu item 2: nothing while currentFile is empty; else the save dialog, then ExportHtml.
-void SaveHtmlCommand();
 
 }  // namespace tintwell

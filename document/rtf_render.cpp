@@ -1,57 +1,174 @@
-// The RTF text of a classified document, its chunked stream-in to the view, and the view refresh.
+// The RTF text of a classified document.
 #include "document/rtf_render.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <string_view>
-#include <vector>
 
-#include "core/classifier.h"
-#include "document/source_document.h"
-#include "document/text_fragment.h"
-#include "settings/settings_store.h"
-#include "toolkit/toolkit.h"
+#include "document/output_buffer.h"
 
 namespace tintwell {
 namespace {
 
-using fragment_detail::Fragment;
-using fragment_detail::kFragmentBlock;
-using fragment_detail::MakeFragment;
+using writer_detail::CharFragment;
+using writer_detail::Emit;
+using writer_detail::kBlockBytes;
+using writer_detail::MakeFragment;
+using writer_detail::OutputBuffer;
+using writer_detail::WrittenText;
 
-// What each source byte becomes: LF a line break, CR and zero nothing, backslash and braces
-// escaped, every other byte itself.
-constexpr std::array<Fragment, 256> MakeCharFragments() {
-    std::array<Fragment, 256> fragments = fragment_detail::IdentityFragments();
-    fragments['\r'] = MakeFragment("");
-    fragments[0] = MakeFragment("");
-    fragments['\n'] = MakeFragment("\\line ");
-    fragments['\\'] = MakeFragment("\\\\");
-    fragments['{'] = MakeFragment("\\{");
-    fragments['}'] = MakeFragment("\\}");
+constexpr CharFragment HexEscape(std::size_t byte) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    const char text[4] = {'\\', '\'', kDigits[byte >> 4], kDigits[byte & 15]};
+    return MakeFragment<8>(std::string_view(text, 4));
+}
+
+// What each source byte becomes for the view: LF a line break, CR and zero nothing, backslash and
+// braces escaped, every other byte itself.
+constexpr std::array<CharFragment, 256> MakeViewFragments() {
+    std::array<CharFragment, 256> fragments = writer_detail::IdentityFragments();
+    fragments['\r'] = MakeFragment<8>("");
+    fragments[0] = MakeFragment<8>("");
+    fragments['\n'] = MakeFragment<8>("\\line ");
+    fragments['\\'] = MakeFragment<8>("\\\\");
+    fragments['{'] = MakeFragment<8>("\\{");
+    fragments['}'] = MakeFragment<8>("\\}");
     return fragments;
 }
-constexpr std::array<Fragment, 256> kCharFragments = MakeCharFragments();
 
-// The most one position can add: "\b0 ", a colour switch block ("\cf255 " at most) and a
-// character block.
-constexpr std::size_t kMaxPerPosition = 4 + 2 * kFragmentBlock;
-// The body's storage is made usable in steps of this size, so that only the part of the first
-// estimate that is written gets touched.
-constexpr std::size_t kGrowStep = std::size_t{1} << 20;
+// For other programs: paragraph ends, tabs by name, and every byte outside printable ASCII by its
+// number in the declared code page.
+constexpr std::array<CharFragment, 256> MakeOtherFragments() {
+    std::array<CharFragment, 256> fragments = MakeViewFragments();
+    for (std::size_t b = 0; b < 256; ++b) {
+        if (b < 0x20 || b >= 0x7F) fragments[b] = HexEscape(b);
+    }
+    fragments['\r'] = MakeFragment<8>("");
+    fragments[0] = MakeFragment<8>("");
+    fragments['\n'] = MakeFragment<8>("\\par ");
+    fragments['\t'] = MakeFragment<8>("\\tab ");
+    return fragments;
+}
 
-// The text being handed to the view during one stream-in.
-struct RtfStreamState {
-    const std::uint8_t* position = nullptr;
-    std::size_t remaining = 0;
-};
-RtfStreamState rtfStream;
+constexpr std::array<CharFragment, 256> kViewFragments = MakeViewFragments();
+constexpr std::array<CharFragment, 256> kOtherFragments = MakeOtherFragments();
+
+// "\cfN " for every colour number a style byte can name.
+constexpr std::array<CharFragment, 256> kColourSwitches = [] {
+    std::array<CharFragment, 256> switches{};
+    for (std::size_t n = 1; n < switches.size(); ++n) {
+        char text[8] = {'\\', 'c', 'f'};
+        std::size_t size = 3;
+        if (n >= 100) text[size++] = static_cast<char>('0' + n / 100);
+        if (n >= 10) text[size++] = static_cast<char>('0' + n / 10 % 10);
+        text[size++] = static_cast<char>('0' + n % 10);
+        text[size++] = ' ';
+        switches[n] = MakeFragment<8>(std::string_view(text, size));
+    }
+    return switches;
+}();
+
+// The most one position adds: "\b0 ", a colour switch block and a character block.
+constexpr std::size_t kMaxPerPosition = 4 + 2 * sizeof(CharFragment::bytes);
+
+// Word processors take font sizes from 1 to 1638 points.
+constexpr long long kMinReaderPoints = 1;
+constexpr long long kMaxReaderPoints = 1638;
+
+// The index of the background's colour entry in the text for other programs.
+constexpr int kBackgroundEntry = kStyleClassCount;
 
 void AppendDecimal(std::string& text, long long value) {
     text += std::to_string(value);
+}
+
+// A brace or backslash in the name would end the font table or start a control word, and a ";"
+// would end the name; for other programs, bytes outside printable ASCII go by their number.
+void AppendFontName(std::string& text, std::string_view name, RtfAudience audience) {
+    for (const char c : name) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        const bool numbered =
+            c == ';' || (audience == RtfAudience::OtherPrograms && (byte < 0x20 || byte >= 0x7F));
+        if (numbered) {
+            const CharFragment escape = HexEscape(byte);
+            text.append(escape.bytes, escape.size);
+            continue;
+        }
+        if (c == '\\' || c == '{' || c == '}') text += '\\';
+        text += c;
+    }
+}
+
+std::string Header(const ColourScheme& scheme, RtfAudience audience) {
+    const bool others = audience == RtfAudience::OtherPrograms;
+    std::string text = others ? "{\\rtf1\\ansi\\ansicpg1252\\deff0\\viewbksp1" : "{\\rtf1";
+    text += "{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 ";
+    AppendFontName(text, scheme.fontName, audience);
+    text += ";}}{\\colortbl ;";
+    for (int c = 1; c < kStyleClassCount; ++c) {
+        AppendRtfColour(text, scheme.colours[static_cast<std::size_t>(c)]);
+    }
+    const std::uint32_t background = scheme.colours[0] & 0xFFFFFF;
+    if (others) AppendRtfColour(text, background);
+    text += '}';
+    if (others) {
+        text +=
+            "{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}"
+            "{\\sp{\\sn fillColor}{\\sv ";
+        AppendDecimal(text, background);  // 0x00BBGGRR, as the shape's colour is counted
+        text += "}}}}}";
+    }
+    text += "\\f0\\fs";
+    const long long points =
+        others ? std::clamp<long long>(scheme.fontSize, kMinReaderPoints, kMaxReaderPoints)
+               : scheme.fontSize;
+    AppendDecimal(text, 2 * points);
+    if (others) {
+        text += "\\chcbpat";
+        AppendDecimal(text, kBackgroundEntry);
+    }
+    text += ' ';
+    return text;
+}
+
+void WriteBody(const WrittenText& text, const std::array<CharFragment, 256>& characters,
+               OutputBuffer& output) {
+    const std::uint8_t* const source = text.bytes();
+    const std::uint8_t* const styles = text.styles();
+    bool bold = false;
+    std::size_t lastColour = 0;  // no class has the number 0 after the NormalText rule
+    int previousStyle = -1;      // the raw style byte handled last; equal bytes need no switch
+    for (std::size_t begin = 0; begin < text.size(); begin += kBlockBytes) {
+        const std::size_t end = std::min(text.size(), begin + kBlockBytes);
+        char* out = output.Room((end - begin) * kMaxPerPosition);
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint8_t style = styles[i];
+            if (style != previousStyle) {
+                previousStyle = style;
+                std::size_t drawn = style;
+                if (IsBoldStyle(style)) {
+                    drawn = static_cast<std::size_t>(style - kBoldFlag);
+                    if (!bold) {
+                        std::memcpy(out, "\\b ", 3);
+                        out += 3;
+                        bold = true;
+                    }
+                } else if (bold) {
+                    std::memcpy(out, "\\b0 ", 4);
+                    out += 4;
+                    bold = false;
+                }
+                if (drawn == 0) drawn = 1;
+                if (drawn != lastColour) {
+                    out = Emit(out, kColourSwitches[drawn]);
+                    lastColour = drawn;
+                }
+            }
+            out = Emit(out, characters[source[i]]);
+        }
+        output.Commit(out);
+    }
 }
 
 }  // namespace
@@ -66,137 +183,18 @@ void AppendRtfColour(std::string& text, std::uint32_t colour) {
     text += ';';
 }
 
+std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme,
+                         RtfAudience audience) {
+    const WrittenText text(document);
+    OutputBuffer output(5 * (text.size() + 1));
+    output.Put(Header(scheme, audience));
+    WriteBody(text, audience == RtfAudience::View ? kViewFragments : kOtherFragments, output);
+    output.Put("}");
+    return output.TakeText();
+}
+
 std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme) {
-    const std::size_t length = document.sourceBytes.empty() ? 0 : document.sourceBytes.size() - 1;
-    const std::uint8_t* source = document.sourceBytes.data();
-    // Style bytes missing at the end of a malformed document read as 0.
-    std::vector<std::uint8_t> paddedStyles;
-    const std::uint8_t* styles = document.styleBytes.data();
-    if (document.styleBytes.size() < length) {
-        paddedStyles.assign(length, 0);
-        std::copy(document.styleBytes.begin(), document.styleBytes.end(), paddedStyles.begin());
-        styles = paddedStyles.data();
-    }
-
-    // Colour switches for every class a style byte can name, made once; each is copied as one
-    // fixed-size block, which the headroom of the body allows.
-    std::array<Fragment, 256> colourSwitch{};
-    for (std::size_t s = 1; s < colourSwitch.size(); ++s) {
-        const std::string fragment = "\\cf" + std::to_string(s) + " ";
-        std::memcpy(colourSwitch[s].bytes, fragment.data(), fragment.size());
-        colourSwitch[s].size = fragment.size();
-    }
-
-    std::string text;
-    text.reserve(5 * (length + 1));
-    text += "{\\rtf1{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 ";
-    // A brace or backslash in the name would end the font table or start a control word.
-    for (const char c : scheme.fontName) {
-        if (c == '\\' || c == '{' || c == '}') text += '\\';
-        text += c;
-    }
-    text += ";}}{\\colortbl ;";
-    for (int c = 1; c < kStyleClassCount; ++c) {
-        AppendRtfColour(text, scheme.colours[static_cast<std::size_t>(c)]);
-    }
-    text += "}\\f0\\fs";
-    AppendDecimal(text, 2LL * scheme.fontSize);
-    text += ' ';
-
-    // The body is written through a raw pointer into the string's own storage, which is made
-    // usable step by step (and reallocated only past the first estimate).
-    std::size_t used = text.size();
-    text.resize(used + kGrowStep);
-    char* out = text.data() + used;
-    char* limit = text.data() + text.size() - kMaxPerPosition - 1;
-
-    bool bold = false;
-    std::size_t lastColour = 0;  // no class has the number 0 after the NormalText rule
-    int previousStyle = -1;      // the raw style byte handled last; equal bytes need no switch
-    for (std::size_t i = 0; i < length; ++i) {
-        if (out > limit) {
-            used = static_cast<std::size_t>(out - text.data());
-            // Within the first estimate this only extends the size; past it the string grows
-            // geometrically as any append would.
-            text.resize(text.size() + kGrowStep);
-            out = text.data() + used;
-            limit = text.data() + text.size() - kMaxPerPosition - 1;
-        }
-        const std::uint8_t style = styles[i];
-        if (style != previousStyle) {
-            previousStyle = style;
-            std::size_t drawn = style;
-            if (IsBoldStyle(style)) {
-                drawn = static_cast<std::size_t>(style - kBoldFlag);
-                if (!bold) {
-                    std::memcpy(out, "\\b ", 3);
-                    out += 3;
-                    bold = true;
-                }
-            } else if (bold) {
-                std::memcpy(out, "\\b0 ", 4);
-                out += 4;
-                bold = false;
-            }
-            if (drawn == 0) drawn = 1;
-            if (drawn != lastColour) {
-                const Fragment& fragment = colourSwitch[drawn];
-                std::memcpy(out, fragment.bytes, kFragmentBlock);
-                out += fragment.size;
-                lastColour = drawn;
-            }
-        }
-        const Fragment& character = kCharFragments[source[i]];
-        std::memcpy(out, character.bytes, kFragmentBlock);
-        out += character.size;
-    }
-    *out++ = '}';
-    text.resize(static_cast<std::size_t>(out - text.data()));
-    return text;
-}
-
-std::uint32_t StreamRtfChunk(std::uintptr_t /*cookie*/, std::uint8_t* buffer, std::int32_t capacity,
-                             std::int32_t* countOut) {
-    if (rtfStream.remaining == 0) return 1;
-    const std::size_t room = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
-    const std::size_t count = std::min(room, rtfStream.remaining);
-    if (count > 0) std::memcpy(buffer, rtfStream.position, count);
-    rtfStream.position += count;
-    rtfStream.remaining -= count;
-    if (countOut != nullptr) *countOut = static_cast<std::int32_t>(count);
-    return 0;
-}
-
-std::uint32_t RenderRtf() {
-    const DocumentState& state = Documents();
-    if (!state.document) return 0;
-    std::string text;
-    try {
-        text = BuildRtfText(*state.document, Settings().scheme);
-    } catch (const std::bad_alloc&) {
-        return 1;  // the view keeps what it showed; the caller reports the error
-    } catch (const std::length_error&) {
-        return 1;
-    }
-    rtfStream.position = reinterpret_cast<const std::uint8_t*>(text.data());
-    rtfStream.remaining = text.size();
-    EditStream stream;
-    stream.cookie = 0;
-    stream.error = 0;
-    stream.callback = &StreamRtfChunk;
-    StreamIn(kViewControl, stream);
-    rtfStream = RtfStreamState{};
-    return stream.error;
-}
-
-std::uint32_t RefreshView() {
-    const ColourScheme& scheme = Settings().scheme;
-    SetViewBackground(kViewControl, scheme.colours[0]);
-    SetViewFont(kViewControl, scheme.fontName, scheme.fontSize);
-    DocumentState& state = Documents();
-    if (!state.document) return 0;
-    ClassifySource(*state.document, MenuItemChecked(kAsmMenuItem));
-    return RenderRtf();
+    return BuildRtfText(document, scheme, RtfAudience::View);
 }
 
 }  // namespace tintwell

@@ -1,4 +1,4 @@
-// The RTF text of a classified document and its stream-in to the view.
+// The RTF text of a classified document, for the view and for other programs.
 #pragma once
 
 #include <cstdint>
@@ -9,23 +9,30 @@
 
 namespace tintwell {
 
-// The whole RTF text: font table, colour table of classes 1 to 13, then one colour switch per
-// change of class, "\b"/"\b0" per change of weight, "\line" for LF; CR and zero bytes dropped;
-// backslash and braces escaped.
+// Who reads the RTF: the view's own stream-in, or other programs (word processors, converters,
+// the clipboard), which need more than the view does to show the text as the view shows it.
+//
+// Both texts are built by one writer: a font table with the scheme's font, a colour table whose
+// entry k is the colour of class k (1 to 13), then one "\cfN" per change of class, "\b"/"\b0"
+// per change of weight; CR and zero bytes are dropped, backslash and braces escaped, and a ";" in
+// the font name is written "\'3b" so that it does not end the name. The text written is that of
+// the writers' common policy (see document/output_buffer.h).
+//
+// View: "\line" for LF, every other byte as itself, the font size as given; the view sets its
+// background and reads no code page.
+// OtherPrograms: "\ansicpg1252" declared, "\par" for LF (word processors import one long
+// paragraph in time that grows with its square), "\tab" for tab, bytes >= 0x80 and control bytes
+// as "\'hh" (in the font name too), the background both as the page's ("\viewbksp1" and a
+// "\background" shape) and as the characters' ("\chcbpat", colour entry 14, for readers without
+// page backgrounds), and the font size clamped to 1 to 1638 points, what word processors accept.
+enum class RtfAudience { View, OtherPrograms };
+std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme,
+                         RtfAudience audience);
+
+// The text for the view.
 std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme);
 
 // Appends "\redR\greenG\blueB;" for a 0x00BBGGRR colour.
 void AppendRtfColour(std::string& text, std::uint32_t colour);
-
-// The view's stream-in callback over the text that RenderRtf is handing out.
-std::uint32_t StreamRtfChunk(std::uintptr_t cookie, std::uint8_t* buffer, std::int32_t capacity,
-                             std::int32_t* countOut);
-
-// Streams the current document into the view; the view's error value (0 for none).
-std::uint32_t RenderRtf();
-
-// Applies background and font to the view, classifies and renders the current document.
-// 0 when there is no document, else RenderRtf's result.
-std::uint32_t RefreshView();
 
 }  // namespace tintwell

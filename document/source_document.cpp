@@ -1,23 +1,24 @@
-// The one source document, reading a file into it, the trailing-option scan and the Open command.
+// The one source document, reading a file into it, and the trailing-option scan.
 #include "document/source_document.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <system_error>
-#include <utility>
 
 #include "core/keyword_tables.h"
-#include "document/rtf_render.h"
 #include "platform/files.h"
-#include "settings/language.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
 
-constexpr bool IsLineBreak(std::uint8_t byte) {
+// Reads go through a piece of this size, which stays in the processor's cache.
+constexpr std::size_t kReadPiece = std::size_t{256} << 10;
+
+constexpr bool IsCrOrLf(std::uint8_t byte) {
     return byte == '\r' || byte == '\n';
 }
 
@@ -57,16 +58,27 @@ std::optional<SourceDocument> ReadSourceDocument(const std::string& path) {
     SourceDocument document;
     try {
         if (length >= document.sourceBytes.max_size()) return std::nullopt;
-        document.sourceBytes.assign(static_cast<std::size_t>(length) + 1, 0);
-        document.styleBytes.assign(static_cast<std::size_t>(length) + 1, 0);
+        const auto count = static_cast<std::size_t>(length);
+        // The text goes through a small buffer into reserved storage, so that it is written once
+        // instead of zero-filled first and overwritten by the read.
+        document.sourceBytes.reserve(count + 1);
+        const std::unique_ptr<char[]> piece(new char[kReadPiece]);
+        while (document.sourceBytes.size() < count) {
+            const std::size_t want = std::min(kReadPiece, count - document.sourceBytes.size());
+            file.read(piece.get(), static_cast<std::streamsize>(want));
+            const auto got = static_cast<std::size_t>(file.gcount());
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(piece.get());
+            document.sourceBytes.insert(document.sourceBytes.end(), bytes, bytes + got);
+            if (got < want) break;
+        }
+        // A short read leaves the rest zero; the file is still taken as loaded.
+        document.sourceBytes.resize(count + 1, 0);
+        document.styleBytes.assign(count + 1, 0);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     } catch (const std::length_error&) {
         return std::nullopt;
     }
-    // A short read leaves the rest zero; the file is still taken as loaded.
-    file.read(reinterpret_cast<char*>(document.sourceBytes.data()),
-              static_cast<std::streamsize>(length));
     return document;
 }
 
@@ -77,7 +89,7 @@ bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length) {
     std::size_t lineStart = length;
     for (std::size_t i = length; i-- > 0;) {
         const std::uint8_t byte = sourceBytes[i];
-        if (!IsLineBreak(byte)) {
+        if (!IsCrOrLf(byte)) {
             lineStart = i;
             continue;
         }
@@ -89,35 +101,6 @@ bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length) {
         }
     }
     return enabled;
-}
-
-bool LoadSourceFile(const std::string& path) {
-    // The new arrays are allocated before the old ones go, so a file too large to hold keeps the
-    // previous document instead of leaving none.
-    std::optional<SourceDocument> loaded = ReadSourceDocument(path);
-    if (!loaded) {
-        RefreshView();
-        ShowMessageBox(L(3), L(4), MessageIcon::Error);
-        return false;
-    }
-    DocumentState& state = Documents();
-    state.document = std::move(loaded);
-    const SourceDocument& document = *state.document;
-    SetMenuItemChecked(kAsmMenuItem, ScanTrailingOptions(document.sourceBytes.data(),
-                                                         document.sourceBytes.size() - 1));
-    SetWindowTitle(kMainWindow, "Tintwell - " + FilePart(path));
-    const std::uint32_t viewError = RefreshView();
-    ShowMessageBox(L(0), viewError == 0 ? L(1) : L(2), MessageIcon::None);
-    return true;
-}
-
-void OpenSourceCommand() {
-    DocumentState& state = Documents();
-    const std::string filter = L(34) + "|*.zt;*.zti|" + L(35) + "|*.*";
-    const std::string chosen = ChooseOpenFile(L(33), filter, state.currentFile);
-    if (chosen.empty()) return;
-    std::string previous = std::exchange(state.currentFile, chosen);
-    if (!LoadSourceFile(chosen)) state.currentFile = std::move(previous);
 }
 
 }  // namespace tintwell

@@ -1,4 +1,4 @@
-// The one loaded source document, loading a file into it, and the Open command.
+// The one loaded source document, reading a file into it, and the trailing-option scan.
 #pragma once
 
 #include <cstddef>
@@ -16,19 +16,12 @@ struct DocumentState {
 };
 DocumentState& Documents();
 
-// Reads the whole file into a new document (length + 1 zero-filled bytes each). Nothing when
-// the file cannot be opened or the arrays cannot be allocated.
+// Reads the whole file into a new document: its bytes and one zero byte, and as many zero style
+// bytes. Bytes a short read misses stay zero. Nothing when the file cannot be opened, is not a
+// regular file, or the arrays cannot be allocated.
 std::optional<SourceDocument> ReadSourceDocument(const std::string& path);
 
 // Whether the run of comment lines at the end of the text holds "; enableasm".
 bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length);
-
-// Loads path into the document (replacing it only on success), sets the assembler check mark
-// and the title, refreshes the view and reports the outcome in a message box. Does not touch
-// currentFile.
-bool LoadSourceFile(const std::string& path);
-
-// Menu item 1: the open-file dialog, then LoadSourceFile; currentFile is restored on failure.
-void OpenSourceCommand();
 
 }  // namespace tintwell

@@ -34,7 +34,7 @@ std::string Fold(std::string text) {
     return text;
 }
 
-bool IsBlank(char c) {
+bool IsSpaceOrTab(char c) {
     return c == ' ' || c == '\t';
 }
 
@@ -50,7 +50,7 @@ std::string SaveableName(std::string name, bool isKey) {
     if (isKey) {
         for (;;) {
             if (!out.empty() &&
-                (IsBlank(out.front()) || out.front() == ';' || out.front() == '[')) {
+                (IsSpaceOrTab(out.front()) || out.front() == ';' || out.front() == '[')) {
                 out.erase(0, 1);
             } else if (out.starts_with("\xEF\xBB\xBF")) {
                 out.erase(0, 3);
@@ -58,7 +58,7 @@ std::string SaveableName(std::string name, bool isKey) {
                 break;
             }
         }
-        while (!out.empty() && IsBlank(out.back()))
+        while (!out.empty() && IsSpaceOrTab(out.back()))
             out.pop_back();
     }
     return out;
@@ -70,9 +70,9 @@ std::string AsRead(std::string value) {
         if (c == '\r' || c == '\n') c = ' ';
     }
     std::size_t begin = 0, end = value.size();
-    while (begin < end && IsBlank(value[begin]))
+    while (begin < end && IsSpaceOrTab(value[begin]))
         ++begin;
-    while (end > begin && IsBlank(value[end - 1]))
+    while (end > begin && IsSpaceOrTab(value[end - 1]))
         --end;
     return value.substr(begin, end - begin);
 }

@@ -1,49 +1,19 @@
-// Files and folders on the standard library, with the few POSIX and Windows calls an atomic
-// replace needs (flush to disk, rename over, folder flush).
+// Files and folders: the portable rules (separators, patterns, temporary names, leftovers, the
+// atomic replace) over the operating system's calls in files_system.h.
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <atomic>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
+#include "platform/files_system.h"
 
 namespace tintwell {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 AtomicWriteHook& WriteHook() {
     static AtomicWriteHook hook;
     return hook;
-}
-
-bool IsFolder(const std::string& nativePath) {
-    std::error_code ec;
-    return fs::is_directory(fs::status(fs::path(nativePath), ec));
-}
-
-bool CanOpenNative(const std::string& nativePath, const char* mode) {
-    if (IsFolder(nativePath)) return false;
-    std::FILE* file = std::fopen(nativePath.c_str(), mode);
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
 }
 
 char FoldForListing(char c) {
@@ -76,108 +46,62 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     return p == pattern.size();
 }
 
-// The file that a write to path must replace: a symbolic link is followed so that it stays.
-fs::path ReplaceTarget(const std::string& nativePath) {
-    fs::path target(nativePath);
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path real = fs::canonical(target, ec);
-        if (!ec) return real;
+// Temporary files are named ".<name>.tmp<process id>-<counter>" beside their target: hidden, and
+// the target's name cut short enough that the suffix never pushes it past the name length limit.
+std::string TemporaryPrefix(const std::string& targetName) {
+    return "." + targetName.substr(0, 100) + ".tmp";
+}
+
+std::optional<std::uint64_t> DecimalNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 10) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    return target;
+    return value;
 }
 
-std::string TempBaseName(const fs::path& target) {
-    // Hidden, and short enough that the suffix never pushes it past the name length limit.
-    std::string name = target.filename().string();
-    if (name.size() > 100) name.resize(100);
-    return "." + name + ".tmp";
+// The writer's process id when name is one of the temporary names for prefix.
+std::optional<std::uint64_t> LeftoverWriter(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return std::nullopt;
+    name.remove_prefix(prefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !DecimalNumber(name.substr(dash + 1))) {
+        return std::nullopt;
+    }
+    return DecimalNumber(name.substr(0, dash));
 }
 
+// Earlier writes of the target that were cut off (the process killed, the machine down) left
+// their temporary files; they go now, except those of writers still at work.
+void RemoveLeftovers(const std::string& folder, const std::string& prefix) {
+    for (const std::string& name :
+         os::NamesBeginningWith(folder.empty() ? std::string(".") : folder, prefix)) {
+        if (const auto writer = LeftoverWriter(name, prefix)) {
+            os::RemoveLeftover(folder + name, !os::ProcessMayBeRunning(*writer));
+        }
+    }
+}
+
+bool CanOpenRegularFile(const std::string& nativePath, bool forWriting) {
+    std::uint64_t size = 0;
+    const os::Handle file = os::OpenRegularFile(nativePath, forWriting, size);
+    if (file == os::kNoHandle) return false;
+    os::Close(file);
+    return true;
+}
+
+// Where the name begins in a native path: on POSIX a backslash here is part of a name, as it may
+// be in a link's target.
+std::size_t NativeNameStart(std::string_view nativePath) {
 #ifdef _WIN32
-
-bool WriteAndReplace(const fs::path& target, bool exists, std::string_view bytes) {
-    (void)exists;
-    fs::path folder = target.parent_path();
-    static unsigned counter = 0;
-    std::string tempPath;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        tempPath = (folder / (TempBaseName(target) + std::to_string(GetCurrentProcessId()) + "-" +
-                              std::to_string(counter++)))
-                       .string();
-        handle = CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
-    }
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    while (ok && !bytes.empty()) {
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        DWORD written = 0;
-        ok = WriteFile(handle, bytes.data(), chunk, &written, nullptr) && written > 0;
-        bytes.remove_prefix(written);
-    }
-    ok = FlushFileBuffers(handle) && ok;
-    ok = CloseHandle(handle) && ok;
-    const AtomicWriteHook& hook = WriteHook();
-    if (ok && hook) ok = hook(tempPath, target.string());
-    ok = ok && MoveFileExA(tempPath.c_str(), target.string().c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileA(tempPath.c_str());
-    return ok;
-}
-
+    const std::size_t cut = nativePath.find_last_of("/\\");
 #else
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-void FlushFolder(const std::string& folder) {
-    // Makes the rename itself durable; a folder that cannot be flushed is no failure of ours.
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-bool WriteAndReplace(const fs::path& target, bool exists, std::string_view bytes) {
-    fs::path folderPath = target.parent_path();
-    std::string folder = folderPath.empty() ? std::string(".") : folderPath.string();
-    static unsigned counter = 0;
-    std::string tempPath;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = folder + "/" + TempBaseName(target) + std::to_string(::getpid()) + "-" +
-                   std::to_string(counter++);
-        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    struct stat old {};
-    if (exists && ::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, bytes);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    const AtomicWriteHook& hook = WriteHook();
-    if (ok && hook) ok = hook(tempPath, target.string());
-    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    FlushFolder(folder);
-    return true;
-}
-
+    const std::size_t cut = nativePath.find_last_of('/');
 #endif
+    return cut == std::string_view::npos ? 0 : cut + 1;
+}
 
 }  // namespace
 
@@ -192,52 +116,151 @@ std::string NativePath(const std::string& path) {
 }
 
 bool PathExists(const std::string& path) {
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(fs::path(NativePath(path)), ec);
-    return !ec && fs::exists(status);
+    return os::Exists(NativePath(path));
 }
 
 bool CanOpenForReading(const std::string& path) {
-    return CanOpenNative(NativePath(path), "rb");
+    return CanOpenRegularFile(NativePath(path), false);
 }
 
 bool CanOpenForWriting(const std::string& path) {
-    // "r+" never creates and never truncates, so the test leaves the file as it was.
-    return CanOpenNative(NativePath(path), "r+b");
+    return CanOpenRegularFile(NativePath(path), true);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
-    try {
-        const std::string native = NativePath(path);
-        if (IsFolder(native)) return std::nullopt;
-        std::FILE* file = std::fopen(native.c_str(), "rb");
-        if (file == nullptr) return std::nullopt;
-        std::vector<std::uint8_t> bytes;
-        std::uint8_t buffer[65536];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            bytes.insert(bytes.end(), buffer, buffer + got);
-        }
-        const bool failed = std::ferror(file) != 0;
-        std::fclose(file);
-        if (failed) return std::nullopt;
-        return bytes;
-    } catch (...) {
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
+                                                       std::uint64_t maxBytes) {
+    std::uint64_t size = 0;
+    const os::Handle file = os::OpenRegularFile(NativePath(path), false, size);
+    if (file == os::kNoHandle) return std::nullopt;
+    if (size > maxBytes) {
+        os::Close(file);
         return std::nullopt;
     }
+    std::optional<std::vector<std::uint8_t>> result;
+    try {
+        // The size at opening is a first guess: the file may grow or shrink while it is read.
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        std::size_t got = 0;
+        bool failed = false;
+        while (!failed) {
+            if (got == bytes.size()) {
+                if (got >= maxBytes) {
+                    std::uint8_t probe = 0;
+                    const std::int64_t more = os::ReadSome(file, &probe, 1);
+                    failed = more != 0;  // more bytes than allowed, or an error
+                    break;
+                }
+                const std::uint64_t grown = std::max<std::uint64_t>(got * 2, got + 65536);
+                bytes.resize(static_cast<std::size_t>(std::min(grown, maxBytes)));
+            }
+            const std::int64_t n = os::ReadSome(file, bytes.data() + got, bytes.size() - got);
+            if (n == 0) break;
+            failed = n < 0;
+            if (n > 0) got += static_cast<std::size_t>(n);
+        }
+        if (!failed) {
+            bytes.resize(got);
+            result = std::move(bytes);
+        }
+    } catch (...) {
+        result.reset();  // too large to hold
+    }
+    os::Close(file);
+    return result;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+struct AtomicFileWriter::State {
+    std::string target;  // the file renamed over at Commit
+    std::string tempPath;
+    os::Handle file = os::kNoHandle;
+    Durability durability = Durability::FlushToDisk;
+    bool writeThrough = false;  // file is the target itself: a device, FIFO or open stream
+    bool failed = false;
+};
+
+AtomicFileWriter::AtomicFileWriter() = default;
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (state_ == nullptr || state_->file == os::kNoHandle) return;
+    os::Close(state_->file);
+    if (!state_->writeThrough) os::RemoveFile(state_->tempPath);
+}
+
+bool AtomicFileWriter::Open(const std::string& path, Durability durability) {
     try {
-        const fs::path target = ReplaceTarget(NativePath(path));
-        const std::string targetText = target.string();
-        std::error_code ec;
-        const bool exists = fs::exists(fs::symlink_status(target, ec));
-        if (exists && !CanOpenNative(targetText, "r+b")) return false;
-        return WriteAndReplace(target, exists, bytes);
+        state_.reset();
+        if (path.empty()) return false;
+        auto state = std::make_unique<State>();
+        state->durability = durability;
+        const os::WriteTarget target = os::OpenWriteTarget(NativePath(path));
+        switch (target.kind) {
+            case os::WriteTarget::Refused:
+                return false;
+            case os::WriteTarget::WriteThrough:
+                state->file = target.handle;
+                state->writeThrough = true;
+                state_ = std::move(state);
+                return true;
+            case os::WriteTarget::Missing:
+            case os::WriteTarget::Regular:
+                break;
+        }
+        state->target = target.file;
+        const std::size_t nameStart = NativeNameStart(target.file);
+        const std::string folder = target.file.substr(0, nameStart);
+        const std::string prefix = TemporaryPrefix(target.file.substr(nameStart));
+        RemoveLeftovers(folder, prefix);
+
+        const std::string stem = folder + prefix + std::to_string(os::CurrentProcessId()) + "-";
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0; attempt < 100 && state->file == os::kNoHandle; ++attempt) {
+            state->tempPath = stem + std::to_string(counter++);
+            const os::CreateResult made =
+                os::CreateTemporaryFile(state->tempPath, target, state->file);
+            if (made == os::CreateResult::Failed) return false;
+        }
+        if (state->file == os::kNoHandle) return false;
+        state_ = std::move(state);
+        return true;
     } catch (...) {
         return false;
     }
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes) {
+    if (state_ == nullptr || state_->file == os::kNoHandle || state_->failed) return false;
+    if (!os::WriteAll(state_->file, bytes)) state_->failed = true;
+    return !state_->failed;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (state_ == nullptr || state_->file == os::kNoHandle) return false;
+    State& state = *state_;
+    bool ok = !state.failed;
+    if (state.writeThrough) {
+        ok = os::Close(state.file) && ok;
+        state_.reset();
+        return ok;
+    }
+    if (ok && state.durability == Durability::FlushToDisk) ok = os::FlushToDisk(state.file);
+    ok = os::Close(state.file) && ok;
+    state.file = os::kNoHandle;
+    try {
+        const AtomicWriteHook& hook = WriteHook();
+        if (ok && hook) ok = hook(state.tempPath, state.target);
+    } catch (...) {
+        ok = false;
+    }
+    ok = ok &&
+         os::RenameOver(state.tempPath, state.target, state.durability == Durability::FlushToDisk);
+    if (!ok) os::RemoveFile(state.tempPath);
+    state_.reset();
+    return ok;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
+    AtomicFileWriter writer;
+    return writer.Open(path, durability) && writer.Write(bytes) && writer.Commit();
 }
 
 void SetAtomicWriteHookForTesting(AtomicWriteHook hook) {
@@ -249,19 +272,15 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
     try {
         std::string native = NativePath(folder);
         if (native.empty()) native = ".";
-        std::error_code ec;
-        fs::directory_iterator it(fs::path(native), ec);
-        if (ec) return names;
-        while (!ec && it != fs::directory_iterator()) {
-            std::error_code statusError;
-            if (!it->is_directory(statusError)) {
-                std::string name = it->path().filename().string();
-                if (MatchesPattern(name, pattern)) names.push_back(std::move(name));
+        const auto entries = os::ListEntries(native);
+        if (!entries) return names;
+        for (const os::FolderEntry& entry : *entries) {
+            if (!entry.folder && MatchesPattern(entry.name, pattern)) {
+                names.push_back(entry.name);
             }
-            it.increment(ec);
         }
     } catch (...) {
-        // A listing that breaks off keeps the names found so far.
+        names.clear();  // out of memory: nothing rather than part
     }
     return names;
 }
@@ -277,10 +296,7 @@ std::string FolderPart(std::string_view path) {
 }
 
 void UseBinaryStandardStreams() {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    os::UseBinaryStandardStreams();
 }
 
 }  // namespace tintwell

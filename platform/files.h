@@ -1,11 +1,15 @@
 // Files and folders: existence test, whole-file read, atomic write, folder listing, separators.
 // Paths are bytes; a backslash is a path separator and becomes '/' on POSIX when a path is used
-// (stored values keep it). Relative paths resolve against the working directory. Nothing here
-// throws; failure is a false, empty or missing result.
+// (stored values keep it). On Windows the bytes are text in the active code page, and every call
+// takes the path as the wide string the system's own narrow calls would make of it; names listed
+// come back in that code page. Relative paths resolve against the working directory. Nothing here
+// throws; failure is a false, empty or missing result. Nothing here blocks on a FIFO or device.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,27 +23,68 @@ std::string NativePath(const std::string& path);
 // True when something (file, folder, ...) exists at path, whether or not it can be opened.
 bool PathExists(const std::string& path);
 
-// True when the file exists, is not a folder and can be opened for reading (the file is closed
-// again at once).
+// True when path is a regular file (links followed) that can be opened for reading; the file is
+// closed again at once. A folder, FIFO or device counts as missing.
 bool CanOpenForReading(const std::string& path);
 
-// True when an existing file (not a folder) can be opened for reading and writing; the file is
-// left unchanged.
+// True when path is a regular file (links followed) that can be opened for reading and writing;
+// the file is left unchanged. A folder, FIFO or device counts as missing.
 bool CanOpenForWriting(const std::string& path);
 
-// The whole file, or nothing when it cannot be opened or read (a folder cannot be read).
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
+// The whole file, or nothing when it cannot be opened or read, is not a regular file (a folder,
+// FIFO or device counts as missing: reading one could block or never end), or holds more than
+// maxBytes. The type is checked on the opened file, so a name swapped meanwhile changes nothing.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(
+    const std::string& path, std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
-// Writes bytes to a temporary file in the target's folder, flushes it to disk and renames it over
-// path, so that path holds either its old content or all of the new one. A symbolic link at path
-// stays and its target gets the bytes; on POSIX an existing file keeps its mode bits. False on any
-// failure, and also when path exists but cannot be opened for writing (a rename would bypass the
-// file's own protection); the temporary file is then removed and path is untouched.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Whether a completed write is also flushed to the disk before the rename: the settings file is;
+// exported outputs, which the user can write again, need not pay for it.
+enum class Durability { FlushToDisk, LeaveToSystem };
 
-// Test seam: called by WriteFileAtomically once the temporary file is complete and flushed,
-// right before the rename. Returning false makes the write fail at that point, as a failed
-// rename would. An empty function removes the hook.
+// A file written in pieces to a temporary file in the target's folder and renamed over the target
+// by Commit, so that the target holds either its old content or all of the new one. A symbolic
+// link at path stays and the file it leads to gets the bytes (a link to a file not yet there
+// creates that file); on POSIX an existing file keeps its mode bits. Open fails when path is a
+// folder or a file that cannot be opened for writing (a rename would bypass the file's own
+// protection). A writer destroyed without a successful Commit removes its temporary file and
+// leaves the target untouched.
+//
+// What exists and is not a regular file is never replaced: a device, FIFO or pipe (links
+// followed) is opened for writing, without truncating, and gets the bytes directly, so a failed
+// write there cannot be undone (/dev/full fails at Write). A FIFO that no process reads fails
+// Open after a wait of two seconds for a reader. On POSIX the standard streams' names
+// (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) write to the open descriptor itself,
+// whatever it is, at its own position (a shell's ">>" appends).
+//
+// Open also removes what earlier writes of the same target left when they were cut off: the
+// temporary files named ".<name>.tmp<process id>-<n>" beside it, when no live writer holds them
+// (a lock on POSIX, an open handle on Windows) and either their process is gone or they have not
+// changed for ten minutes (their process id has been taken by another process since).
+class AtomicFileWriter {
+  public:
+    AtomicFileWriter();
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool Open(const std::string& path, Durability durability = Durability::FlushToDisk);
+    // False once any write has failed; later writes are ignored.
+    bool Write(std::string_view bytes);
+    // Completes the file and puts it in place; false on any failure of this or an earlier step.
+    bool Commit();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Open, Write and Commit of an AtomicFileWriter in one call.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         Durability durability = Durability::FlushToDisk);
+
+// Test seam: called by every atomic write once the temporary file is complete, right before the
+// rename (never for a target written through). Returning false makes the write fail at that
+// point, as a failed rename would. An empty function removes the hook.
 using AtomicWriteHook =
     std::function<bool(const std::string& tempPath, const std::string& targetPath)>;
 void SetAtomicWriteHookForTesting(AtomicWriteHook hook);

@@ -19,9 +19,10 @@ LanguageTable& Language() {
     return table;
 }
 
-const std::string& L(std::size_t i) {
+const std::string& L(Text text) {
     static const std::string kNone;
-    return i < kLanguageStringCount ? Language()[i] : kNone;
+    const auto slot = static_cast<std::size_t>(text);
+    return slot < kLanguageStringCount ? Language()[slot] : kNone;
 }
 
 std::string LanguageFilePath(const std::string& name) {

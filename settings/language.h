@@ -6,15 +6,80 @@
 #include <string>
 #include <vector>
 
+#include "core/style_classes.h"
+
 namespace tintwell {
 
-inline constexpr std::size_t kLanguageStringCount = 41;
+// The texts by what they are for. The value of each is the number of its key in the language
+// files (L0 to L40), which stay as they are.
+enum class Text : std::size_t {
+    InformationTitle,    // of the information boxes and of the locate-the-IDE question
+    FileLoaded,          // a source file was loaded and the view took it
+    FileLoadedNotShown,  // a source file was loaded, but the view reported an error
+    ErrorTitle,          // of the error boxes
+    FileNotOpened,       // the source file cannot be opened
+    HtmlWritten,
+    HtmlNotCreated,
+    LocateIdeQuestion,    // the IDE's settings file was not found: locate its folder?
+    IdeFolderTitle,       // of the folder dialog for the IDE's folder
+    FileMenu,             // title of the first menu
+    OpenItem,             // menu item 1
+    SaveHtmlItem,         // menu item 2
+    QuitItem,             // menu item 3
+    OptionsMenu,          // title of the second menu
+    OwnScheme,            // menu item 10 (shown with "..."); names the scheme in the scheme message
+    IdeScheme,            // menu item 11; names the scheme in the scheme message
+    AsmKeywordsItem,      // menu item 20
+    OkButton,             // the editor's OK and the chooser's OK
+    FontButton,           // the editor's font button
+    BackgroundClassName,  // the editor's labels of the style classes, in class order
+    NormalTextClassName,
+    ASMKeywordClassName,
+    BasicKeywordClassName,
+    CommentClassName,
+    ConstantClassName,
+    LabelClassName,
+    NumberClassName,
+    OperatorClassName,
+    PointerClassName,
+    ZanthicKeywordClassName,
+    SeparatorClassName,
+    StringClassName,
+    StructureClassName,
+    OpenDialogTitle,
+    SourceFilesFilter,  // description of *.zt;*.zti in the open-file dialog
+    AllFilesFilter,     // description of *.* in the open-file dialog
+    SaveHtmlDialogTitle,
+    HtmlFilesFilter,  // description of *.html in the save-file dialog
+    SchemeInUse,      // the scheme message after the scheme's name and one blank
+    LanguageItem,     // menu item 21
+    ChooserTitle,     // title of the language chooser window
+};
+
+inline constexpr std::size_t kLanguageStringCount =
+    static_cast<std::size_t>(Text::ChooserTitle) + 1;
+static_assert(kLanguageStringCount == 41);
 using LanguageTable = std::array<std::string, kLanguageStringCount>;
+
+// The text that names a style class in the colour scheme editor, as its class table row says.
+constexpr Text ClassNameText(StyleClass styleClass) {
+    return static_cast<Text>(kStyleClasses[static_cast<std::size_t>(styleClass)].labelKey);
+}
+static_assert([] {
+    for (const StyleClassInfo& info : kStyleClasses) {
+        if (ClassNameText(info.styleClass) !=
+            static_cast<Text>(static_cast<std::size_t>(Text::BackgroundClassName) +
+                              static_cast<std::size_t>(info.styleClass))) {
+            return false;
+        }
+    }
+    return true;
+}());
 
 // The table of the language loaded last; all empty before the first load.
 LanguageTable& Language();
-// Slot i of the table; "" for an index outside 0 to 40.
-const std::string& L(std::size_t i);
+// The text of the language loaded last; "" for a value outside the table.
+const std::string& L(Text text);
 
 // "Language\" + name + ".txt" (a backslash: the file functions turn it into '/').
 std::string LanguageFilePath(const std::string& name);

@@ -12,28 +12,28 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool IsBlank(char c) {
+bool IsSpaceOrTab(char c) {
     return c == ' ' || c == '\t';
 }
 
-bool IsLineEnd(char c) {
+bool IsCrOrLf(char c) {
     return c == '\r' || c == '\n';
 }
 
 bool IsWhiteSpace(char c) {
-    return IsBlank(c) || IsLineEnd(c) || c == '\v' || c == '\f';
+    return IsSpaceOrTab(c) || IsCrOrLf(c) || c == '\v' || c == '\f';
 }
 
 std::string_view SkipBlanks(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && IsSpaceOrTab(text[i]))
         ++i;
     return text.substr(i);
 }
 
 std::string_view TrimTrailingBlanks(std::string_view text) {
     std::size_t n = text.size();
-    while (n > 0 && IsBlank(text[n - 1]))
+    while (n > 0 && IsSpaceOrTab(text[n - 1]))
         --n;
     return text.substr(0, n);
 }
@@ -142,7 +142,7 @@ PrefsLine ParseLine(std::string_view line) {
 // Written texts must stay on their own line when saved.
 std::string WithoutLineBreaks(std::string text) {
     for (char& c : text) {
-        if (IsLineEnd(c)) c = ' ';
+        if (IsCrOrLf(c)) c = ' ';
     }
     return text;
 }
@@ -201,8 +201,9 @@ void WriteValue(const std::string& key, const std::string& value) {
 
 void Save(const PrefsFile& file) {
     // A file that could only be read keeps its content, even if it is writable by now; the
-    // atomic write itself refuses a file that has become unwritable since.
-    if (file.access == PrefsAccess::ReadOnly) return;
+    // atomic write itself refuses a file that has become unwritable since. What could not be
+    // loaded is never written: a device or FIFO must not get the settings, nor replace them.
+    if (file.access == PrefsAccess::ReadOnly || file.access == PrefsAccess::Unloadable) return;
     WriteFileAtomically(file.path, PrefsText(file));
 }
 
@@ -222,10 +223,10 @@ PrefsFile ParsePrefs(const std::string& path, std::string_view bytes) {
     }
     std::size_t i = 0;
     while (i < bytes.size()) {
-        while (i < bytes.size() && IsLineEnd(bytes[i]))
+        while (i < bytes.size() && IsCrOrLf(bytes[i]))
             ++i;
         std::size_t end = i;
-        while (end < bytes.size() && !IsLineEnd(bytes[end]))
+        while (end < bytes.size() && !IsCrOrLf(bytes[end]))
             ++end;
         const std::string_view line = SkipBlanks(bytes.substr(i, end - i));
         if (!line.empty()) file.lines.push_back(ParseLine(line));
@@ -265,16 +266,21 @@ std::string PrefsText(const PrefsFile& file) {
 bool OpenPrefs(const std::string& path) {
     ClosePrefs();
     std::optional<PrefsFile>& current = CurrentPrefs();
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxPrefsFileBytes);
     if (!bytes) {
         current.emplace();
         current->path = path;
+        current->access = PathExists(path) ? PrefsAccess::Unloadable : PrefsAccess::None;
         return false;
     }
     current = ParsePrefs(
         path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     current->access = CanOpenForWriting(path) ? PrefsAccess::ReadWrite : PrefsAccess::ReadOnly;
     return true;
+}
+
+bool CanLoadPrefs(const std::string& path) {
+    return ReadWholeFile(path, kMaxPrefsFileBytes).has_value();
 }
 
 bool SelectGroup(const std::string& name) {

@@ -31,10 +31,15 @@ struct PrefsLine {
 
 // How the file on disk could be opened when it was loaded.
 enum class PrefsAccess {
-    None,       // missing or unreadable: a write creates (or replaces) it at close
-    ReadOnly,   // could only be read: it keeps its content, whatever is written
-    ReadWrite,  // may be rewritten at close
+    None,        // nothing there: a write creates it at close
+    Unloadable,  // there but not loaded (see OpenPrefs): never written, whatever is written
+    ReadOnly,    // could only be read: it keeps its content, whatever is written
+    ReadWrite,   // may be rewritten at close
 };
+
+// Only regular files are preferences files, and only up to this size; anything else is never
+// read, so that a FIFO, a device or a huge file can neither block nor exhaust the program.
+inline constexpr std::uint64_t kMaxPrefsFileBytes = std::uint64_t{64} << 20;
 
 struct PrefsFile {
     std::string path;  // as given, kept also when loading failed
@@ -47,9 +52,16 @@ struct PrefsFile {
 };
 
 // Closes the current file (saving it when changed), then loads path. True when the file exists
-// and could be read (an empty file counts); false otherwise, and the current file is then empty,
-// remembers path and is saved by creating it. No group is selected afterwards.
+// and could be read (an empty file counts); false otherwise, and the current file is then empty
+// and remembers path. When nothing was there, saving creates the file; something there that
+// could not be loaded (a folder, FIFO or device, a file larger than kMaxPrefsFileBytes, an
+// unreadable file) counts as missing for reading and is never written. No group is selected
+// afterwards.
 bool OpenPrefs(const std::string& path);
+
+// True when OpenPrefs would load path: a regular file of at most kMaxPrefsFileBytes that can be
+// read. Reads it to tell, without opening anything that could block; the open file stays open.
+bool CanLoadPrefs(const std::string& path);
 
 // True and the group becomes the selected one when a header of that name exists. False
 // otherwise: the name becomes the pending group, reads give defaults, the first write appends

@@ -3,9 +3,8 @@
 
 #include "platform/file_associations.h"
 #include "platform/files.h"
-#include "settings/language.h"
+#include "settings/prefs_file.h"
 #include "settings/settings_store.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 
@@ -31,7 +30,8 @@ std::optional<std::string> QueryIdeOpenCommand() {
 }  // namespace
 
 bool IsAcceptedIdePrefs(const std::string& path) {
-    return FilePart(path) == kIdePrefsName && CanOpenForReading(path);
+    // Read as the settings will be: a FIFO or device there counts as missing and never blocks.
+    return FilePart(path) == kIdePrefsName && CanLoadPrefs(path);
 }
 
 std::string IdePrefsFromOpenCommand(const std::string& command) {
@@ -42,7 +42,8 @@ std::string IdePrefsFromOpenCommand(const std::string& command) {
     return FolderPart(executable) + std::string(kIdePrefsName);
 }
 
-std::int32_t SelectSchemeSource(std::int32_t style, const std::string& path) {
+std::int32_t SelectSchemeSource(std::int32_t style, const std::string& path,
+                                const SchemePrompts& prompts) {
     bool ide = false;
     std::string candidate = path;
     if (style == 0) {
@@ -53,9 +54,11 @@ std::int32_t SelectSchemeSource(std::int32_t style, const std::string& path) {
             if (std::optional<std::string> command = QueryIdeOpenCommand()) {
                 candidate = IdePrefsFromOpenCommand(*command);
             }
-            if (candidate.empty() && AskYesNo(L(0), L(7))) {
+            if (candidate.empty() && prompts.askToLocateIde && prompts.askToLocateIde()) {
                 // A cancelled dialog gives no folder: the bare name in the working directory.
-                candidate = ChooseFolder(L(8)) + std::string(kIdePrefsName);
+                const std::string folder =
+                    prompts.chooseIdeFolder ? prompts.chooseIdeFolder() : std::string();
+                candidate = folder + std::string(kIdePrefsName);
             }
             ide = IsAcceptedIdePrefs(candidate);
             if (!ide) style = 1;

@@ -1,8 +1,9 @@
 // The settings state and the reads and writes that walk the settings key table.
 #include "settings/settings_store.h"
 
+#include <algorithm>
+
 #include "settings/prefs_file.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 
@@ -29,6 +30,10 @@ constexpr bool EveryColourOnce() {
 }
 static_assert(EveryColourOnce());
 
+std::int32_t ClampFontSize(std::int32_t size) {
+    return std::clamp(size, kMinFontSize, kMaxFontSize);
+}
+
 std::int32_t NumberOf(const SettingKey& row, const SettingsState& state) {
     switch (row.field) {
         case SettingField::UseOwnStyle:
@@ -48,7 +53,9 @@ std::int32_t NumberOf(const SettingKey& row, const SettingsState& state) {
             return static_cast<std::int32_t>(
                 state.scheme.colours[static_cast<std::size_t>(row.styleClass)]);
         case SettingField::FontSize:
-            return state.scheme.fontSize;
+            return state.scheme.fontSize == ClampFontSize(state.storedFontSize)
+                       ? state.storedFontSize
+                       : state.scheme.fontSize;
         default:
             return row.defaultNumber;
     }
@@ -79,7 +86,8 @@ void SetNumber(const SettingKey& row, SettingsState& state, std::int32_t value) 
                 static_cast<std::uint32_t>(value);
             break;
         case SettingField::FontSize:
-            state.scheme.fontSize = value;
+            state.storedFontSize = value;
+            state.scheme.fontSize = ClampFontSize(value);
             break;
         default:
             break;
@@ -156,7 +164,7 @@ void ReadEditorSettings(const std::string& path) {
     ClosePrefs();
 }
 
-void SaveSettings() {
+void SaveSettings(bool windowMaximised) {
     const SettingsState& state = Settings();
     OpenPrefs(std::string(kOwnSettingsFile));
     std::string_view selected;
@@ -168,7 +176,7 @@ void SaveSettings() {
         const std::string key(row.key);
         if (row.field == SettingField::Maximised) {
             // The live window decides, not the flag read at start-up.
-            WriteNumber(key, IsWindowMaximised(kMainWindow) ? 1 : 0);
+            WriteNumber(key, windowMaximised ? 1 : 0);
         } else if (row.type == SettingType::Number) {
             WriteNumber(key, NumberOf(row, state));
         } else {

@@ -23,6 +23,11 @@ struct WindowGeometry {
     bool maximised = false;
 };
 
+// The sizes the font dialog lets a user choose (its size field takes 1 to 512 points). A font
+// size read from a settings file is clamped to them, so that no writer or view sees another.
+inline constexpr std::int32_t kMinFontSize = 1;
+inline constexpr std::int32_t kMaxFontSize = 512;
+
 enum class SettingType { Number, Text };
 
 // The value of SettingsState that a row of the key table is held in.
@@ -120,16 +125,20 @@ struct SettingsState {
     std::string languageName = std::string(kDefaultLanguage);
     WindowGeometry geometry;
     ColourScheme scheme = DefaultColourScheme();
+    // EditorFontSize as the file read last held it, even outside the dialog's range: saved
+    // unchanged while scheme.fontSize is still its clamp, so that only a new choice replaces it.
+    std::int32_t storedFontSize = kDefaultFontSize;
 };
 SettingsState& Settings();
 
 // Fills geometry and scheme from the group "Editor" of the preferences file at path; every
-// missing file, group or key gives its default. Never writes the file.
+// missing file, group or key gives its default, and the font size is clamped to kMinFontSize
+// to kMaxFontSize. Never writes the file.
 void ReadEditorSettings(const std::string& path);
 
 // Writes every key of the table, in table order, to the own settings file. The maximised flag is
-// asked of the main window at that moment.
-void SaveSettings();
+// the main window's state at that moment, which the caller passes in.
+void SaveSettings(bool windowMaximised);
 
 // Start-up step 1: useOwnStyle and idePrefsPath from the group "Style"; closes the file.
 void ReadStartupStyle();

@@ -10,7 +10,6 @@ namespace {
 
 // Deeper nesting than any real document uses; beyond it groups are counted, not kept.
 constexpr int kMaxDepth = 200;
-constexpr std::size_t kMaxWordLength = 32;
 constexpr long long kMaxParam = 1'000'000'000;
 constexpr std::size_t kMaxFontName = 255;
 constexpr std::size_t kMaxTableEntries = 4096;
@@ -26,10 +25,10 @@ constexpr std::array<bool, 256> kPlainText = [] {
     return plain;
 }();
 
-bool IsLetter(std::uint8_t c) {
+bool IsAsciiLetter(std::uint8_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool IsDigit(std::uint8_t c) {
+bool IsAsciiDigit(std::uint8_t c) {
     return c >= '0' && c <= '9';
 }
 int HexValue(std::uint8_t c) {
@@ -84,16 +83,93 @@ std::uint8_t ByteOfUnit(long long unit) {
 
 }  // namespace
 
-RtfReader::RtfReader() {
-    word_.reserve(kMaxWordLength);
-}
+RtfReader::RtfReader() = default;
 
 RtfContent RtfReader::TakeContent() {
     RtfContent content = std::move(content_);
     content_ = {};
     formatIndex_.clear();
+    quick_ = {};
     formatDirty_ = true;
     return content;
+}
+
+void RtfReader::TakeText(std::string& text, std::vector<RtfRun>& runs) {
+    // Swapping hands the caller's buffers back for the next chunk, so neither side reallocates.
+    text.clear();
+    runs.clear();
+    text.swap(content_.text);
+    runs.swap(content_.runs);
+}
+
+std::size_t RtfReader::CommonSwitch(const std::uint8_t* data, std::size_t at, std::size_t size) {
+    // The switches a rendered text is made of, each written with its one blank: "\\cfN ",
+    // "\\b ", "\\b0 ", "\\line ". Anything else, or too near the chunk's end, is read in general.
+    if (size - at < 8 || state_.destination != Destination::Text) return 0;
+    const std::uint8_t* p = data + at + 1;
+    if (p[0] == 'c' && p[1] == 'f' && IsAsciiDigit(p[2])) {
+        int colour = p[2] - '0';
+        std::size_t n = 3;
+        if (IsAsciiDigit(p[3])) {
+            colour = colour * 10 + (p[3] - '0');
+            n = 4;
+        }
+        if (p[n] != ' ') return 0;
+        state_.colourIndex = colour;
+        formatDirty_ = true;
+        return at + 2 + n;
+    }
+    if (p[0] == 'b') {
+        if (p[1] == ' ') {
+            state_.bold = true;
+            formatDirty_ = true;
+            return at + 3;
+        }
+        if (p[1] == '0' && p[2] == ' ') {
+            state_.bold = false;
+            formatDirty_ = true;
+            return at + 4;
+        }
+        return 0;
+    }
+    if (p[0] == 'l' && p[1] == 'i' && p[2] == 'n' && p[3] == 'e' && p[4] == ' ') {
+        Character('\n');
+        return at + 6;
+    }
+    return 0;
+}
+
+std::size_t RtfReader::InlineControlWord(const std::uint8_t* data, std::size_t at,
+                                         std::size_t size) {
+    // What the lexer's word and parameter states would read, when the whole control word with
+    // the byte after it lies in this chunk; else 0, and the lexer reads it byte by byte.
+    std::size_t i = at + 1;
+    if (i == size || !IsAsciiLetter(data[i])) return 0;
+    const std::size_t wordStart = i;
+    while (i < size && IsAsciiLetter(data[i]))
+        ++i;
+    if (i == size) return 0;
+    const std::size_t length = std::min(i - wordStart, word_.size());
+    bool negative = false;
+    bool hasDigits = false;
+    long long param = 0;
+    if (data[i] == '-' || IsAsciiDigit(data[i])) {
+        negative = data[i] == '-';
+        if (negative) ++i;
+        while (i < size && IsAsciiDigit(data[i])) {
+            hasDigits = true;
+            param = std::min(kMaxParam, param * 10 + (data[i] - '0'));
+            ++i;
+        }
+        if (i == size) return 0;
+    }
+    if (data[i] == ' ') ++i;
+    std::copy_n(reinterpret_cast<const char*>(data + wordStart), length, word_.begin());
+    wordLength_ = length;
+    negative_ = negative;
+    hasDigits_ = hasDigits;
+    param_ = param;
+    return i;
 }
 
 std::size_t RtfReader::Feed(const std::uint8_t* data, std::size_t size) {
@@ -102,13 +178,31 @@ std::size_t RtfReader::Feed(const std::uint8_t* data, std::size_t size) {
         const std::uint8_t c = data[i];
         switch (lex_) {
             case Lex::Text:
-                if (kPlainText[c] && state_.destination == Destination::Text && pendingSkip_ == 0) {
-                    // Most of a document is plain text between control words: take it whole.
-                    std::size_t end = i + 1;
-                    while (end < size && kPlainText[data[end]])
-                        ++end;
-                    AppendText(data + i, end - i);
-                    i = end;
+                if (kPlainText[c]) {
+                    if (state_.destination == Destination::Text && pendingSkip_ == 0) {
+                        // Most of a document is plain text between control words: take it whole.
+                        std::size_t end = i + 1;
+                        while (end < size && kPlainText[data[end]])
+                            ++end;
+                        AppendText(data + i, end - i);
+                        i = end;
+                    } else {
+                        ++i;
+                        LiteralByte(c);
+                    }
+                    break;
+                }
+                if (c == '\\') {
+                    if (const std::size_t next = CommonSwitch(data, i, size); next != 0) {
+                        i = next;
+                    } else if (const std::size_t after = InlineControlWord(data, i, size);
+                               after != 0) {
+                        i = after;
+                        ControlWord();
+                    } else {
+                        ++i;
+                        lex_ = Lex::Backslash;
+                    }
                     break;
                 }
                 ++i;
@@ -116,16 +210,13 @@ std::size_t RtfReader::Feed(const std::uint8_t* data, std::size_t size) {
                     OpenGroup();
                 } else if (c == '}') {
                     CloseGroup();
-                } else if (c == '\\') {
-                    lex_ = Lex::Backslash;
-                } else if (c != '\r' && c != '\n' && c != 0) {
-                    Character(c);
                 }
-                break;
+                break;  // CR, LF and zero bytes of the input show nothing
             case Lex::Backslash:
                 ++i;
-                if (IsLetter(c)) {
-                    word_.assign(1, static_cast<char>(c));
+                if (IsAsciiLetter(c)) {
+                    word_[0] = static_cast<char>(c);
+                    wordLength_ = 1;
                     negative_ = false;
                     hasDigits_ = false;
                     param_ = 0;
@@ -139,36 +230,45 @@ std::size_t RtfReader::Feed(const std::uint8_t* data, std::size_t size) {
                     ControlSymbol(c);
                 }
                 break;
-            case Lex::Word:
-                if (IsLetter(c)) {
-                    if (word_.size() < kMaxWordLength) word_.push_back(static_cast<char>(c));
-                    ++i;
-                } else if (c == '-' || IsDigit(c)) {
-                    negative_ = c == '-';
-                    if (IsDigit(c)) {
+            case Lex::Word: {
+                // The word's letters, as many as this chunk holds.
+                std::size_t end = i;
+                while (end < size && IsAsciiLetter(data[end]))
+                    ++end;
+                for (; i < end; ++i) {
+                    if (wordLength_ < word_.size())
+                        word_[wordLength_++] = static_cast<char>(data[i]);
+                }
+                if (i == size) break;
+                const std::uint8_t next = data[i];
+                if (next == '-' || IsAsciiDigit(next)) {
+                    negative_ = next == '-';
+                    if (!negative_) {
                         hasDigits_ = true;
-                        param_ = c - '0';
+                        param_ = next - '0';
                     }
                     lex_ = Lex::Param;
                     ++i;
                 } else {
                     // A blank ends the word and belongs to it; anything else is read again.
-                    if (c == ' ') ++i;
+                    if (next == ' ') ++i;
                     lex_ = Lex::Text;
                     ControlWord();
                 }
                 break;
-            case Lex::Param:
-                if (IsDigit(c)) {
+            }
+            case Lex::Param: {
+                while (i < size && IsAsciiDigit(data[i])) {
                     hasDigits_ = true;
-                    param_ = std::min(kMaxParam, param_ * 10 + (c - '0'));
+                    param_ = std::min(kMaxParam, param_ * 10 + (data[i] - '0'));
                     ++i;
-                } else {
-                    if (c == ' ') ++i;
-                    lex_ = Lex::Text;
-                    ControlWord();
                 }
+                if (i == size) break;
+                if (data[i] == ' ') ++i;
+                lex_ = Lex::Text;
+                ControlWord();
                 break;
+            }
             case Lex::Hex: {
                 const int digit = HexValue(c);
                 if (digit < 0) {
@@ -185,8 +285,8 @@ std::size_t RtfReader::Feed(const std::uint8_t* data, std::size_t size) {
                 break;
             }
             case Lex::Binary: {
-                const std::size_t take =
-                    static_cast<std::size_t>(std::min<long long>(binaryLeft_, size - i));
+                const std::size_t take = static_cast<std::size_t>(
+                    std::min(binaryLeft_, static_cast<long long>(size - i)));
                 i += take;
                 binaryLeft_ -= static_cast<long long>(take);
                 if (binaryLeft_ == 0) lex_ = Lex::Text;
@@ -264,7 +364,7 @@ void RtfReader::ControlSymbol(std::uint8_t symbol) {
 
 void RtfReader::ControlWord() {
     const int param = static_cast<int>(negative_ ? -param_ : param_);
-    const std::string_view word = word_;
+    const std::string_view word(word_.data(), wordLength_);
 
     // The words of nearly every switch in a rendered text, before the general search.
     if (state_.destination == Destination::Text) {
@@ -283,52 +383,7 @@ void RtfReader::ControlWord() {
             return;
         }
     }
-
-    if (word == "bin") {
-        // Raw bytes follow; they must not be read as RTF.
-        binaryLeft_ = hasDigits_ && !negative_ ? param_ : 0;
-        if (binaryLeft_ > 0) lex_ = Lex::Binary;
-        return;
-    }
-    if (word == "fonttbl") {
-        state_.destination = Destination::FontTable;
-        fontName_.clear();
-        return;
-    }
-    if (word == "colortbl") {
-        state_.destination = Destination::ColourTable;
-        colourGiven_ = false;
-        red_ = green_ = blue_ = 0;
-        return;
-    }
-    if (std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), word) !=
-        kSkippedDestinations.end()) {
-        state_.destination = Destination::Skip;
-        return;
-    }
-    switch (state_.destination) {
-        case Destination::Skip:
-            return;
-        case Destination::FontTable:
-            if (word == "f") fontNumber_ = param;
-            return;
-        case Destination::ColourTable: {
-            const int component = std::clamp(param, 0, 255);
-            if (word == "red") {
-                red_ = component;
-            } else if (word == "green") {
-                green_ = component;
-            } else if (word == "blue") {
-                blue_ = component;
-            } else {
-                return;
-            }
-            colourGiven_ = true;
-            return;
-        }
-        case Destination::Text:
-            break;
-    }
+    if (TableWord(word, param)) return;
 
     if (word == "fs") {
         state_.halfPoints = hasDigits_ && param > 0 ? std::min(param, kMaxHalfPoints) : 24;
@@ -357,6 +412,80 @@ void RtfReader::ControlWord() {
     formatDirty_ = true;
 }
 
+bool RtfReader::TableWord(std::string_view word, int param) {
+    if (word == "bin") {
+        // Raw bytes follow; they must not be read as RTF.
+        binaryLeft_ = hasDigits_ && !negative_ ? param_ : 0;
+        if (binaryLeft_ > 0) lex_ = Lex::Binary;
+        return true;
+    }
+    if (word == "fonttbl") {
+        state_.destination = Destination::FontTable;
+        fontName_.clear();
+        return true;
+    }
+    if (word == "colortbl") {
+        state_.destination = Destination::ColourTable;
+        colourGiven_ = false;
+        red_ = green_ = blue_ = 0;
+        return true;
+    }
+    if (std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), word) !=
+        kSkippedDestinations.end()) {
+        state_.destination = Destination::Skip;
+        return true;
+    }
+    switch (state_.destination) {
+        case Destination::Skip:
+            return true;
+        case Destination::FontTable:
+            if (word == "f") fontNumber_ = param;
+            return true;
+        case Destination::ColourTable: {
+            const int component = std::clamp(param, 0, 255);
+            if (word == "red") {
+                red_ = component;
+            } else if (word == "green") {
+                green_ = component;
+            } else if (word == "blue") {
+                blue_ = component;
+            } else {
+                return true;
+            }
+            colourGiven_ = true;
+            return true;
+        }
+        case Destination::Text:
+            break;
+    }
+    return false;
+}
+
+void RtfReader::LiteralByte(std::uint8_t byte) {
+    if (byte == ';' && pendingSkip_ == 0) {
+        if (state_.destination == Destination::FontTable) {
+            EndFontEntry();
+            return;
+        }
+        if (state_.destination == Destination::ColourTable) {
+            if (colourTable_.size() < kMaxTableEntries) {
+                RtfCharFormat entry;
+                entry.autoColour = !colourGiven_;
+                entry.colour = static_cast<std::uint32_t>(red_) |
+                               (static_cast<std::uint32_t>(green_) << 8) |
+                               (static_cast<std::uint32_t>(blue_) << 16);
+                colourTable_.push_back(entry);
+                formatDirty_ = true;
+                quick_.formats.fill(-1);  // a colour number may name another colour now
+            }
+            colourGiven_ = false;
+            red_ = green_ = blue_ = 0;
+            return;
+        }
+    }
+    Character(byte);
+}
+
 void RtfReader::Character(std::uint8_t byte) {
     if (pendingSkip_ > 0) {
         --pendingSkip_;
@@ -364,26 +493,10 @@ void RtfReader::Character(std::uint8_t byte) {
     }
     switch (state_.destination) {
         case Destination::Skip:
+        case Destination::ColourTable:
             return;
         case Destination::FontTable:
-            if (byte == ';') {
-                EndFontEntry();
-            } else if (fontName_.size() < kMaxFontName) {
-                fontName_.push_back(static_cast<char>(byte));
-            }
-            return;
-        case Destination::ColourTable:
-            if (byte == ';' && colourTable_.size() < kMaxTableEntries) {
-                RtfCharFormat entry;
-                entry.autoColour = !colourGiven_;
-                entry.colour = static_cast<std::uint32_t>(red_) |
-                               (static_cast<std::uint32_t>(green_) << 8) |
-                               (static_cast<std::uint32_t>(blue_) << 16);
-                colourTable_.push_back(entry);
-                colourGiven_ = false;
-                red_ = green_ = blue_ = 0;
-                formatDirty_ = true;
-            }
+            if (fontName_.size() < kMaxFontName) fontName_.push_back(static_cast<char>(byte));
             return;
         case Destination::Text:
             break;
@@ -398,11 +511,29 @@ void RtfReader::AppendText(const std::uint8_t* bytes, std::size_t count) {
         runs.push_back({content_.text.size(), 0, format});
     }
     runs.back().length += count;
-    content_.text.append(reinterpret_cast<const char*>(bytes), count);
+    if (count == 1) {
+        content_.text.push_back(static_cast<char>(bytes[0]));
+    } else {
+        content_.text.append(reinterpret_cast<const char*>(bytes), count);
+    }
 }
 
 std::size_t RtfReader::CurrentFormat() {
     if (!formatDirty_) return format_;
+    formatDirty_ = false;
+    if (state_.font != quick_.font || state_.halfPoints != quick_.halfPoints) {
+        quick_.font = state_.font;
+        quick_.halfPoints = state_.halfPoints;
+        quick_.formats.fill(-1);
+    }
+    const auto colour = static_cast<unsigned>(state_.colourIndex);
+    if (colour >= quick_.formats.size() / 2) return format_ = ResolveFormat();
+    std::int32_t& known = quick_.formats[colour * 2 + (state_.bold ? 1 : 0)];
+    if (known < 0) known = static_cast<std::int32_t>(ResolveFormat());
+    return format_ = static_cast<std::size_t>(known);
+}
+
+std::size_t RtfReader::ResolveFormat() {
     RtfCharFormat format;
     format.bold = state_.bold;
     format.font = state_.font;
@@ -415,9 +546,7 @@ std::size_t RtfReader::CurrentFormat() {
     }
     auto [it, added] = formatIndex_.try_emplace(format.Key(), content_.formats.size());
     if (added) content_.formats.push_back(format);
-    format_ = it->second;
-    formatDirty_ = false;
-    return format_;
+    return it->second;
 }
 
 }  // namespace tintwell

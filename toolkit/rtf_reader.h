@@ -2,10 +2,12 @@
 // Standard library only, so that it can be tested and fuzzed without a display.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -38,8 +40,9 @@ struct RtfContent {
 
 // Reads RTF piece by piece, in chunks of any size. Groups, the font and colour tables, \cf, \b,
 // \fs, \f, \plain, \line, \par, \tab, \'hh, \uN, \\, \{ and \} are understood; other control words
-// and {\* ...} groups are skipped. Malformed input never fails: numbers are clamped, nesting is
-// capped, and whatever text was read stays.
+// and {\* ...} groups are skipped. Only a literal ";" ends a font or colour table entry, so an
+// escaped one (\'3b) is part of a font name. Malformed input never fails: numbers are clamped,
+// nesting is capped, and whatever text was read stays.
 class RtfReader {
   public:
     RtfReader();
@@ -51,6 +54,11 @@ class RtfReader {
     bool Finished() const { return finished_; }
     const RtfContent& Content() const { return content_; }
     RtfContent TakeContent();
+    // Moves the text read since the last call, and its runs (starting at 0 in that text), into
+    // the given buffers, whose old contents are dropped; the formats and font names stay, and
+    // the runs keep indexing Content().formats. Lets a reader of a large text hand it on chunk
+    // by chunk instead of holding it whole.
+    void TakeText(std::string& text, std::vector<RtfRun>& runs);
 
   private:
     enum class Destination : std::uint8_t { Text, FontTable, ColourTable, Skip };
@@ -66,12 +74,17 @@ class RtfReader {
 
     void OpenGroup();
     void CloseGroup();
+    std::size_t CommonSwitch(const std::uint8_t* data, std::size_t at, std::size_t size);
+    std::size_t InlineControlWord(const std::uint8_t* data, std::size_t at, std::size_t size);
     void ControlWord();
+    bool TableWord(std::string_view word, int param);  // true when the word was for a table
     void ControlSymbol(std::uint8_t symbol);
+    void LiteralByte(std::uint8_t byte);  // a byte of the input that is not part of an escape
     void Character(std::uint8_t byte);
     void AppendText(const std::uint8_t* bytes, std::size_t count);  // in the Text destination
     void EndFontEntry();
     std::size_t CurrentFormat();
+    std::size_t ResolveFormat();
 
     RtfContent content_;
     std::vector<GroupState> stack_;  // the enclosing groups' states
@@ -81,7 +94,8 @@ class RtfReader {
     bool finished_ = false;
 
     Lex lex_ = Lex::Text;
-    std::string word_;
+    std::array<char, 32> word_{};  // the control word being read, cut at its capacity
+    std::size_t wordLength_ = 0;
     bool negative_ = false;
     bool hasDigits_ = false;
     long long param_ = 0;
@@ -100,6 +114,15 @@ class RtfReader {
     bool formatDirty_ = true;
     std::size_t format_ = 0;
     std::map<decltype(RtfCharFormat{}.Key()), std::size_t> formatIndex_;
+    // The formats of the colour numbers 0-255, plain and bold, in the current font and size: a
+    // text switches colour and weight all the time, and the full lookup costs more than the text
+    // between the switches. Emptied when the font or size changes, or the colour table grows.
+    struct QuickFormats {
+        int font = 0;
+        int halfPoints = 0;  // no text has this size, so the table starts empty
+        std::array<std::int32_t, 512> formats{};  // by colour number * 2 + bold; -1 not known
+    };
+    QuickFormats quick_;
 };
 
 }  // namespace tintwell

@@ -112,6 +112,9 @@ void ShutdownToolkit() {
     state.toolbarWindow = 0;
     state.toolbarButtons.clear();
     ReleaseImages();
+    // A replaced menu bar is deleted later by Qt; without a turn of the loop it would outlive
+    // the application.
+    if (state.app != nullptr) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     state.app.reset();
 }
 

@@ -11,13 +11,6 @@
 
 namespace tintwell {
 
-// The program's own numbers.
-inline constexpr int kMainWindow = 1;
-inline constexpr int kEditorWindow = 2;
-inline constexpr int kChooserWindow = 3;
-inline constexpr int kViewControl = 1;
-inline constexpr int kAsmMenuItem = 20;
-
 // ---- Lifetime ----
 // Creates the GUI application once; later calls do nothing. False when no display can be had.
 bool InitToolkit(int& argc, char** argv);
@@ -43,7 +36,7 @@ void ClearEvents();
 using MessageHook = std::function<void(int window, bool sizeChanged)>;
 void SetMessageHook(MessageHook hook);
 
-// ---- Windows (1 main, 2 colour scheme editor, 3 language chooser) ----
+// ---- Windows ----
 enum WindowStyle : unsigned {
     kWindowNormal = 1,     // title bar, close box, sizing border, minimise and maximise boxes
     kWindowTitleOnly = 2,  // title bar only, not sizable, no close box

@@ -94,6 +94,7 @@ QWidget* ClientOf(int window);
 QWidget* DialogParent();
 
 QString ToQString(const std::string& bytes);
+QString ToQString(const char* bytes, std::size_t count);
 std::string FromQString(const QString& text);
 // Paths are not interface text: they go through the file system's own encoding.
 QString PathToQString(const std::string& path);
@@ -103,7 +104,7 @@ std::uint32_t FromQColor(const QColor& colour);
 // The UTF-16 code unit that shows a byte.
 char16_t Windows1252Unit(unsigned char byte);
 
-// Frees the images and the view documents when the toolkit shuts down.
+// Frees the images when the toolkit shuts down.
 void ReleaseImages();
 
 }  // namespace tintwell

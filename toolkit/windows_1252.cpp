@@ -55,13 +55,17 @@ std::string Utf16ToWindows1252(const std::u16string& text) {
     return bytes;
 }
 
-QString ToQString(const std::string& bytes) {
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+QString ToQString(const char* bytes, std::size_t count) {
+    QString text(static_cast<qsizetype>(count), Qt::Uninitialized);
     QChar* out = text.data();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         out[i] = QChar(Windows1252Unit(static_cast<unsigned char>(bytes[i])));
     }
     return text;
+}
+
+QString ToQString(const std::string& bytes) {
+    return ToQString(bytes.data(), bytes.size());
 }
 
 std::string FromQString(const QString& text) {

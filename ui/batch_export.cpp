@@ -1,20 +1,17 @@
-// The command line: batch export to HTML or RTF, --help and --version, parsed before any GUI
-// exists.
+// Running the command line's commands without a GUI: help, version, usage errors, and the batch
+// export of HTML pages and RTF texts with the scheme the desktop program starts with.
 #include "ui/batch_export.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QString>
-#include <QStringList>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <utility>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "core/classifier.h"
@@ -28,68 +25,61 @@
 #include "settings/scheme_source.h"
 #include "settings/settings_store.h"
 
-#ifndef TINTWELL_VERSION
-#define TINTWELL_VERSION "unknown"
-#endif
-
 namespace tintwell {
 namespace {
 
-constexpr std::string_view kStandardStream = "-";
+constexpr std::string_view kStandardInputName = "standard input";
+constexpr std::string_view kStandardOutputName = "standard output";
 
-constexpr std::string_view kHelpText =
-    "Usage: tintwell [FILE]\n"
-    "       tintwell --html [-o OUT] [--asm | --no-asm] FILE...\n"
-    "       tintwell --rtf [-o OUT] [--asm | --no-asm] FILE\n"
-    "\n"
-    "Without options, starts the desktop program and shows FILE.\n"
-    "\n"
-    "  --html            write each FILE as a coloured HTML page, under the name the\n"
-    "                    Save command proposes (demo.zt gives demo.html)\n"
-    "  --rtf             write the RTF text of FILE (to standard output unless -o is given)\n"
-    "  -o, --output OUT  write to OUT instead (one FILE only)\n"
-    "  --asm             colour assembler keywords\n"
-    "  --no-asm          do not colour assembler keywords\n"
-    "                    (default: the file's own \"; enableasm\" comment line)\n"
-    "  -h, --help        show this help and exit\n"
-    "  -v, --version     show the version and exit\n"
-    "\n"
-    "A FILE or OUT of \"-\" is standard input or standard output; the page of standard input\n"
-    "goes to standard output unless -o is given.\n"
-    "The colour scheme is the one the desktop program starts with; nothing is asked, no window\n"
-    "is opened and the settings file is never written.\n"
-    "\n"
-    "Exit status: 0 when every file was written, 1 when a file could not be read or written\n"
-    "(the others are still done), 2 for a usage error.\n";
-
-// Arguments are bytes like every other text of the program; Latin-1 carries them through Qt's
-// parser and back unchanged, whatever the platform's character set.
-QString FromBytes(const char* bytes) {
-    return QString::fromLatin1(bytes);
-}
-std::string ToBytes(const QString& text) {
-    return text.toLatin1().toStdString();
+bool NeedsQuoting(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '"') return true;
+    }
+    return false;
 }
 
-void PrintError(const std::string& what, const std::string& culprit) {
-    const std::string line = "tintwell: " + what + ": " + culprit + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+std::string Quoted(std::string_view text) {
+    constexpr char kHexDigits[] = "0123456789abcdef";
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\n':
+                quoted += "\\n";
+                break;
+            case '\r':
+                quoted += "\\r";
+                break;
+            case '\t':
+                quoted += "\\t";
+                break;
+            case '"':
+                quoted += "\\\"";
+                break;
+            case '\\':
+                quoted += "\\\\";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    quoted += "\\x";
+                    quoted += kHexDigits[byte >> 4];
+                    quoted += kHexDigits[byte & 15];
+                } else {
+                    quoted += c;
+                }
+        }
+    }
+    quoted += '"';
+    return quoted;
 }
 
-int UsageError(const std::string& what, const std::string& culprit) {
-    PrintError(what, culprit);
-    std::fputs("Try 'tintwell --help' for more information.\n", stderr);
-    return 2;
+void WriteStandardError(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-void WriteOut(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
-// The name the person typed, with the platform's separators.
-std::string Shown(const std::string& path) {
-    return path == kStandardStream ? "standard input" : NativePath(path);
+void Report(std::string_view what, std::string_view culprit) {
+    WriteStandardError(MessageLine(what, culprit));
 }
 
 bool WriteStandardOutput(std::string_view bytes) {
@@ -97,6 +87,11 @@ bool WriteStandardOutput(std::string_view bytes) {
         return false;
     }
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+// The name the person typed, with the platform's separators.
+std::string Shown(const std::string& path) {
+    return path == kStandardStream ? std::string(kStandardInputName) : NativePath(path);
 }
 
 std::optional<SourceDocument> ReadStandardInput() {
@@ -109,6 +104,8 @@ std::optional<SourceDocument> ReadStandardInput() {
         if (std::ferror(stdin)) return std::nullopt;
         return MakeSourceDocument(bytes);
     } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    } catch (const std::length_error&) {
         return std::nullopt;
     }
 }
@@ -129,31 +126,15 @@ bool SameFile(const std::string& first, const std::string& second) {
            !error;
 }
 
-// The scheme start-up would choose without asking: the IDE's file when MyStyle asks for it and
-// the remembered path is accepted, else the own one. Only reads; nothing is saved.
+// The scheme start-up would choose, without asking anything; only reads, nothing is saved.
 void LoadStartupScheme() {
     ReadStartupStyle();
-    const SettingsState& settings = Settings();
-    if (settings.useOwnStyle == 0 && IsAcceptedIdePrefs(settings.idePrefsPath)) {
-        ReadEditorSettings(settings.idePrefsPath);
-    } else {
-        ReadEditorSettings(std::string(kOwnSettingsFile));
-    }
+    SelectSchemeSource(Settings().useOwnStyle, Settings().idePrefsPath);
 }
-
-enum class Format { Html, Rtf };
-enum class AsmChoice { FromFile, On, Off };
-
-struct BatchJob {
-    Format format = Format::Html;
-    AsmChoice asmChoice = AsmChoice::FromFile;
-    std::optional<std::string> output;
-    std::vector<std::string> files;
-};
 
 class BatchRunner {
   public:
-    explicit BatchRunner(const BatchJob& job) : job_(job) {}
+    explicit BatchRunner(const ExportJob& job) : job_(job) {}
 
     int Run() {
         LoadStartupScheme();
@@ -166,12 +147,25 @@ class BatchRunner {
     }
 
   private:
+    // A text or page too large to hold fails its file only; the next file may well fit.
     bool ExportOne(const std::string& file) {
+        const std::string target = TargetOf(file);
+        try {
+            return ExportTo(file, target);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+        Report("cannot write",
+               target == kStandardStream ? std::string(kStandardOutputName) : Shown(target));
+        return false;
+    }
+
+    bool ExportTo(const std::string& file, const std::string& target) {
         const bool fromStandardInput = file == kStandardStream;
         std::optional<SourceDocument> document =
             fromStandardInput ? ReadStandardInput() : ReadSourceDocument(file);
         if (!document) {
-            PrintError(fromStandardInput ? "cannot read" : ReadFailure(file), Shown(file));
+            Report(fromStandardInput ? "cannot read" : ReadFailure(file), Shown(file));
             return false;
         }
         const std::size_t length = document->sourceBytes.size() - 1;
@@ -181,13 +175,14 @@ class BatchRunner {
         }
         ClassifySource(*document, asmEnabled);
 
-        const std::string target = TargetOf(file);
+        const ColourScheme& scheme = Settings().scheme;
         if (target == kStandardStream) {
-            const std::string text = job_.format == Format::Html
-                                         ? BuildHtmlPage(*document, Settings().scheme)
-                                         : BuildRtfText(*document, Settings().scheme);
+            const std::string text =
+                job_.format == ExportFormat::Html
+                    ? BuildHtmlPage(*document, scheme)
+                    : BuildRtfText(*document, scheme, RtfAudience::OtherPrograms);
             if (!WriteStandardOutput(text)) {
-                PrintError("cannot write", "standard output");
+                Report("cannot write", kStandardOutputName);
                 return false;
             }
             return true;
@@ -195,21 +190,25 @@ class BatchRunner {
         // A page named after its source must never replace that source (demo.html gives
         // demo.html), nor a page written earlier in the same run (a.zt and a.zti give a.html).
         if (!fromStandardInput && SameFile(file, target)) {
-            PrintError("output would replace the input", Shown(target));
+            Report("output would replace the input", Shown(target));
             return false;
         }
         for (const std::string& earlier : written_) {
             if (earlier == target || SameFile(earlier, target)) {
-                PrintError("output already written in this run", Shown(target));
+                Report("output already written in this run", Shown(target));
                 return false;
             }
         }
+        // Outputs can be written again: they are not flushed to the disk before they replace
+        // the old file, which costs more than the export itself on large texts.
         const bool ok =
-            job_.format == Format::Html
-                ? WriteHtmlFile(target, *document, Settings().scheme)
-                : WriteFileAtomically(target, BuildRtfText(*document, Settings().scheme));
+            job_.format == ExportFormat::Html
+                ? WriteHtmlFile(target, *document, scheme)
+                : WriteFileAtomically(target,
+                                      BuildRtfText(*document, scheme, RtfAudience::OtherPrograms),
+                                      Durability::LeaveToSystem);
         if (!ok) {
-            PrintError("cannot write", Shown(target));
+            Report("cannot write", Shown(target));
             return false;
         }
         written_.push_back(target);
@@ -218,108 +217,54 @@ class BatchRunner {
 
     std::string TargetOf(const std::string& file) const {
         if (job_.output) return *job_.output;
-        if (job_.format == Format::Rtf || file == kStandardStream) {
+        if (job_.format == ExportFormat::Rtf || file == kStandardStream) {
             return std::string(kStandardStream);
         }
         return ProposeHtmlName(file);
     }
 
-    const BatchJob& job_;
+    const ExportJob& job_;
     std::vector<std::string> written_;
 };
 
 }  // namespace
 
-std::optional<int> RunCommandLine(int argc, char** argv) {
-    QStringList arguments;
-    arguments.reserve(argc);
-    for (int i = 0; i < argc; ++i)
-        arguments.append(FromBytes(argv[i]));
-    if (arguments.isEmpty()) arguments.append(QStringLiteral("tintwell"));
+std::string MessageLine(std::string_view what, std::string_view culprit) {
+    std::string line = "tintwell: ";
+    line += what;
+    line += ": ";
+    line += NeedsQuoting(culprit) ? Quoted(culprit) : std::string(culprit);
+    line += '\n';
+    return line;
+}
 
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    const QCommandLineOption html(QStringLiteral("html"));
-    const QCommandLineOption rtf(QStringLiteral("rtf"));
-    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QString(), QStringLiteral("OUT"));
-    const QCommandLineOption asmOn(QStringLiteral("asm"));
-    const QCommandLineOption asmOff(QStringLiteral("no-asm"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({html, rtf, output, asmOn, asmOff, help, version});
-
-    if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const QString& name = unknown.constFirst();
-            return UsageError("unknown option", (name.size() == 1 ? "-" : "--") + ToBytes(name));
-        }
-        // Missing or unexpected option values: Qt's sentence quotes the option, "Missing value
-        // after '-o'.", which becomes "missing value: -o".
-        const QString text = parser.errorText();
-        const qsizetype open = text.indexOf(QLatin1Char('\''));
-        const qsizetype close = text.lastIndexOf(QLatin1Char('\''));
-        if (open < 0 || close <= open) return UsageError("usage", ToBytes(text));
-        QString what = text.left(open).trimmed();
-        if (what.endsWith(QLatin1String(" after"))) what.chop(6);
-        if (!what.isEmpty()) what[0] = what[0].toLower();
-        return UsageError(ToBytes(what), ToBytes(text.mid(open + 1, close - open - 1)));
-    }
-    if (parser.isSet(help)) {
-        WriteOut(kHelpText);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        WriteOut("Tintwell " TINTWELL_VERSION "\n");
-        return 0;
-    }
-
-    std::vector<std::string> files;
-    for (const QString& file : parser.positionalArguments())
-        files.push_back(ToBytes(file));
-    const bool batch = parser.isSet(html) || parser.isSet(rtf);
-    if (!batch) {
-        if (parser.isSet(output)) return UsageError("needs --html or --rtf", "-o");
-        if (parser.isSet(asmOn)) return UsageError("needs --html or --rtf", "--asm");
-        if (parser.isSet(asmOff)) return UsageError("needs --html or --rtf", "--no-asm");
-        if (files.size() > 1) return UsageError("the desktop program takes one FILE", files[1]);
-        // The desktop program shows its first argument, so that must be the FILE ("--" is not).
-        if (arguments.size() > 2) {
-            return UsageError("the desktop program takes FILE alone", ToBytes(arguments[1]));
-        }
-        return std::nullopt;
-    }
-
-    if (parser.isSet(html) && parser.isSet(rtf)) {
-        return UsageError("choose one output format", "--html and --rtf");
-    }
-    if (parser.isSet(asmOn) && parser.isSet(asmOff)) {
-        return UsageError("choose one assembler option", "--asm and --no-asm");
-    }
-    const QStringList outputs = parser.values(output);
-    if (outputs.size() > 1) return UsageError("given more than once", "-o");
-    const char* format = parser.isSet(html) ? "--html" : "--rtf";
-    if (files.empty()) return UsageError("no FILE given", format);
-
-    BatchJob job;
-    job.format = parser.isSet(html) ? Format::Html : Format::Rtf;
-    if (job.format == Format::Rtf && files.size() > 1) {
-        return UsageError("--rtf takes one FILE", files[1]);
-    }
-    if (!outputs.isEmpty()) {
-        if (files.size() > 1) return UsageError("-o takes one FILE", files[1]);
-        job.output = ToBytes(outputs.constFirst());
-        if (job.output->empty()) return UsageError("empty output name", "-o");
-    }
-    if (std::count(files.begin(), files.end(), std::string(kStandardStream)) > 1) {
-        return UsageError("standard input given more than once", std::string(kStandardStream));
-    }
-    if (parser.isSet(asmOn)) job.asmChoice = AsmChoice::On;
-    if (parser.isSet(asmOff)) job.asmChoice = AsmChoice::Off;
-    job.files = std::move(files);
+int RunExport(const ExportJob& job) {
     UseBinaryStandardStreams();
     return BatchRunner(job).Run();
+}
+
+int RunCommand(const Command& command) {
+    return std::visit(
+        [](const auto& what) -> int {
+            using Kind = std::decay_t<decltype(what)>;
+            if constexpr (std::is_same_v<Kind, ShowHelp> || std::is_same_v<Kind, ShowVersion>) {
+                if (WriteStandardOutput(std::is_same_v<Kind, ShowHelp> ? std::string(HelpText())
+                                                                       : VersionText())) {
+                    return 0;
+                }
+                Report("cannot write", kStandardOutputName);
+                return 1;
+            } else if constexpr (std::is_same_v<Kind, UsageError>) {
+                Report(what.what, what.culprit);
+                WriteStandardError("Try 'tintwell --help' for more information.\n");
+                return 2;
+            } else if constexpr (std::is_same_v<Kind, ExportJob>) {
+                return RunExport(what);
+            } else {
+                return 1;
+            }
+        },
+        command);
 }
 
 }  // namespace tintwell

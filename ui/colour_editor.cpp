@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/style_classes.h"
+#include "document/commands/program_numbers.h"
+#include "settings/language.h"
 #include "settings/settings_store.h"
 #include "toolkit/toolkit.h"
 
@@ -13,11 +15,6 @@ namespace {
 constexpr int kSwatchWidth = 40;
 constexpr int kSwatchHeight = 20;
 constexpr int kRowHeight = 25;
-constexpr int kOkButton = 10;
-constexpr int kFontButton = 20;
-constexpr int kFirstColourButton = 100;
-constexpr int kFirstSwatchLabel = 200;
-constexpr int kFirstNameLabel = 300;
 constexpr int kOutlineMode = 4;
 
 int RowTop(int styleClass) {
@@ -41,7 +38,7 @@ void ChooseClassColour(int styleClass) {
     const auto colour = static_cast<std::uint32_t>(chosen);
     scheme.colours[static_cast<std::size_t>(styleClass)] = colour;
     DrawSwatch(styleClass, colour);
-    SetImageLabelImage(kFirstSwatchLabel + styleClass, styleClass);
+    SetImageLabelImage(SwatchLabelOf(styleClass), styleClass);
 }
 
 }  // namespace
@@ -64,14 +61,23 @@ bool BuildColourEditorWindow() {
     }
     // Creation order is the focus order: OK, font, then each row's button, swatch and name.
     const int buttonTop = kStyleClassCount * kRowHeight + 15;
-    CreatePushButton(kEditorWindow, kOkButton, 150, buttonTop, 70, 20, "");
-    CreatePushButton(kEditorWindow, kFontButton, 10, buttonTop, 130, 20, "");
+    CreatePushButton(kEditorWindow, kEditorOkButton, 150, buttonTop, 70, 20, "");
+    CreatePushButton(kEditorWindow, kEditorFontButton, 10, buttonTop, 130, 20, "");
     for (int i = 0; i < kStyleClassCount; ++i) {
-        CreatePushButton(kEditorWindow, kFirstColourButton + i, 180, RowTop(i), 40, 20, "...");
-        CreateImageLabel(kEditorWindow, kFirstSwatchLabel + i, 130, RowTop(i), i);
-        CreateTextLabel(kEditorWindow, kFirstNameLabel + i, 10, RowTop(i), 120, 20, "");
+        CreatePushButton(kEditorWindow, ColourButtonOf(i), 180, RowTop(i), 40, 20, "...");
+        CreateImageLabel(kEditorWindow, SwatchLabelOf(i), 130, RowTop(i), i);
+        CreateTextLabel(kEditorWindow, ClassNameLabelOf(i), 10, RowTop(i), 120, 20, "");
     }
     return true;
+}
+
+void ApplyColourEditorTexts() {
+    SetControlText(kEditorOkButton, L(Text::OkButton));
+    SetControlText(kEditorFontButton, L(Text::FontButton));
+    for (const StyleClassInfo& info : kStyleClasses) {
+        SetControlText(ClassNameLabelOf(static_cast<int>(info.styleClass)),
+                       L(ClassNameText(info.styleClass)) + ":");
+    }
 }
 
 void RunColourEditor() {
@@ -80,18 +86,18 @@ void RunColourEditor() {
     while (open) {
         const Event event = WaitEvent();
         if (event.kind != EventKind::Control) continue;
-        if (event.number == kOkButton) {
+        if (event.number == kEditorOkButton) {
             open = false;
-        } else if (event.number == kFontButton) {
+        } else if (event.number == kEditorFontButton) {
             ChooseEditorFont();
-        } else if (event.number >= kFirstColourButton &&
-                   event.number < kFirstColourButton + kStyleClassCount) {
-            ChooseClassColour(event.number - kFirstColourButton);
+        } else if (event.number >= ColourButtonOf(0) &&
+                   event.number < ColourButtonOf(kStyleClassCount)) {
+            ChooseClassColour(event.number - ColourButtonOf(0));
         }
     }
     EnableWindow(kMainWindow, true);
     HideWindow(kEditorWindow);
-    SaveSettings();
+    SaveSettings(IsWindowMaximised(kMainWindow));
 }
 
 }  // namespace tintwell

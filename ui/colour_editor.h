@@ -13,6 +13,10 @@ void DrawSwatch(int styleClass, std::uint32_t colour);
 // cannot be opened (then none of its controls exist).
 bool BuildColourEditorWindow();
 
+// The editor's part of applying a language: the texts of buttons 10 and 20 and the class names
+// on labels 300 to 313, each followed by ":".
+void ApplyColourEditorTexts();
+
 // The editor's loop: takes control activations only (close requests are dropped) until OK, then
 // enables the main window, hides window 2 and saves the settings.
 void RunColourEditor();

@@ -3,17 +3,12 @@
 
 #include <string>
 
+#include "document/commands/program_numbers.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {
-namespace {
-
-constexpr int kLanguageList = 500;
-constexpr int kChooserOkButton = 501;
-
-}  // namespace
 
 bool BuildLanguageChooserWindow() {
     if (!OpenWindow(kChooserWindow, 0, 0, 200, 40, "", kWindowTitleOnly | kWindowCentred,
@@ -27,6 +22,12 @@ bool BuildLanguageChooserWindow() {
     SetComboText(kLanguageList, Settings().languageName);
     CreatePushButton(kChooserWindow, kChooserOkButton, 160, 10, 30, 20, "");
     return true;
+}
+
+void ApplyLanguageChooserTexts(const std::string& languageName) {
+    SetComboText(kLanguageList, languageName);
+    SetControlText(kChooserOkButton, L(Text::OkButton));
+    SetWindowTitle(kChooserWindow, L(Text::ChooserTitle));
 }
 
 }  // namespace tintwell

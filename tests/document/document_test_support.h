@@ -2,6 +2,8 @@
 // the HTML page back into text, colours and weights, and reading and writing fixture files.
 #pragma once
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "core/source_document.h"
 
@@ -109,16 +115,44 @@ inline std::optional<std::vector<ReadChar>> ReadRtf(std::string_view rtf) {
     return chars;
 }
 
-// Reads the body of the page: tags removed (quoted attribute values skipped), the entities
-// &lt; &gt; &amp; &quot; decoded, each character with the colour of the last font tag and the
-// bold state of the b tags. nullopt for an unknown entity or an unclosed tag.
-inline std::optional<std::vector<ReadChar>> ReadHtmlBody(std::string_view html) {
-    std::vector<ReadChar> chars;
-    int colour = -1;
-    bool bold = false;
-    bool inPre = false;
+// "RRGGBB" as 0x00BBGGRR.
+inline int HtmlColour(std::string_view text) {
+    const int rgb = static_cast<int>(std::stoul(std::string(text), nullptr, 16));
+    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+// The page as a browser's tree builder sees its markup: every tag with its attributes, the
+// elements open at each character, and what went wrong. Only the page's own tags are known.
+struct HtmlPage {
+    std::vector<std::string> tags;  // each tag's text between "<" and ">"
+    std::vector<ReadChar> body;     // the characters inside <pre>
+    std::string title;              // the title's text, entities left as they stand
+    std::size_t maxDepth = 0;       // most elements open at once (body not counted)
+    std::string error;              // empty when the markup is sound
+};
+
+// Reads the page: tags removed (quoted attribute values skipped), the entities &lt; &gt; &amp;
+// &quot; decoded in the body, each character with the colour of the innermost font element (or
+// the body's text colour) and the bold state of the b elements open around it. An unknown tag or
+// entity, an unclosed tag, an end tag that does not close the innermost open element, or an element
+// left open at the end (body aside) is an error.
+inline HtmlPage ParseHtmlPage(std::string_view html) {
+    HtmlPage page;
+    struct Open {
+        std::string name;
+        int colour;  // the font colour in force inside it, -1 none
+    };
+    std::vector<Open> stack;
+    bool inTitle = false;
+    int bodyColour = -1;
+    auto fail = [&page](std::string why) {
+        if (page.error.empty()) page.error = std::move(why);
+    };
+    auto isHex = [](std::string_view text) {
+        return text.size() == 6 && text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    };
     std::size_t i = 0;
-    while (i < html.size()) {
+    while (i < html.size() && page.error.empty()) {
         const char c = html[i];
         if (c == '<') {
             std::size_t j = i + 1;
@@ -127,26 +161,64 @@ inline std::optional<std::vector<ReadChar>> ReadHtmlBody(std::string_view html) 
                 if (html[j] == '"') quoted = !quoted;
                 ++j;
             }
-            if (j >= html.size()) return std::nullopt;
-            const std::string_view tag = html.substr(i + 1, j - i - 1);
-            if (tag == "b") bold = true;
-            if (tag == "/b") bold = false;
-            if (tag == "pre") inPre = true;
-            if (tag == "/pre") inPre = false;
-            if (tag.substr(0, 11) == "font color=") {
-                colour = static_cast<int>(std::stoul(std::string(tag.substr(11)), nullptr, 16));
-                // The text is RRGGBB; turn it into 0x00BBGGRR.
-                colour = ((colour >> 16) & 0xFF) | (colour & 0xFF00) | ((colour & 0xFF) << 16);
+            if (j >= html.size()) {
+                fail("unclosed tag at byte " + std::to_string(i));
+                break;
             }
+            const std::string tag(html.substr(i + 1, j - i - 1));
+            page.tags.push_back(tag);
+            const int colour = stack.empty() ? bodyColour : stack.back().colour;
+            auto close = [&](const std::string& name) {
+                if (stack.empty() || stack.back().name != name) {
+                    fail("</" + name + "> does not close the innermost element at byte " +
+                         std::to_string(i));
+                } else {
+                    stack.pop_back();
+                }
+            };
+            if (tag == "meta charset=windows-1252") {
+            } else if (tag.rfind("body bgcolor=", 0) == 0) {
+                const std::string_view rest = std::string_view(tag).substr(13);
+                if (rest.size() != 18 || !isHex(rest.substr(0, 6)) ||
+                    rest.substr(6, 6) != " text=" || !isHex(rest.substr(12))) {
+                    fail("bad <" + tag + ">");
+                } else {
+                    bodyColour = HtmlColour(rest.substr(12));
+                }
+            } else if (tag == "title") {
+                stack.push_back({"title", colour});
+                inTitle = true;
+            } else if (tag == "/title") {
+                close("title");
+                inTitle = false;
+            } else if (tag == "pre" || tag == "b") {
+                stack.push_back({tag, colour});
+            } else if (tag.rfind("font face=\"", 0) == 0 && tag.size() >= 18 &&
+                       tag.compare(tag.size() - 7, 7, "\"size=2") == 0) {
+                stack.push_back({"font", colour});
+            } else if (tag.rfind("font color=", 0) == 0 &&
+                       isHex(std::string_view(tag).substr(11))) {
+                stack.push_back({"font", HtmlColour(std::string_view(tag).substr(11))});
+            } else if (tag == "/pre" || tag == "/b" || tag == "/font") {
+                close(tag.substr(1));
+            } else {
+                fail("unknown tag <" + tag + ">");
+            }
+            page.maxDepth = std::max(page.maxDepth, stack.size());
             i = j + 1;
+            continue;
+        }
+        if (inTitle) {
+            page.title += c;
+            ++i;
             continue;
         }
         char decoded = c;
         std::size_t advance = 1;
         if (c == '&') {
             const std::size_t end = html.find(';', i);
-            if (end == std::string_view::npos) return std::nullopt;
-            const std::string_view entity = html.substr(i, end - i + 1);
+            const std::string_view entity =
+                html.substr(i, end == std::string_view::npos ? 1 : end - i + 1);
             if (entity == "&lt;")
                 decoded = '<';
             else if (entity == "&gt;")
@@ -156,13 +228,29 @@ inline std::optional<std::vector<ReadChar>> ReadHtmlBody(std::string_view html) 
             else if (entity == "&quot;")
                 decoded = '"';
             else
-                return std::nullopt;
+                fail("unknown entity at byte " + std::to_string(i));
             advance = entity.size();
         }
-        if (inPre) chars.push_back({decoded, colour, bold});
+        const bool inPre = std::any_of(stack.begin(), stack.end(),
+                                       [](const Open& open) { return open.name == "pre"; });
+        const bool bold = std::any_of(stack.begin(), stack.end(),
+                                      [](const Open& open) { return open.name == "b"; });
+        if (inPre) {
+            page.body.push_back({decoded, stack.back().colour, bold});
+        } else if (c != '\r' && c != '\n') {
+            fail("text outside <pre> at byte " + std::to_string(i));
+        }
         i += advance;
     }
-    return chars;
+    if (page.error.empty() && !stack.empty()) fail("<" + stack.back().name + "> left open");
+    return page;
+}
+
+// The characters of the page's body; nullopt when the markup is not sound.
+inline std::optional<std::vector<ReadChar>> ReadHtmlBody(std::string_view html) {
+    HtmlPage page = ParseHtmlPage(html);
+    if (!page.error.empty()) return std::nullopt;
+    return std::move(page.body);
 }
 
 inline std::string TextOf(const std::vector<ReadChar>& chars) {
@@ -215,5 +303,41 @@ inline std::string MakeFileTooLargeToHold(const std::filesystem::path& path) {
     if (error) return "cannot make a sparse file here: " + error.message();
     return {};
 }
+
+// Files written in this process fail once they would grow past limit bytes, as on a full disk,
+// until the object goes (the signal that such a write raises is ignored meanwhile).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(std::uint64_t limit) {
+#ifndef _WIN32
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        active_ = ::getrlimit(RLIMIT_FSIZE, &previous_) == 0;
+        rlimit limited = previous_;
+        limited.rlim_cur = static_cast<rlim_t>(limit);
+        active_ = active_ && ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+#else
+        (void)limit;
+#endif
+    }
+    ~FileSizeLimit() {
+#ifndef _WIN32
+        if (active_) ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+#endif
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    // False where the limit cannot be set; tests that need it skip.
+    bool active() const {
+        return active_;
+    }
+
+  private:
+    bool active_ = false;
+#ifndef _WIN32
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+#endif
+};
 
 }  // namespace tintwell::testing

@@ -1,21 +1,22 @@
-// Golden files: a Zanthic sample with its expected style bytes, RTF text and HTML page.
+// Golden files: every sample NAME.zt under tests/fixtures/golden/ with its expected outputs beside
+// it: NAME.styles (the style bytes), NAME.rtf (the view's RTF text), NAME.export.rtf (the RTF text
+// for other programs) and NAME.html (the page, titled with the sample's name). A new case is a new
+// sample; its expected files are written by the regeneration command.
 //
 // To rewrite the expected files after a deliberate change, run from the build tree:
 //     TINTWELL_REGENERATE=1 ctest -R Golden
 // The files are only written when the new outputs still give back the sample's text (the style
-// notation without its tags, the HTML page without tags and with entities decoded, and the RTF
-// text read back); review the change with a diff before committing it.
-//
-// Style notation (sample.styles): the sample's bytes with a tag "{N}" (class N) or "{N+}" (bold)
-// at the first byte of every line and wherever the style byte changes; a "{" of the source is
-// written "{{". The lines are those of the sample, line ends included.
+// notation without its tags, the HTML page without tags and with entities decoded, and both RTF
+// texts read back); review the change with a diff before committing it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bitset>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
@@ -24,12 +25,16 @@
 #include "document/rtf_render.h"
 #include "document/source_document.h"
 #include "tests/document/document_test_support.h"
+#include "tests/document/toolkit_rtf_support.h"
 
 namespace tintwell {
 namespace {
 
 const std::string kGoldenFolder = std::string(TINTWELL_SOURCE_DIR) + "/tests/fixtures/golden/";
 
+// Style notation (NAME.styles): the sample's bytes with a tag "{N}" (class N) or "{N+}" (bold)
+// at the first byte of every line and wherever the style byte changes; a "{" of the source is
+// written "{{". The lines are those of the sample, line ends included.
 std::string StyleNotation(const SourceDocument& document) {
     std::string notation;
     int previous = -1;
@@ -67,28 +72,72 @@ std::optional<std::string> StripNotation(const std::string& notation) {
     }
     return text;
 }
+// End of the style notation.
 
 struct Outputs {
     std::string styles;
     std::string rtf;
+    std::string exportRtf;
     std::string html;
 };
 
-Outputs RenderSample(SourceDocument& document) {
+// The expected files of a case, beside its sample, and what each holds.
+struct ExpectedFile {
+    const char* suffix;
+    std::string Outputs::*output;
+};
+constexpr ExpectedFile kExpectedFiles[] = {
+    {".styles", &Outputs::styles},
+    {".rtf", &Outputs::rtf},
+    {".export.rtf", &Outputs::exportRtf},
+    {".html", &Outputs::html},
+};
+
+// Every sample of the folder, by its name without ".zt", sorted.
+std::vector<std::string> GoldenCases() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kGoldenFolder)) {
+        if (entry.path().extension() == ".zt") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Outputs RenderSample(SourceDocument& document, const std::string& fileName) {
     LoadKeywordTables();
     const std::size_t length = document.sourceBytes.size() - 1;
     ClassifySource(document, ScanTrailingOptions(document.sourceBytes.data(), length));
     const ColourScheme scheme = DefaultColourScheme();
-    return {StyleNotation(document), BuildRtfText(document, scheme),
-            BuildHtmlPage(document, scheme)};
+    return {StyleNotation(document), BuildRtfText(document, scheme, RtfAudience::View),
+            BuildRtfText(document, scheme, RtfAudience::OtherPrograms),
+            BuildHtmlPage(document, scheme, fileName)};
+}
+
+// Why the outputs do not give back the text, or empty when they do.
+std::string LostText(const Outputs& outputs, const std::string& text) {
+    if (StripNotation(outputs.styles) != text) return "style notation does not give the text";
+    const auto html = testing::ReadHtmlBody(outputs.html);
+    if (!html.has_value() || testing::TextOf(*html) != text)
+        return "HTML page does not give the text";
+    const auto rtf = testing::ReadRtf(outputs.rtf);
+    if (!rtf.has_value() || testing::TextOf(*rtf) != testing::WithoutCrAndZero(text)) {
+        return "view's RTF text does not give the text";
+    }
+    for (const std::string* written : {&outputs.rtf, &outputs.exportRtf}) {
+        const auto read = testing::ReadThroughToolkit(*written);
+        if (!read.has_value() || read->content.text != testing::WithoutCrAndZero(text)) {
+            return "an RTF text does not read back to the text";
+        }
+    }
+    return {};
 }
 
 // Reports the first difference as "file:line:" so that editors can jump to it.
-void ExpectSameAsFile(const std::string& name, const std::string& actual) {
-    const std::string path = kGoldenFolder + name;
+void ExpectSameAsFile(const std::string& path, const std::string& actual) {
     const std::optional<std::string> expected = testing::ReadFileBytes(path);
     if (!expected) {
-        ADD_FAILURE() << path << ": cannot be read";
+        ADD_FAILURE() << path
+                      << ": cannot be read; write it with TINTWELL_REGENERATE=1 ctest -R Golden";
         return;
     }
     if (*expected == actual) return;
@@ -114,7 +163,7 @@ TEST(Golden, SampleShowsEveryAssignedClass) {
     const auto text = testing::ReadFileBytes(kGoldenFolder + "sample.zt");
     ASSERT_TRUE(text.has_value());
     SourceDocument document = testing::MakeDocument(*text);
-    RenderSample(document);
+    RenderSample(document, "sample.zt");
     std::bitset<kStyleClassCount> seen;
     for (std::size_t i = 0; i + 1 < document.styleBytes.size(); ++i) {
         seen.set(static_cast<std::size_t>(StyleClassOf(document.styleBytes[i])));
@@ -126,30 +175,32 @@ TEST(Golden, SampleShowsEveryAssignedClass) {
     }
 }
 
-TEST(Golden, SampleOutputsMatchTheExpectedFiles) {
-    const auto text = testing::ReadFileBytes(kGoldenFolder + "sample.zt");
-    ASSERT_TRUE(text.has_value()) << kGoldenFolder << "sample.zt";
-    SourceDocument document = testing::MakeDocument(*text);
-    const Outputs outputs = RenderSample(document);
-
+TEST(Golden, EveryCaseMatchesItsExpectedFiles) {
+    const std::vector<std::string> cases = GoldenCases();
+    ASSERT_FALSE(cases.empty()) << "no samples in " << kGoldenFolder;
     const char* regenerate = std::getenv("TINTWELL_REGENERATE");
-    if (regenerate != nullptr && std::string(regenerate) == "1") {
-        // Refuse outputs that lost or changed any of the text.
-        ASSERT_EQ(StripNotation(outputs.styles), *text) << "style notation does not give the text";
-        const auto html = testing::ReadHtmlBody(outputs.html);
-        ASSERT_TRUE(html.has_value() && testing::TextOf(*html) == *text)
-            << "HTML page does not give the text";
-        const auto rtf = testing::ReadRtf(outputs.rtf);
-        ASSERT_TRUE(rtf.has_value() && testing::TextOf(*rtf) == testing::WithoutCrAndZero(*text))
-            << "RTF text does not give the text";
-        ASSERT_TRUE(testing::WriteFileBytes(kGoldenFolder + "sample.styles", outputs.styles));
-        ASSERT_TRUE(testing::WriteFileBytes(kGoldenFolder + "sample.rtf", outputs.rtf));
-        ASSERT_TRUE(testing::WriteFileBytes(kGoldenFolder + "sample.html", outputs.html));
-        GTEST_SKIP() << "expected files rewritten in " << kGoldenFolder;
+    const bool rewrite = regenerate != nullptr && std::string(regenerate) == "1";
+    for (const std::string& name : cases) {
+        SCOPED_TRACE(name);
+        const auto text = testing::ReadFileBytes(kGoldenFolder + name + ".zt");
+        ASSERT_TRUE(text.has_value()) << kGoldenFolder << name << ".zt";
+        SourceDocument document = testing::MakeDocument(*text);
+        const Outputs outputs = RenderSample(document, name + ".zt");
+        if (rewrite) {
+            // Refuse outputs that lost or changed any of the text.
+            const std::string lost = LostText(outputs, *text);
+            ASSERT_EQ(lost, "") << name << ".zt";
+            for (const ExpectedFile& file : kExpectedFiles) {
+                ASSERT_TRUE(testing::WriteFileBytes(kGoldenFolder + name + file.suffix,
+                                                    outputs.*file.output));
+            }
+            continue;
+        }
+        for (const ExpectedFile& file : kExpectedFiles) {
+            ExpectSameAsFile(kGoldenFolder + name + file.suffix, outputs.*file.output);
+        }
     }
-    ExpectSameAsFile("sample.styles", outputs.styles);
-    ExpectSameAsFile("sample.rtf", outputs.rtf);
-    ExpectSameAsFile("sample.html", outputs.html);
+    if (rewrite) GTEST_SKIP() << "expected files rewritten in " << kGoldenFolder;
 }
 
 TEST(Golden, NotationWithoutTagsIsTheSource) {

@@ -1,20 +1,30 @@
-// The HTML page byte for byte, its escaping, the proposed names and writing the page to a file.
+// The HTML page byte for byte, its escaping, title and nesting, the proposed names and writing
+// the page to a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/classifier.h"
+#include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/html_export.h"
+#include "platform/files.h"
 #include "tests/document/document_test_support.h"
 #include "tests/support/test_files.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {
 
 using testing::MakeDocument;
 
-const std::string kDefaultHead = "<body bgcolor=FFFFDF>\r\n<pre><font face=\"Courier\"size=2>";
+const std::string kDefaultHead =
+    "<meta charset=windows-1252>\r\n<body bgcolor=FFFFDF text=000000>\r\n"
+    "<pre><font face=\"Courier\"size=2>";
+const std::string kEnd = "</font></pre>";
 
 std::string PageOf(std::string_view text, const std::vector<std::uint8_t>& styles = {}) {
     return BuildHtmlPage(MakeDocument(text, styles), DefaultColourScheme());
@@ -23,12 +33,12 @@ std::string PageOf(std::string_view text, const std::vector<std::uint8_t>& style
 TEST(HtmlPage, WorkedExampleByteForByte) {
     EXPECT_EQ(PageOf("If a=1\r\n; \\x", {67, 67, 0, 1, 8, 7, 0, 0, 4, 4, 4, 4}),
               kDefaultHead +
-                  "<b><font color=006666>If</b> <font color=000000>a=1\r\n"
-                  "<font color=00AAAA>; \\x</pre>");
+                  "<font color=006666><b>If</b> </font>a=1\r\n<font color=00AAAA>; \\x</font>" +
+                  kEnd);
 }
 
 TEST(HtmlPage, EmptyDocumentIsHeadAndEnd) {
-    EXPECT_EQ(PageOf(""), kDefaultHead + "</pre>");
+    EXPECT_EQ(PageOf(""), kDefaultHead + kEnd);
 }
 
 struct BodyCase {
@@ -42,60 +52,133 @@ class HtmlBody : public ::testing::TestWithParam<BodyCase> {};
 
 TEST_P(HtmlBody, IsLaidOutExactly) {
     const BodyCase& c = GetParam();
-    EXPECT_EQ(PageOf(c.text, c.styles), kDefaultHead + c.body + "</pre>");
+    EXPECT_EQ(PageOf(c.text, c.styles), kDefaultHead + c.body + kEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HtmlBody,
     ::testing::Values(
-        BodyCase{"StartingBlankClosesABoldRunNeverOpened",
+        BodyCase{"StartingBlankOpensNothing",
                  " If",
                  {0, 67, 67},
-                 "</b> <b><font color=006666>If"},
-        BodyCase{"FirstPlainByteWritesTheClosingTagToo", "x", {}, "</b><font color=000000>x"},
+                 " <font color=006666><b>If</b></font>"},
+        BodyCase{"NormalTextNeedsNoElement", "x", {}, "x"},
         BodyCase{"KeywordsSeparatedByBlanksGetOneRunEach",
                  "If If",
                  {67, 67, 0, 67, 67},
-                 "<b><font color=006666>If</b> <b>If"},
+                 "<font color=006666><b>If</b> <b>If</b></font>"},
         BodyCase{"BoldFollowedByPlainClosesBeforeIt",
                  "Ifx",
                  {67, 67, 1},
-                 "<b><font color=006666>If</b><font color=000000>x"},
+                 "<font color=006666><b>If</b></font>x"},
+        BodyCase{"BoldIsClosedAndOpenedAgainAcrossAColourChange",
+                 "Ifmov",
+                 {67, 67, 66, 66, 66},
+                 "<font color=006666><b>If</b></font><font color=924B72><b>mov</b></font>"},
         BodyCase{"LineEndsCloseTheRunAndKeepTheColour",
                  "If\r\nIf",
                  {67, 67, 0, 0, 67, 67},
-                 "<b><font color=006666>If</b>\r\n<b>If"},
+                 "<font color=006666><b>If</b>\r\n<b>If</b></font>"},
         BodyCase{"SharedColoursShareOneFontElement",
                  "#a'b'",
                  {5, 5, 5, 2, 2},
-                 "</b><font color=924B72>#a'b'"},
+                 "<font color=924B72>#a'b'</font>"},
         BodyCase{"LessGreaterAndAmpersandBecomeEntities",
                  "If a<b & c>d",
                  {67, 67, 0, 1, 8, 1, 0, 8, 0, 1, 8, 1},
-                 "<b><font color=006666>If</b> <font color=000000>a&lt;b &amp; c&gt;d"},
+                 "<font color=006666><b>If</b> </font>a&lt;b &amp; c&gt;d"},
         BodyCase{"ScriptInAStringIsText",
                  "\"<script>\"",
                  {12, 12, 12, 12, 12, 12, 12, 12, 12, 12},
-                 "</b><font color=000000>\"&lt;script&gt;\""},
+                 "\"&lt;script&gt;\""},
+        BodyCase{"StyleBytesNamingNoClassTakeNormalText",
+                 "ab",
+                 {3, 127},
+                 "<font color=006666>a</font><b>b</b>"},
         BodyCase{"OtherBytesPassUnchanged",
                  std::string("\t\0\x80\xff\"", 5),
                  {},
-                 std::string("</b><font color=000000>\t\0\x80\xff\"", 28)}),
+                 std::string("\t\0\x80\xff\"", 5)}),
     [](const ::testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
 
 TEST(HtmlPage, FontNameIsEscapedInsideItsAttribute) {
     ColourScheme scheme = DefaultColourScheme();
     scheme.fontName = "A\"B & <C>";
     EXPECT_EQ(BuildHtmlPage(MakeDocument(""), scheme),
-              "<body bgcolor=FFFFDF>\r\n<pre><font face=\"A&quot;B &amp; &lt;C>\"size=2></pre>");
+              "<meta charset=windows-1252>\r\n<body bgcolor=FFFFDF text=000000>\r\n"
+              "<pre><font face=\"A&quot;B &amp; &lt;C&gt;\"size=2></font></pre>");
 }
 
 TEST(HtmlPage, ColourChangesFollowTheSchemeNotTheClass) {
     ColourScheme scheme = DefaultColourScheme();
     scheme.colours[7] = 0x0000FF;  // numbers red now
-    EXPECT_EQ(
-        BuildHtmlPage(MakeDocument("=1=", {8, 7, 8}), scheme),
-        kDefaultHead + "</b><font color=000000>=<font color=FF0000>1<font color=000000>=</pre>");
+    EXPECT_EQ(BuildHtmlPage(MakeDocument("=1=", {8, 7, 8}), scheme),
+              kDefaultHead + "=<font color=FF0000>1</font>=" + kEnd);
+}
+
+TEST(HtmlPage, TitleNamesTheSourceEscaped) {
+    struct TitleCase {
+        std::string name;
+        std::string title;
+    };
+    for (const TitleCase& c : {
+             TitleCase{"demo.zt", "demo.zt"},
+             TitleCase{"a<b>&\"c\".zt", "a&lt;b&gt;&amp;&quot;c&quot;.zt"},
+             TitleCase{"</title><script>x", "&lt;/title&gt;&lt;script&gt;x"},
+             TitleCase{"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80.zt",
+                       "caf&#xE9; &#x20AC; &#x1F600;.zt"},       // UTF-8, as Linux names are
+             TitleCase{"caf\xE9.zt", "caf\xE9.zt"},              // a Windows-1252 name
+             TitleCase{"line\nbreak\t\x7F.zt", "linebreak.zt"},  // control bytes left out
+             TitleCase{"\xC3(\xED\xA0\x80.zt", "\xC3(\xED\xA0\x80.zt"},  // not UTF-8
+         }) {
+        const std::string page = BuildHtmlPage(MakeDocument(""), DefaultColourScheme(), c.name);
+        EXPECT_EQ(page.substr(0, page.find("\r\n")),
+                  "<meta charset=windows-1252><title>" + c.title + "</title>")
+            << c.name;
+        EXPECT_EQ(testing::ParseHtmlPage(page).error, "") << c.name;
+    }
+}
+
+// Browsers rebuild a tree deeper than a few hundred elements and then misplace text and lose
+// bold; the page must stay at the same small depth whatever its size, with bold inside colour,
+// and read back to every character's colour and weight.
+TEST(HtmlPage, LongPageKeepsConstantDepthAndWellNestedBold) {
+    LoadKeywordTables();
+    SourceDocument document = MakeDocument(GenerateZanthicSource(1 << 20, 3));
+    ClassifySource(document, false);
+    ColourScheme distinct = DefaultColourScheme();
+    for (std::size_t c = 0; c < distinct.colours.size(); ++c) {
+        distinct.colours[c] = static_cast<std::uint32_t>(0x0F1E2D * (c + 1)) & 0xFFFFFF;
+    }
+    for (const ColourScheme& scheme : {DefaultColourScheme(), distinct}) {
+        const std::string page = BuildHtmlPage(document, scheme, "long.zt");
+        const testing::HtmlPage parsed = testing::ParseHtmlPage(page);
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.maxDepth, 4u) << "pre, the face, one colour element and bold";
+        EXPECT_EQ(page.find("<meta charset=windows-1252>"), 0u);
+        ASSERT_EQ(parsed.body.size(), document.sourceBytes.size() - 1);
+        std::size_t fontTags = 0;
+        for (const std::string& tag : parsed.tags) {
+            if (tag.rfind("font color=", 0) == 0) ++fontTags;
+        }
+        std::size_t colourChanges = 0;
+        for (std::size_t i = 0; i < parsed.body.size(); ++i) {
+            const testing::ReadChar& c = parsed.body[i];
+            const std::uint8_t style = document.styleBytes[i];
+            if (c.byte == ' ' || c.byte == '\r' || c.byte == '\n') {
+                ASSERT_FALSE(c.bold) << "position " << i;
+                continue;
+            }
+            const auto colour =
+                static_cast<int>(scheme.colours[static_cast<std::size_t>(DrawnClassOf(style))]);
+            ASSERT_EQ(c.colour, colour) << "position " << i;
+            ASSERT_EQ(c.bold, IsBoldStyle(style)) << "position " << i;
+            if (i == 0 || colour != parsed.body[i - 1].colour) ++colourChanges;
+        }
+        // One element per run of a colour at most, never one per character.
+        EXPECT_LE(fontTags, colourChanges);
+        EXPECT_LT(fontTags, parsed.body.size() / 3);
+    }
 }
 
 struct ColourCase {
@@ -128,6 +211,14 @@ TEST(HtmlPage, ProposedNamesReplaceTheExtensionOfTheFilePart) {
     }
 }
 
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class HtmlFile : public ::testing::Test {
   protected:
     void SetUp() override { folder_ = test::MakeTempFolder("tintwell-html"); }
@@ -141,6 +232,10 @@ TEST_F(HtmlFile, WritesThePageAndReplacesAnOlderFile) {
     const SourceDocument document = MakeDocument("If a<b", {67, 67, 0, 1, 8, 1});
     ASSERT_TRUE(WriteHtmlFile(path, document, DefaultColourScheme()));
     EXPECT_EQ(testing::ReadFileBytes(path), BuildHtmlPage(document, DefaultColourScheme()));
+    ASSERT_TRUE(WriteHtmlFile(path, document, DefaultColourScheme(), "source.zt"));
+    EXPECT_EQ(testing::ReadFileBytes(path),
+              BuildHtmlPage(document, DefaultColourScheme(), "source.zt"));
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"out.html"});
 }
 
 TEST_F(HtmlFile, LargePageIsWrittenWhole) {
@@ -152,8 +247,9 @@ TEST_F(HtmlFile, LargePageIsWrittenWhole) {
         styles[i] = styles[i + 1] = 67;
     const SourceDocument document = MakeDocument(text, styles);
     const std::string path = (folder_ / "large.html").string();
-    ASSERT_TRUE(WriteHtmlFile(path, document, DefaultColourScheme()));
-    EXPECT_TRUE(testing::ReadFileBytes(path) == BuildHtmlPage(document, DefaultColourScheme()));
+    ASSERT_TRUE(WriteHtmlFile(path, document, DefaultColourScheme(), "large.zt"));
+    EXPECT_TRUE(testing::ReadFileBytes(path) ==
+                BuildHtmlPage(document, DefaultColourScheme(), "large.zt"));
 }
 
 TEST_F(HtmlFile, MissingFolderFailsAndCreatesNothing) {
@@ -168,12 +264,26 @@ TEST_F(HtmlFile, FolderAsTargetFails) {
     EXPECT_TRUE(std::filesystem::is_directory(folder_));
 }
 
-TEST(HtmlFileFull, DiskFullIsReportedAsFailure) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device here";
-    // Small enough to sit in the stream's buffer until close, and large enough to need writes.
-    EXPECT_FALSE(WriteHtmlFile("/dev/full", MakeDocument("x"), DefaultColourScheme()));
-    EXPECT_FALSE(
-        WriteHtmlFile("/dev/full", MakeDocument(std::string(3 << 20, 'x')), DefaultColourScheme()));
+// A page that fails midway (the disk fills up after the first megabytes) or at its last step
+// reports the failure and leaves the old page as it was, with no temporary file beside it.
+TEST_F(HtmlFile, FailureMidwayOrAtTheEndKeepsTheOldPage) {
+    const std::string path = (folder_ / "page.html").string();
+    const std::string old = "<p>the old page</p>";
+    const SourceDocument large = MakeDocument(GenerateZanthicSource(4 << 20, 5));
+    {
+        testing::FileSizeLimit full(2 << 20);
+        if (!full.active()) GTEST_SKIP() << "file sizes cannot be limited here";
+        ASSERT_TRUE(testing::WriteFileBytes(path, old));
+        EXPECT_FALSE(WriteHtmlFile(path, large, DefaultColourScheme()));
+    }
+    EXPECT_EQ(testing::ReadFileBytes(path), old);
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"page.html"});
+
+    SetAtomicWriteHookForTesting([](const std::string&, const std::string&) { return false; });
+    EXPECT_FALSE(WriteHtmlFile(path, MakeDocument("x"), DefaultColourScheme()));
+    SetAtomicWriteHookForTesting({});
+    EXPECT_EQ(testing::ReadFileBytes(path), old);
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"page.html"});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "document/html_export.h"
 #include "document/rtf_render.h"
 #include "tests/document/document_test_support.h"
+#include "tests/document/toolkit_rtf_support.h"
 #include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
@@ -85,14 +86,30 @@ TEST_P(OutputInvariants, RtfGivesBackTheSourceWithClassAndWeight) {
     }
 }
 
+TEST_P(OutputInvariants, RtfForOthersReadsBackThroughTheViewsReader) {
+    const ColourScheme scheme = DistinctColours();
+    for (const Sample& sample : Corpus()) {
+        SCOPED_TRACE(sample.name);
+        SourceDocument document = testing::MakeDocument(sample.text);
+        ClassifySource(document, GetParam());
+        const auto read =
+            testing::ReadThroughToolkit(BuildRtfText(document, scheme, RtfAudience::OtherPrograms));
+        ASSERT_TRUE(read.has_value());
+        testing::ExpectSourceColoursAndWeights(*read, document, scheme);
+    }
+}
+
 TEST_P(OutputInvariants, HtmlGivesBackTheSourceWithColourAndWeight) {
     for (const ColourScheme& scheme : {DefaultColourScheme(), DistinctColours()}) {
         for (const Sample& sample : Corpus()) {
             SCOPED_TRACE(sample.name);
             SourceDocument document = testing::MakeDocument(sample.text);
             ClassifySource(document, GetParam());
-            const auto chars = testing::ReadHtmlBody(BuildHtmlPage(document, scheme));
-            ASSERT_TRUE(chars.has_value());
+            const testing::HtmlPage page =
+                testing::ParseHtmlPage(BuildHtmlPage(document, scheme, sample.name));
+            ASSERT_EQ(page.error, "");
+            ASSERT_LE(page.maxDepth, 4u);
+            const auto* chars = &page.body;
             ASSERT_EQ(testing::TextOf(*chars), sample.text);
             for (std::size_t i = 0; i < chars->size(); ++i) {
                 const char byte = (*chars)[i].byte;
@@ -115,6 +132,46 @@ INSTANTIATE_TEST_SUITE_P(Assembler, OutputInvariants, ::testing::Values(false, t
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "AsmOn" : "AsmOff");
                          });
+
+// Documents built by hand that break the document's contract: both writers take every source
+// byte but a final zero as the text, and style 0 where the style bytes end.
+TEST(MalformedDocument, WritersShareOnePolicy) {
+    struct Case {
+        const char* name;
+        SourceDocument document;
+        std::string text;          // what both outputs show
+        std::vector<int> classes;  // the drawn class of each of its characters
+    };
+    const Case cases[] = {
+        {"last byte not zero is text too", {{'a', 'b', 'c'}, {4, 4, 4}}, "abc", {4, 4, 4}},
+        {"style bytes shorter than the text", {{'a', 'b', 'c', 0}, {4}}, "abc", {4, 1, 1}},
+        {"style bytes longer than the text", {{'a', 0}, {4, 4, 4, 4}}, "a", {4}},
+        {"both shorter, no zero", {{'a', 'b'}, {}}, "ab", {1, 1}},
+        {"nothing at all", {{}, {}}, "", {}},
+        {"zero inside the text stays", {{'a', 0, 0}, {4, 4, 4}}, std::string("a\0", 2), {4, 4}},
+    };
+    const ColourScheme scheme = DistinctColours();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rtf = testing::ReadRtf(BuildRtfText(c.document, scheme));
+        ASSERT_TRUE(rtf.has_value());
+        EXPECT_EQ(testing::TextOf(*rtf), testing::WithoutCrAndZero(c.text));
+        const auto others = testing::ReadThroughToolkit(
+            BuildRtfText(c.document, scheme, RtfAudience::OtherPrograms));
+        ASSERT_TRUE(others.has_value());
+        EXPECT_EQ(others->content.text, testing::WithoutCrAndZero(c.text));
+        const auto html = testing::ReadHtmlBody(BuildHtmlPage(c.document, scheme));
+        ASSERT_TRUE(html.has_value());
+        ASSERT_EQ(testing::TextOf(*html), c.text);
+        for (std::size_t i = 0; i < c.classes.size(); ++i) {
+            const auto drawn = static_cast<std::size_t>(c.classes[i]);
+            EXPECT_EQ((*html)[i].colour, static_cast<int>(scheme.colours[drawn])) << i;
+            if (c.text[i] == '\0') continue;
+            EXPECT_EQ((*rtf)[i].colour, c.classes[i]) << i;
+            EXPECT_EQ(others->chars[i].colour, static_cast<int>(scheme.colours[drawn])) << i;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace tintwell

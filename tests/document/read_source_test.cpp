@@ -64,6 +64,21 @@ TEST_F(ReadSource, EveryByteValueIsKeptAndStylesStartAtZero) {
     EXPECT_EQ(document->styleBytes, std::vector<std::uint8_t>(bytes.size() + 1, 0));
 }
 
+// Larger than the piece the file is read through, and not a multiple of it.
+TEST_F(ReadSource, LargeFileIsReadWhole) {
+    std::string bytes;
+    std::uint32_t state = 99;
+    for (std::size_t i = 0; i < (std::size_t{3} << 20) + 4099; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes += static_cast<char>((state >> 16) & 0xFF);
+    }
+    const auto document = ReadSourceDocument(Write("large.zt", bytes));
+    ASSERT_TRUE(document.has_value());
+    EXPECT_TRUE(testing::SourceText(*document) == bytes);
+    EXPECT_EQ(document->sourceBytes.back(), 0);
+    EXPECT_EQ(document->styleBytes, std::vector<std::uint8_t>(bytes.size() + 1, 0));
+}
+
 TEST_F(ReadSource, BackslashesInThePathAreSeparators) {
     std::filesystem::create_directories(folder_ / "sub");
     Write("sub/a.zt", "x");

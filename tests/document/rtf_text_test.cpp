@@ -1,11 +1,16 @@
-// The RTF text of a document: the layout byte for byte, escaping, line ends and long texts.
+// The RTF texts of a document, for the view and for other programs: the layout byte for byte,
+// escaping, line ends, long texts and reading them back.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "core/classifier.h"
+#include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/rtf_render.h"
 #include "tests/document/document_test_support.h"
+#include "tests/document/toolkit_rtf_support.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {
@@ -145,17 +150,120 @@ TEST(RtfText, LongDocumentOfShortBoldLinesRendersCompletely) {
     }
 }
 
-TEST(RtfText, StyleBytesShorterThanTheTextReadAsUnassigned) {
-    SourceDocument document = MakeDocument("abc", {4});
-    document.styleBytes.resize(1);
-    EXPECT_EQ(BodyOf(BuildRtfText(document, DefaultColourScheme())), "\\cf4 a\\cf1 bc");
+TEST(RtfText, SemicolonInTheFontNameIsWrittenByNumberSoTheNameGoesOn) {
+    ColourScheme scheme = DefaultColourScheme();
+    scheme.fontName = "DejaVu Sans Mono;Bitstream";
+    for (const RtfAudience audience : {RtfAudience::View, RtfAudience::OtherPrograms}) {
+        const std::string rtf = BuildRtfText(MakeDocument("x"), scheme, audience);
+        EXPECT_NE(rtf.find("\\fcharset0 DejaVu Sans Mono\\'3bBitstream;}}"), std::string::npos)
+            << rtf;
+    }
 }
 
-TEST(RtfText, ChunkCallbackOutsideAStreamInReportsTheEnd) {
-    std::uint8_t buffer[4] = {};
-    std::int32_t count = -7;
-    EXPECT_EQ(StreamRtfChunk(0, buffer, 4, &count), 1u);
-    EXPECT_EQ(count, -7);
+// The text for other programs: the view's layout with what word processors and converters need.
+const std::string kOthersHeader =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\viewbksp1{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 "
+    "Courier;}}{\\colortbl ;"
+    "\\red0\\green0\\blue0;\\red146\\green75\\blue114;\\red0\\green102\\blue102;"
+    "\\red0\\green170\\blue170;\\red146\\green75\\blue114;\\red0\\green0\\blue0;"
+    "\\red0\\green0\\blue0;\\red0\\green0\\blue0;\\red0\\green0\\blue0;"
+    "\\red0\\green102\\blue102;\\red0\\green0\\blue0;\\red0\\green0\\blue0;"
+    "\\red0\\green0\\blue0;\\red255\\green255\\blue223;}"
+    "{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}"
+    "{\\sp{\\sn fillColor}{\\sv 14680063}}}}}\\f0\\fs";
+
+std::string OthersText(std::string_view text, const std::vector<std::uint8_t>& styles = {}) {
+    return BuildRtfText(MakeDocument(text, styles), DefaultColourScheme(),
+                        RtfAudience::OtherPrograms);
+}
+
+std::string OthersBodyOf(const std::string& rtf) {
+    const std::string head = kOthersHeader + "20\\chcbpat14 ";
+    EXPECT_EQ(rtf.substr(0, head.size()), head);
+    EXPECT_EQ(rtf.back(), '}');
+    return rtf.substr(head.size(), rtf.size() - head.size() - 1);
+}
+
+TEST(RtfForOthers, WorkedExampleByteForByte) {
+    EXPECT_EQ(OthersText("If a=1\r\n; \\x", {67, 67, 0, 1, 8, 7, 0, 0, 4, 4, 4, 4}),
+              kOthersHeader +
+                  "20\\chcbpat14 \\b \\cf3 If\\b0 \\cf1  a\\cf8 =\\cf7 1\\cf1 \\par \\cf4 ; "
+                  "\\\\x}");
+}
+
+TEST(RtfForOthers, BodyUsesParagraphEndsAndNumbersForBytesOutsideAscii) {
+    struct Case {
+        std::string text;
+        std::string body;
+    };
+    for (const Case& c : {
+             Case{"a\nb", "\\cf1 a\\par b"},
+             Case{"a\r\nb\rc", "\\cf1 a\\par bc"},
+             Case{"\xE9\xFC\x80\xFF\xA0", "\\cf1 \\'e9\\'fc\\'80\\'ff\\'a0"},
+             Case{"a\tb", "\\cf1 a\\tab b"},
+             Case{std::string("\x01\x1F\x7F\0~", 5), "\\cf1 \\'01\\'1f\\'7f~"},
+             Case{"{a}\\", "\\cf1 \\{a\\}\\\\"},
+         }) {
+        EXPECT_EQ(OthersBodyOf(OthersText(c.text)), c.body) << c.text;
+    }
+}
+
+TEST(RtfForOthers, FontSizeIsClampedToWhatWordProcessorsAccept) {
+    struct Case {
+        int points;
+        const char* size;
+    };
+    for (const Case& c : {Case{12, "\\fs24\\"}, Case{1, "\\fs2\\"}, Case{0, "\\fs2\\"},
+                          Case{-40, "\\fs2\\"}, Case{1638, "\\fs3276\\"}, Case{1639, "\\fs3276\\"},
+                          Case{2147483647, "\\fs3276\\"}, Case{-2147483647 - 1, "\\fs2\\"}}) {
+        ColourScheme scheme = DefaultColourScheme();
+        scheme.fontSize = c.points;
+        const std::string rtf = BuildRtfText(MakeDocument("x"), scheme, RtfAudience::OtherPrograms);
+        EXPECT_NE(rtf.find(std::string("}}}}}\\f0") + c.size), std::string::npos)
+            << c.points << ": " << rtf;
+    }
+}
+
+TEST(RtfForOthers, BackgroundIsThePagesAndTheCharacters) {
+    ColourScheme scheme = DefaultColourScheme();
+    scheme.colours[0] = 0x302010;  // red 16, green 32, blue 48
+    const std::string rtf = BuildRtfText(MakeDocument("x"), scheme, RtfAudience::OtherPrograms);
+    EXPECT_NE(rtf.find("\\red0\\green0\\blue0;\\red16\\green32\\blue48;}"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\sv 3153936}"), std::string::npos) << "0x302010 as the page's fill";
+    EXPECT_NE(rtf.find("\\chcbpat14 \\cf1 x}"), std::string::npos);
+}
+
+TEST(RtfForOthers, FontNameBytesOutsideAsciiAreWrittenByNumber) {
+    ColourScheme scheme = DefaultColourScheme();
+    scheme.fontName = "Caf\xE9 {Mono};\\";
+    const std::string rtf = BuildRtfText(MakeDocument(""), scheme, RtfAudience::OtherPrograms);
+    EXPECT_NE(rtf.find("\\fcharset0 Caf\\'e9 \\{Mono\\}\\'3b\\\\;}}"), std::string::npos) << rtf;
+}
+
+// Both texts read back through the view's own reader to the source as the view shows it, every
+// character in its class's colour and weight, with a scheme of fourteen distinct colours.
+TEST(RtfText, BothTextsReadBackThroughTheViewsReader) {
+    LoadKeywordTables();
+    std::string text = GenerateZanthicSource(256 << 10, 9);
+    for (int b = 0; b < 256; ++b) {
+        text += static_cast<char>(b);
+        text += " If \"";
+        text += static_cast<char>(b);
+        text += "\"\r\n";
+    }
+    SourceDocument document = MakeDocument(text);
+    ClassifySource(document, true);
+    ColourScheme scheme = DefaultColourScheme();
+    for (std::size_t c = 0; c < scheme.colours.size(); ++c) {
+        scheme.colours[c] = static_cast<std::uint32_t>(0x0F1E2D * (c + 1)) & 0xFFFFFF;
+    }
+    scheme.fontName = "Mono {x} \\ y; z";  // the semicolon is written by number
+    for (const RtfAudience audience : {RtfAudience::View, RtfAudience::OtherPrograms}) {
+        const auto read = testing::ReadThroughToolkit(BuildRtfText(document, scheme, audience));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->content.fontNames.at(0), scheme.fontName);
+        testing::ExpectSourceColoursAndWeights(*read, document, scheme);
+    }
 }
 
 }  // namespace

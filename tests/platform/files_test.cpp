@@ -6,56 +6,21 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <thread>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
 #endif
 
-namespace tintwell {
+#include "tests/platform/files_fixture.h"
+
+namespace tintwell::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FilesTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        static int counter = 0;
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder_ = fs::temp_directory_path() /
-                  ("tintwell-files-" + std::to_string(stamp) + "-" + std::to_string(++counter));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        SetAtomicWriteHookForTesting({});
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-
-    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
-
-    static void Put(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string Get(const std::string& path) {
-        const auto bytes = ReadWholeFile(path);
-        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
-    }
-    std::vector<std::string> FolderNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path folder_;
-};
 
 TEST(PathParts, SplitAtTheLastSlashOrBackslash) {
     struct Case {
@@ -146,6 +111,46 @@ TEST_F(FilesTest, AtomicWriteFailsCleanlyWhereItCannotWrite) {
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"folder"});
 }
 
+TEST_F(FilesTest, WholeReadTakesRegularFilesWithinTheBoundOnly) {
+    Put(PathOf("four"), "1234");
+    EXPECT_EQ(Get(PathOf("four")), "1234");
+    EXPECT_TRUE(ReadWholeFile(PathOf("four"), 4).has_value());
+    EXPECT_FALSE(ReadWholeFile(PathOf("four"), 3).has_value());
+    EXPECT_FALSE(ReadWholeFile(PathOf("missing")).has_value());
+    fs::create_directories(folder_ / "folder");
+    EXPECT_FALSE(ReadWholeFile(PathOf("folder")).has_value());
+#ifndef _WIN32
+    // Neither may block or read without end: a FIFO with no writer, an endless device.
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadWholeFile(PathOf("fifo")).has_value());
+    EXPECT_FALSE(ReadWholeFile("/dev/zero").has_value());
+    fs::create_symlink("/dev/zero", folder_ / "zero-link");
+    EXPECT_FALSE(ReadWholeFile(PathOf("zero-link")).has_value());
+#endif
+}
+
+TEST_F(FilesTest, PiecewiseAtomicWriteShowsNothingUntilCommitted) {
+    const std::string path = PathOf("page.html");
+    Put(path, "old page");
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.Open(path, Durability::LeaveToSystem));
+        ASSERT_TRUE(writer.Write("new "));
+        ASSERT_TRUE(writer.Write("page"));
+        EXPECT_EQ(Get(path), "old page");
+        ASSERT_TRUE(writer.Commit());
+        EXPECT_FALSE(writer.Write("more")) << "a committed writer takes nothing more";
+    }
+    EXPECT_EQ(Get(path), "new page");
+    {
+        AtomicFileWriter abandoned;
+        ASSERT_TRUE(abandoned.Open(path));
+        ASSERT_TRUE(abandoned.Write("cut off"));
+    }
+    EXPECT_EQ(Get(path), "new page") << "a writer given up leaves the old file";
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"page.html"});
+}
+
 #ifndef _WIN32
 TEST_F(FilesTest, AtomicWriteKeepsPermissionsAndSymbolicLinks) {
     const std::string real = PathOf("real.prefs");
@@ -158,6 +163,35 @@ TEST_F(FilesTest, AtomicWriteKeepsPermissionsAndSymbolicLinks) {
     EXPECT_EQ(Get(real), "new");
     EXPECT_EQ(fs::status(real).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A link to a file not there yet (relative to the link's folder) creates that file.
+    fs::create_directories(folder_ / "site");
+    fs::create_symlink("site/page.html", folder_ / "page-link.html");
+    ASSERT_TRUE(WriteFileAtomically(PathOf("page-link.html"), "page"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "page-link.html")));
+    EXPECT_EQ(Get(PathOf("site/page.html")), "page");
+}
+
+TEST_F(FilesTest, AccessTestsAndReadsNeverBlockOnAFifoOrDevice) {
+    // Each of these would wait for a writer forever if it opened the FIFO as a file; in a child,
+    // so that a hang ends the test as a failure.
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    fs::create_symlink(folder_ / "fifo", folder_ / "fifo-link");
+    const int result = RunInChild(
+        [&] {
+            int failed = 0;
+            for (const std::string& path : {PathOf("fifo"), PathOf("fifo-link"),
+                                            std::string("/dev/null"), std::string("/dev/zero")}) {
+                ++failed;
+                if (!PathExists(path) || CanOpenForReading(path) || CanOpenForWriting(path) ||
+                    ReadWholeFile(path).has_value()) {
+                    return failed;
+                }
+            }
+            return 0;
+        },
+        20);
+    EXPECT_EQ(result, 0) << "1: FIFO, 2: link to it, 3: /dev/null, 4: /dev/zero; -1: it hung";
 }
 #endif
 
@@ -180,21 +214,6 @@ TEST_F(FilesTest, FailedFinalStepLeavesTheOldFileWhole) {
 }
 
 #ifndef _WIN32
-// Runs body in a child process and gives its exit code (-1 when it did not exit normally).
-int RunInChild(const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(body());
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Root may write any file; a file's protection only shows for an ordinary user.
-bool BecomeOrdinaryUser() {
-    if (::geteuid() != 0) return true;
-    return ::setgid(65534) == 0 && ::setuid(65534) == 0;
-}
-
 TEST_F(FilesTest, ReadOnlyFileIsNotReplaced) {
     fs::permissions(folder_, fs::perms::all);  // the folder itself would allow a rename
     const std::string path = PathOf("Zanthic.prefs");
@@ -210,7 +229,27 @@ TEST_F(FilesTest, ReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(Get(path), "the IDE's settings");
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"Zanthic.prefs"});
 }
+#else
+TEST_F(FilesTest, ReadOnlyFileIsNotReplaced) {
+    const std::string path = PathOf("Zanthic.prefs");
+    Put(path, "the IDE's settings");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (std::FILE* probe = std::fopen(path.c_str(), "r+b")) {
+        std::fclose(probe);
+        fs::permissions(path, fs::perms::all);
+        GTEST_SKIP() << "this system does not enforce the read-only attribute (Wine run as root "
+                        "opens such a file for writing)";
+    }
+    EXPECT_TRUE(CanOpenForReading(path));
+    EXPECT_FALSE(CanOpenForWriting(path));
+    EXPECT_FALSE(WriteFileAtomically(path, "replaced"));
+    fs::permissions(path, fs::perms::all);
+    EXPECT_EQ(Get(path), "the IDE's settings");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"Zanthic.prefs"});
+}
+#endif
 
+#ifndef _WIN32
 TEST_F(FilesTest, WriterKilledMidSaveLeavesOldOrNewFile) {
     // Different lengths and bytes, so that a cut or a mix shows.
     const std::string a(2 << 20, 'a');
@@ -231,6 +270,9 @@ TEST_F(FilesTest, WriterKilledMidSaveLeavesOldOrNewFile) {
         const std::string now = Get(path);
         EXPECT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
     }
+    ASSERT_TRUE(WriteFileAtomically(path, a));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"Tintwell.prefs"})
+        << "the killed writers' temporary files are gone after the next write";
 }
 #endif
 
@@ -260,4 +302,4 @@ TEST_F(FilesTest, ListFolderMatchesInListingOrder) {
 }
 
 }  // namespace
-}  // namespace tintwell
+}  // namespace tintwell::test

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -51,9 +49,9 @@ class LanguageTest : public ::testing::Test {
 TEST_F(LanguageTest, PathAndSlotAccess) {
     EXPECT_EQ(LanguageFilePath("German"), "Language\\German.txt");
     Language()[40] = "last";
-    EXPECT_EQ(L(40), "last");
-    EXPECT_EQ(L(41), "");
-    EXPECT_EQ(L(static_cast<std::size_t>(-1)), "");
+    EXPECT_EQ(L(Text::ChooserTitle), "last");
+    EXPECT_EQ(L(static_cast<Text>(41)), "");
+    EXPECT_EQ(L(static_cast<Text>(-1)), "");
 }
 
 struct FileCase {
@@ -94,7 +92,7 @@ TEST_F(LanguageTest, ReadsLanguageFiles) {
         ASSERT_TRUE(ReadLanguageFile("Test"));
         for (std::size_t i = 0; i < kLanguageStringCount; ++i) {
             const auto found = c.expected.find(i);
-            EXPECT_EQ(L(i), found == c.expected.end() ? "" : found->second) << "L" << i;
+            EXPECT_EQ(Language()[i], found == c.expected.end() ? "" : found->second) << "L" << i;
         }
         EXPECT_EQ(Settings().languageName, "Test");
         EXPECT_FALSE(CurrentPrefs().has_value());
@@ -114,8 +112,8 @@ TEST_F(LanguageTest, UnreadableFileChangesNothingAndKeepsTheOpenFile) {
         ASSERT_TRUE(SelectGroup("Editor"));
 
         EXPECT_FALSE(ReadLanguageFile(name)) << name;
-        EXPECT_EQ(L(0), "old text") << name;
-        EXPECT_EQ(L(40), "old text") << name;
+        EXPECT_EQ(L(Text::InformationTitle), "old text") << name;
+        EXPECT_EQ(L(Text::ChooserTitle), "old text") << name;
         EXPECT_EQ(Settings().languageName, "English") << name;
         ASSERT_TRUE(CurrentPrefs().has_value()) << name;
         EXPECT_EQ(CurrentPrefs()->path, "Tintwell.prefs") << name;
@@ -182,17 +180,20 @@ TEST_P(ShippedLanguageTest, HoldsAllKeysAsUtf8WithByteOrderMark) {
 
     ASSERT_TRUE(ReadLanguageFile(name));
     for (std::size_t i = 0; i < kLanguageStringCount; ++i) {
-        EXPECT_FALSE(L(i).empty()) << "L" << i;
-        EXPECT_EQ(L(i).find('|'), std::string::npos) << "L" << i;
-        EXPECT_EQ(L(i).find('\xC3'), std::string::npos) << "L" << i << " still UTF-8";
+        const std::string& text = Language()[i];
+        EXPECT_FALSE(text.empty()) << "L" << i;
+        EXPECT_EQ(text.find('|'), std::string::npos) << "L" << i;
+        EXPECT_EQ(text.find('\xC3'), std::string::npos) << "L" << i << " still UTF-8";
     }
-    EXPECT_NE(L(7).find('\n'), std::string::npos) << "the question reads as two lines";
-    for (std::size_t i : {std::size_t{14}, std::size_t{15}}) {
+    EXPECT_NE(L(Text::LocateIdeQuestion).find('\n'), std::string::npos)
+        << "the question reads as two lines";
+    for (Text schemeName : {Text::OwnScheme, Text::IdeScheme}) {
         // They also name the scheme inside a message, so they carry no accelerator or dots.
-        EXPECT_EQ(L(i).find('&'), std::string::npos) << "L" << i;
-        EXPECT_FALSE(L(i).ends_with('.')) << "L" << i;
+        EXPECT_EQ(L(schemeName).find('&'), std::string::npos) << L(schemeName);
+        EXPECT_FALSE(L(schemeName).ends_with('.')) << L(schemeName);
     }
-    EXPECT_FALSE(L(38).starts_with(' ')) << "follows the scheme's name and one blank";
+    EXPECT_FALSE(L(Text::SchemeInUse).starts_with(' '))
+        << "follows the scheme's name and one blank";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLanguageTest, ::testing::Values("German", "English"));
@@ -207,7 +208,7 @@ TEST_F(LanguageTest, GermanUmlautsReadAsSingleBytes) {
         EXPECT_NE(all.find(umlaut), std::string::npos)
             << "byte 0x" << std::hex << (static_cast<int>(umlaut) & 0xFF);
     }
-    EXPECT_NE(L(16).find("Schl\xFCssel"), std::string::npos);
+    EXPECT_NE(L(Text::AsmKeywordsItem).find("Schl\xFCssel"), std::string::npos);
 }
 
 }  // namespace

@@ -3,14 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 
 #include "platform/files.h"
+#include "tests/support/test_files.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -21,34 +19,18 @@ namespace tintwell {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::WriteBytes;
 
 const std::string kBom = "\xEF\xBB\xBF";
 
 class PrefsFileTest : public testing::Test {
   protected:
-    void SetUp() override {
-        static int counter = 0;
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder_ = fs::temp_directory_path() /
-                  ("tintwell-prefs-" + std::to_string(stamp) + "-" + std::to_string(++counter));
-        fs::create_directories(folder_);
-        path_ = (folder_ / "test.prefs").string();
-    }
     void TearDown() override {
         CurrentPrefs().reset();
         SetAtomicWriteHookForTesting({});
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
 
-    static void Put(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string Get(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return "<missing>";
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     std::vector<std::string> FolderNames() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder_)) {
@@ -60,15 +42,16 @@ class PrefsFileTest : public testing::Test {
     // The file at path_ after loading bytes (nothing: no file), running the writes and closing.
     std::string SavedAfter(const std::optional<std::string>& bytes,
                            const std::function<void()>& writes) {
-        if (bytes) Put(path_, *bytes);
+        if (bytes) WriteBytes(path_, *bytes);
         EXPECT_EQ(OpenPrefs(path_), bytes.has_value());
         writes();
         ClosePrefs();
-        return Get(path_);
+        return ReadBytes(path_);
     }
 
-    fs::path folder_;
-    std::string path_;
+    test::TempFolder temp_{"tintwell-prefs"};
+    const fs::path folder_ = temp_.path();
+    const std::string path_ = (folder_ / "test.prefs").string();
 };
 
 PrefsLine Header(const std::string& name) {
@@ -144,9 +127,9 @@ TEST(PrefsParse, LineEndsOfEveryKindSplitLinesAndEmptyLinesVanish) {
 }
 
 TEST_F(PrefsFileTest, GroupsAndKeysMatchIgnoringAsciiCaseAndFirstOccurrenceWins) {
-    Put(path_,
-        "X = 1\n[ Editor ]\nX = 9\n[g]\nX = 2\nkey = first\nKEY = second\n[G]\nX = 3\n"
-        "[\xC9t\xE9]\nX = 4\n");
+    WriteBytes(path_,
+               "X = 1\n[ Editor ]\nX = 9\n[g]\nX = 2\nkey = first\nKEY = second\n[G]\nX = 3\n"
+               "[\xC9t\xE9]\nX = 4\n");
     ASSERT_TRUE(OpenPrefs(path_));
     EXPECT_EQ(ReadNumber("X", -1), 1) << "before any header";
     EXPECT_FALSE(SelectGroup("Editor"));
@@ -162,13 +145,13 @@ TEST_F(PrefsFileTest, GroupsAndKeysMatchIgnoringAsciiCaseAndFirstOccurrenceWins)
     EXPECT_TRUE(SelectGroup("g"));
     WriteText("KeY", "changed");
     ClosePrefs();
-    EXPECT_EQ(Get(path_),
+    EXPECT_EQ(ReadBytes(path_),
               "X = 1\r\n[ Editor ]\r\nX = 9\r\n[g]\r\nX = 2\r\nKeY = changed\r\nKEY = second\r\n"
               "[G]\r\nX = 3\r\n[\xC9t\xE9]\r\nX = 4\r\n");
 }
 
 TEST_F(PrefsFileTest, NoKeyIsFoundBeforeAGroupIsSelectedWhenTheFileStartsWithAHeader) {
-    Put(path_, "[Editor]\nL0 = text\n");
+    WriteBytes(path_, "[Editor]\nL0 = text\n");
     ASSERT_TRUE(OpenPrefs(path_));
     EXPECT_EQ(ReadText("L0", "default"), "default");
 }
@@ -203,18 +186,18 @@ TEST_F(PrefsFileTest, NumbersReadAsDecimalWithClamp) {
         {"-99999999999999999999999", kMin},
     };
     for (const Case& c : cases) {
-        Put(path_, "[G]\nN = " + c.value + "\n");
+        WriteBytes(path_, "[G]\nN = " + c.value + "\n");
         ASSERT_TRUE(OpenPrefs(path_));
         ASSERT_TRUE(SelectGroup("G"));
         EXPECT_EQ(ReadNumber("N", -99), c.expected) << "'" << c.value << "'";
         EXPECT_EQ(ReadNumber("Missing", -99), -99);
     }
     ClosePrefs();
-    EXPECT_EQ(Get(path_), "[G]\nN = -99999999999999999999999\n") << "reads never save";
+    EXPECT_EQ(ReadBytes(path_), "[G]\nN = -99999999999999999999999\n") << "reads never save";
 }
 
 TEST_F(PrefsFileTest, TextValuesAreTrimmedAndDefaultsAreNot) {
-    Put(path_, "[G]\nT = \t value with  blanks \t \nEmpty =\nSemi = a;b ; c\n");
+    WriteBytes(path_, "[G]\nT = \t value with  blanks \t \nEmpty =\nSemi = a;b ; c\n");
     ASSERT_TRUE(OpenPrefs(path_));
     ASSERT_TRUE(SelectGroup("g"));
     EXPECT_EQ(ReadText("T", ""), "value with  blanks");
@@ -244,12 +227,12 @@ TEST_F(PrefsFileTest, Utf8ValuesDecodeToSingleBytes) {
         {"x\xE3\x81", "x"},
     };
     for (const Case& c : cases) {
-        Put(path_, kBom + "[G]\r\nV = " + c.value + "\r\n");
+        WriteBytes(path_, kBom + "[G]\r\nV = " + c.value + "\r\n");
         ASSERT_TRUE(OpenPrefs(path_));
         ASSERT_TRUE(SelectGroup("G"));
         EXPECT_EQ(ReadText("V", "default"), c.expected) << c.value;
     }
-    Put(path_, "V = caf\xC3\xA9\r\n");
+    WriteBytes(path_, "V = caf\xC3\xA9\r\n");
     ASSERT_TRUE(OpenPrefs(path_));
     EXPECT_EQ(ReadText("V", ""), "caf\xC3\xA9") << "a plain file is not decoded";
 }
@@ -359,7 +342,7 @@ TEST_F(PrefsFileTest, OpeningTheNextFileSavesTheCurrentOne) {
     EXPECT_FALSE(OpenPrefs(path_));
     WriteText("k", "v");
     EXPECT_FALSE(OpenPrefs(other));
-    EXPECT_EQ(Get(path_), "k = v\r\n");
+    EXPECT_EQ(ReadBytes(path_), "k = v\r\n");
     EXPECT_EQ(CurrentPrefs()->path, other);
     EXPECT_TRUE(CurrentPrefs()->lines.empty());
 }
@@ -384,7 +367,7 @@ TEST_F(PrefsFileTest, WithoutAnOpenFileEverythingIsANoOp) {
 
 TEST_F(PrefsFileTest, BackslashPathsOpenWithTheirSeparatorKept) {
     fs::create_directories(folder_ / "Language");
-    Put((folder_ / "Language" / "German.txt").string(), "L0 = Hallo\n");
+    WriteBytes((folder_ / "Language" / "German.txt").string(), "L0 = Hallo\n");
     const std::string windowsStyle = folder_.string() + "\\Language\\German.txt";
     ASSERT_TRUE(OpenPrefs(windowsStyle));
     EXPECT_EQ(CurrentPrefs()->path, windowsStyle);
@@ -407,19 +390,19 @@ TEST_F(PrefsFileTest, SaveFailuresAreSilentAndLoseOnlyTheChanges) {
 
 TEST_F(PrefsFileTest, FileLoadedReadOnlyKeepsItsContent) {
     // Loaded read-only, writable by the time of closing: still untouched.
-    Put(path_, "[G]\nk = old\n");
+    WriteBytes(path_, "[G]\nk = old\n");
     ASSERT_TRUE(OpenPrefs(path_));
     CurrentPrefs()->access = PrefsAccess::ReadOnly;
     ASSERT_TRUE(SelectGroup("G"));
     WriteText("k", "new");
     ClosePrefs();
-    EXPECT_EQ(Get(path_), "[G]\nk = old\n");
+    EXPECT_EQ(ReadBytes(path_), "[G]\nk = old\n");
 }
 
 #ifndef _WIN32
 TEST_F(PrefsFileTest, ProtectedFileIsNotReplacedBySaving) {
     fs::permissions(folder_, fs::perms::all);  // the folder would allow a rename over the file
-    Put(path_, "[Editor]\nBackgroundColor = 1\n");
+    WriteBytes(path_, "[Editor]\nBackgroundColor = 1\n");
     fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -435,27 +418,27 @@ TEST_F(PrefsFileTest, ProtectedFileIsNotReplacedBySaving) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(Get(path_), "[Editor]\nBackgroundColor = 1\n");
+    EXPECT_EQ(ReadBytes(path_), "[Editor]\nBackgroundColor = 1\n");
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"test.prefs"});
 }
 #endif
 
 TEST_F(PrefsFileTest, InterruptedSaveLeavesTheOldFile) {
     const std::string original = "[Editor]\nBackgroundColor = 1\n; keep me\n";
-    Put(path_, original);
+    WriteBytes(path_, original);
     ASSERT_TRUE(OpenPrefs(path_));
     ASSERT_TRUE(SelectGroup("Editor"));
     WriteNumber("BackgroundColor", 2);
     bool interrupted = false;
     SetAtomicWriteHookForTesting([&](const std::string& temp, const std::string&) {
         interrupted = true;
-        EXPECT_EQ(Get(temp), "[Editor]\r\nBackgroundColor = 2\r\n; keep me\r\n");
-        EXPECT_EQ(Get(path_), original);
+        EXPECT_EQ(ReadBytes(temp), "[Editor]\r\nBackgroundColor = 2\r\n; keep me\r\n");
+        EXPECT_EQ(ReadBytes(path_), original);
         return false;
     });
     ClosePrefs();
     EXPECT_TRUE(interrupted);
-    EXPECT_EQ(Get(path_), original);
+    EXPECT_EQ(ReadBytes(path_), original);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"test.prefs"});
 }
 
@@ -496,7 +479,7 @@ TEST_F(PrefsFileTest, HostileFilesReadDefinedAndSaveEveryKeptLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Put(path_, c.bytes);
+        WriteBytes(path_, c.bytes);
         ASSERT_TRUE(OpenPrefs(path_));
         EXPECT_EQ(CurrentPrefs()->isUtf8, c.isUtf8);
         const std::vector<PrefsLine> kept = CurrentPrefs()->lines;
@@ -508,7 +491,7 @@ TEST_F(PrefsFileTest, HostileFilesReadDefinedAndSaveEveryKeptLine) {
         EXPECT_FALSE(SelectGroup("Added"));
         WriteText("NewKey", "\xE9");
         ClosePrefs();
-        const std::string saved = Get(path_);
+        const std::string saved = ReadBytes(path_);
         const PrefsFile reloaded = ParsePrefs(path_, saved);
         std::vector<PrefsLine> expected = kept;
         expected.push_back(Header("Added"));

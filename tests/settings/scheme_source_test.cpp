@@ -1,23 +1,17 @@
-// Tests of the colour scheme source choice: accepted files, the registry cut, and the real
-// question and folder dialogs answered under the offscreen platform.
+// Tests of the colour scheme source choice: accepted files, the registry cut, and the prompts,
+// answered here by the test in place of the user.
 #include "settings/scheme_source.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 
-#include "settings/language.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
-#include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
@@ -29,23 +23,6 @@ using test::WriteBytes;
 const std::string kOwnFile = "[Editor]\r\nBackgroundColor = 111\r\nEditorFontName = Own\r\n";
 const std::string kIdeFile = "[Editor]\r\nBackgroundColor = 222\r\nEditorFontName = Ide\r\n";
 
-// Answers a folder dialog as a user who went into the folder and confirmed it; an empty path
-// cancels. Entering the folder, rather than selecting its name from the parent, does not depend
-// on the dialog's listing having loaded.
-std::function<void(QWidget*)> EnterFolderAndConfirm(const std::string& folder) {
-    if (folder.empty()) return test::CancelDialog();
-    return [folder](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "a folder dialog was expected";
-            test::CancelDialog()(widget);
-            return;
-        }
-        dialog->setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
-        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-    };
-}
-
 std::uint32_t Background() {
     return Settings().scheme.colours[static_cast<std::size_t>(StyleClass::Background)];
 }
@@ -54,34 +31,11 @@ std::uint32_t Background() {
 // "..\Zanthic.prefs" stays inside the test's own space.
 class SchemeSourceTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tintwell_settings_tests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(InitToolkit(argc, argv));
-    }
-    // The application must go before static destruction, which it does not survive.
-    static void TearDownTestSuite() { ShutdownToolkit(); }
-
     void SetUp() override {
-        previous_ = fs::current_path();
-        std::random_device random;
-        do {
-            root_ = fs::temp_directory_path() / ("tintwell-scheme-" + std::to_string(random()));
-        } while (!fs::create_directory(root_));
-        fs::create_directory(root_ / "run");
-        fs::current_path(root_ / "run");
+        work_.emplace("tintwell-scheme", "run");
         CurrentPrefs().reset();
         Settings() = SettingsState{};
-        Language() = LanguageTable{};
-        Language()[0] = "Information";
-        Language()[7] = "IDE settings not found.\nLocate the IDE?";
-        Language()[8] = "Ordner w\xE4hlen";
         WriteBytes("Tintwell.prefs", kOwnFile);
-        // Starts the answerer's watch, so that a dialog no case expects fails the test instead
-        // of waiting for a user.
-        test::AnswerNextModal(test::CancelDialog(), 0);
-        test::ClearModalAnswers();
         SetIdeOpenCommandSourceForTesting([this] {
             registryAsked_ = true;
             return registryValue_;
@@ -89,14 +43,10 @@ class SchemeSourceTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        test::ClearModalAnswers();
         SetIdeOpenCommandSourceForTesting({});
         CurrentPrefs().reset();
         Settings() = SettingsState{};
-        Language() = LanguageTable{};
-        fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        work_.reset();
     }
 
     // "@" at the start stands for the absolute working directory.
@@ -114,8 +64,7 @@ class SchemeSourceTest : public ::testing::Test {
         EXPECT_EQ(Settings().scheme.fontName, "Ide");
     }
 
-    fs::path root_;
-    fs::path previous_;
+    std::optional<test::WorkingFolder> work_;
     std::optional<std::string> registryValue_;
     bool registryAsked_ = false;
 };
@@ -131,9 +80,12 @@ TEST_F(SchemeSourceTest, AcceptsOnlyTheExactFileNameOfAReadableFile) {
         const char* path;
         bool accepted;
     };
+    // The name given must be exact; which file it opens is the file system's matter (Windows
+    // finds a file whatever the case of its letters).
+    const bool opensOtherCase = fs::exists("lower/Zanthic.prefs");
     const Case cases[] = {
         {"ide/Zanthic.prefs", true},     {"ide\\Zanthic.prefs", true},
-        {"lower\\zanthic.prefs", false}, {"lower\\Zanthic.prefs", false},
+        {"lower\\zanthic.prefs", false}, {"lower\\Zanthic.prefs", opensOtherCase},
         {"Zanthic.prefs.bak", false},    {"folder\\Zanthic.prefs", false},
         {"Zanthic.prefs", false},        {"", false},
     };
@@ -175,7 +127,7 @@ struct SourceCase {
     std::vector<std::string> ideFiles;    // created holding the IDE's scheme
     std::optional<std::string> registry;  // the open command found, if any
     Answer question;
-    std::optional<std::string> folder;  // answer to the folder dialog; "" cancels
+    std::optional<std::string> folder;  // answer to the folder prompt; "" cancels
     std::int32_t result;
     std::string idePrefsPath;  // afterwards
     bool registryAsked;
@@ -237,15 +189,20 @@ TEST_P(SelectSchemeSourceTest, ChoosesAndLoads) {
     if (!c.path.empty()) Settings().idePrefsPath = c.path;
     registryValue_ = c.registry;
 
-    test::SeenMessageBox question;
-    std::shared_ptr<test::ModalAnswer> questionAnswer, folderAnswer;
-    if (c.question != Answer::NotAsked) {
-        questionAnswer = test::AnswerNextModal(test::PressButton(
-            c.question == Answer::Yes ? QMessageBox::Yes : QMessageBox::No, &question));
-    }
-    if (c.folder) folderAnswer = test::AnswerNextModal(EnterFolderAndConfirm(Resolve(*c.folder)));
+    int questions = 0;
+    int folderPrompts = 0;
+    SchemePrompts prompts;
+    prompts.askToLocateIde = [&] {
+        ++questions;
+        return c.question == Answer::Yes;
+    };
+    prompts.chooseIdeFolder = [&] {
+        ++folderPrompts;
+        const std::string folder = Resolve(c.folder.value_or(""));
+        return folder.empty() ? folder : folder + "/";
+    };
 
-    EXPECT_EQ(SelectSchemeSource(c.style, c.path), c.result);
+    EXPECT_EQ(SelectSchemeSource(c.style, c.path, prompts), c.result);
 
     EXPECT_EQ(Settings().idePrefsPath, Resolve(c.idePrefsPath));
     if (c.ideLoaded) {
@@ -254,17 +211,8 @@ TEST_P(SelectSchemeSourceTest, ChoosesAndLoads) {
         ExpectOwnLoaded();
     }
     EXPECT_EQ(registryAsked_, c.registryAsked);
-    if (questionAnswer) {
-        EXPECT_TRUE(questionAnswer->done);
-        EXPECT_EQ(question.title, L(0));
-        EXPECT_EQ(question.text, L(7));
-        EXPECT_EQ(question.icon, QMessageBox::Question);
-        EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
-    }
-    if (folderAnswer) {
-        EXPECT_TRUE(folderAnswer->done);
-        EXPECT_EQ(folderAnswer->title, L(8));
-    }
+    EXPECT_EQ(questions, c.question == Answer::NotAsked ? 0 : 1);
+    EXPECT_EQ(folderPrompts, c.folder ? 1 : 0);
     EXPECT_EQ(ReadBytes("Tintwell.prefs"), kOwnFile) << "loading never writes";
     for (const std::string& file : c.ideFiles)
         EXPECT_EQ(ReadBytes(file), kIdeFile) << file;
@@ -275,6 +223,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SelectSchemeSourceTest, ::testing::ValuesIn(kSou
                          [](const ::testing::TestParamInfo<SourceCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(SchemeSourceTest, WithoutPromptsNothingIsAskedAndTheOwnSchemeServes) {
+    EXPECT_EQ(SelectSchemeSource(0, "gone\\Zanthic.prefs"), 1);
+    ExpectOwnLoaded();
+    EXPECT_TRUE(registryAsked_);
+}
 
 TEST_F(SchemeSourceTest, AcceptedFileWithoutEditorGroupGivesDefaultsAndStillCounts) {
     fs::create_directories("ide");

@@ -6,13 +6,10 @@
 #include <optional>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "settings/prefs_file.h"
 #include "tests/support/test_files.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
@@ -24,15 +21,6 @@ using test::WriteBytes;
 // Every test runs in a fresh, empty working directory, since the settings paths are relative.
 class SettingsStoreTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tintwell_settings_tests";
-        static char* argv[] = {name, nullptr};
-        InitToolkit(argc, argv);
-    }
-    // The application must go before static destruction, which it does not survive.
-    static void TearDownTestSuite() { ShutdownToolkit(); }
-
     void SetUp() override {
         work_.emplace("tintwell-store");
         Reset();
@@ -88,7 +76,7 @@ TEST_F(SettingsStoreTest, FirstRunReadsDefaultsAndCreatesEveryKeyInTableOrder) {
     ReadEditorSettings("Tintwell.prefs");
     EXPECT_FALSE(fs::exists("Tintwell.prefs")) << "reads never create the file";
 
-    SaveSettings();
+    SaveSettings(false);
     EXPECT_EQ(ReadBytes("Tintwell.prefs"), kFirstRunFile);
     EXPECT_FALSE(CurrentPrefs().has_value());
 }
@@ -111,7 +99,7 @@ TEST_F(SettingsStoreTest, SaveUpdatesExistingFileInPlaceAndKeepsHandEdits) {
     Settings().languageName = "English";
     Settings().scheme.fontName = "Mono Sans";
 
-    SaveSettings();
+    SaveSettings(false);
     EXPECT_EQ(ReadBytes("Tintwell.prefs"),
               "; my own notes\r\n"
               "[Style]\r\n"
@@ -256,7 +244,7 @@ TEST_F(SettingsStoreTest, SavedValuesReadBack) {
     state.scheme.fontSize = 14;
     const SettingsState saved = state;
 
-    SaveSettings();
+    SaveSettings(false);
     state = SettingsState{};
     ReadStartupStyle();
     ReadEditorSettings("Tintwell.prefs");
@@ -276,6 +264,43 @@ TEST_F(SettingsStoreTest, SavedValuesReadBack) {
     EXPECT_NE(ReadBytes("Tintwell.prefs").find("BasicKeywordColor = -1\r\n"), std::string::npos);
 }
 
+// The size in force is always one the font dialog offers (1 to 512 points); the file keeps the
+// number it held until the user chooses a new size.
+TEST_F(SettingsStoreTest, FontSizeIsClampedWhenReadAndKeptInTheFileUntilChanged) {
+    struct Case {
+        const char* stored;
+        int inForce;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"10", 10, "10"},
+        {"1", 1, "1"},
+        {"512", 512, "512"},
+        {"513", 512, "513"},
+        {"2147483647", 512, "2147483647"},
+        {"99999999999", 512, "2147483647"},
+        {"0", 1, "0"},
+        {"-5", 1, "-5"},
+        {"-2147483648", 1, "-2147483648"},
+        {"big", 1, "0"},  // a number key holding text reads as 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteBytes("Tintwell.prefs",
+                   std::string("[Editor]\r\nEditorFontSize = ") + c.stored + "\r\n");
+        ReadEditorSettings("Tintwell.prefs");
+        EXPECT_EQ(Settings().scheme.fontSize, c.inForce);
+        SaveSettings(false);
+        EXPECT_NE(
+            ReadBytes("Tintwell.prefs").find(std::string("EditorFontSize = ") + c.saved + "\r\n"),
+            std::string::npos);
+
+        Settings().scheme.fontSize = 14;  // a new choice replaces what the file held
+        SaveSettings(false);
+        EXPECT_NE(ReadBytes("Tintwell.prefs").find("EditorFontSize = 14\r\n"), std::string::npos);
+    }
+}
+
 TEST_F(SettingsStoreTest, StartupLanguageLeavesOwnFileOpenAndUnchanged) {
     const std::string file = "[Editor]\n  language =  English \n";
     WriteBytes("Tintwell.prefs", file);
@@ -286,20 +311,13 @@ TEST_F(SettingsStoreTest, StartupLanguageLeavesOwnFileOpenAndUnchanged) {
     EXPECT_EQ(ReadBytes("Tintwell.prefs"), file);
 }
 
-TEST_F(SettingsStoreTest, MaximisedFlagIsAskedOfTheMainWindow) {
-    ASSERT_TRUE(ToolkitReady());
-    struct Case {
-        unsigned style;
-        const char* expected;
-    };
-    for (const Case& c : {Case{kWindowNormal | kWindowMaximised, "IsWindowMaximized = 1\r\n"},
-                          Case{kWindowNormal, "IsWindowMaximized = 0\r\n"}}) {
-        ASSERT_TRUE(OpenWindow(kMainWindow, 10, 10, 300, 200, "Tintwell", c.style, 0));
-        Settings().geometry.maximised = (c.style & kWindowMaximised) == 0;
-        SaveSettings();
-        EXPECT_NE(ReadBytes("Tintwell.prefs").find(c.expected), std::string::npos) << c.expected;
-        ShutdownToolkit();
-        SetUpTestSuite();
+TEST_F(SettingsStoreTest, MaximisedFlagIsTheCallersNotTheOneReadAtStartUp) {
+    for (const bool maximised : {true, false}) {
+        Settings().geometry.maximised = !maximised;
+        SaveSettings(maximised);
+        const std::string expected =
+            std::string("IsWindowMaximized = ") + (maximised ? "1" : "0") + "\r\n";
+        EXPECT_NE(ReadBytes("Tintwell.prefs").find(expected), std::string::npos) << expected;
     }
 }
 

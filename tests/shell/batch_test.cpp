@@ -1,4 +1,5 @@
-// The command line, run as the real program in a scratch working folder without any display.
+// The command line, run as the real program in a scratch working folder without any display:
+// exit codes, streams and files, and a table of hostile targets, settings files and limits.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -9,8 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,22 @@
 #include "document/rtf_render.h"
 #include "document/source_document.h"
 #include "tests/support/test_files.h"
+#include "ui/command_line.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TINTWELL_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TINTWELL_UNDER_ASAN 1
+#endif
+#endif
 
 namespace tintwell {
 namespace {
@@ -70,7 +89,7 @@ std::string RtfOf(const fs::path& source, const ColourScheme& scheme) {
     if (!document) return "(unreadable)";
     ClassifySource(*document, ScanTrailingOptions(document->sourceBytes.data(),
                                                   document->sourceBytes.size() - 1));
-    return BuildRtfText(*document, scheme);
+    return BuildRtfText(*document, scheme, RtfAudience::OtherPrograms);
 }
 
 class BatchTest : public ::testing::Test {
@@ -84,19 +103,60 @@ class BatchTest : public ::testing::Test {
     }
 
     // Runs the program in the work folder with no display at all: a batch run that tried to
-    // create a GUI application would fail instead of passing by accident.
+    // create a GUI application would fail instead of passing by accident. A run that has not
+    // ended by the deadline is killed and fails the test.
     RunResult Run(const QStringList& arguments, const std::optional<fs::path>& input = {}) {
+        RunOptions options;
+        options.input = input;
+        return Run(arguments, options);
+    }
+
+    struct RunOptions {
+        std::optional<fs::path> input;
+        QStringList environment;         // NAME=value pairs added
+        QStringList removedEnvironment;  // names removed
+        std::uint64_t addressSpace = 0;  // bytes; 0 for no limit
+        std::uint64_t fileSize = 0;      // largest file the program may write; 0 for no limit
+    };
+
+    RunResult Run(const QStringList& arguments, const RunOptions& options) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        for (const QString& pair : options.environment) {
+            environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        }
+        for (const QString& name : options.removedEnvironment)
+            environment.remove(name);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QString::fromStdString(work_.string()));
-        if (input) process.setStandardInputFile(QString::fromStdString(input->string()));
+        if (options.input)
+            process.setStandardInputFile(QString::fromStdString(options.input->string()));
+        const std::uint64_t addressSpace = options.addressSpace;
+        const std::uint64_t fileSize = options.fileSize;
+        process.setChildProcessModifier([addressSpace, fileSize] {
+            if (addressSpace != 0) {
+                const rlimit limit{addressSpace, addressSpace};
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
+            if (fileSize != 0) {
+                // A write past the limit then fails with an error instead of ending the process.
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{fileSize, fileSize};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+        });
         process.start(QStringLiteral(TINTWELL_EXE), arguments);
         RunResult result;
-        if (!process.waitForFinished(60000)) return result;
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished(5000);
+            ADD_FAILURE() << "tintwell " << arguments.join(' ').toStdString()
+                          << " did not end within 20 s and was killed";
+            return result;
+        }
         if (process.exitStatus() == QProcess::NormalExit) result.exitCode = process.exitCode();
         result.out = process.readAllStandardOutput().toStdString();
         result.err = process.readAllStandardError().toStdString();
@@ -281,39 +341,26 @@ TEST_F(BatchTest, TwoSourcesProposingOnePageKeepTheFirst) {
     EXPECT_EQ(ReadBytes(work_ / "demo.html"), PageOf(demo_, DefaultColourScheme()));
 }
 
-struct UsageCase {
-    QStringList arguments;
-    const char* culprit;
-};
-
-TEST_F(BatchTest, InvalidUsesExitWithTwoAndNameTheCulprit) {
-    const UsageCase cases[] = {
-        {{"--bogus", "demo.zt"}, "--bogus"},
-        {{"-x", "demo.zt"}, "-x"},
-        {{"--html", "--rtf", "demo.zt"}, "--rtf"},
-        {{"--html", "--asm", "--no-asm", "demo.zt"}, "--no-asm"},
-        {{"--html", "-o", "out.html", "demo.zt", "other.zt"}, "-o"},
-        {{"--rtf", "demo.zt", "other.zt"}, "other.zt"},
-        {{"--html"}, "FILE"},
-        {{"--rtf"}, "FILE"},
-        {{"--html", "demo.zt", "-o"}, "-o"},
-        {{"--html", "-o", "a.html", "-o", "b.html", "demo.zt"}, "-o"},
-        {{"--html=yes", "demo.zt"}, "--html"},
-        {{"--html", "-", "-"}, "standard input"},
-        {{"-o", "out.html", "demo.zt"}, "-o"},
-        {{"--asm", "demo.zt"}, "--asm"},
-        {{"--no-asm", "demo.zt"}, "--no-asm"},
-        {{"demo.zt", "other.zt"}, "other.zt"},
-        {{"--", "demo.zt"}, "--"},
+// The parser's table is in the batch library's tests; here the process: exit 2, both lines on
+// standard error, nothing on standard output, nothing written.
+TEST_F(BatchTest, UsageErrorsExitWithTwoOnStandardErrorAndWriteNothing) {
+    struct Case {
+        QStringList arguments;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {{"--bogus", "demo.zt"}, "tintwell: unknown option: --bogus\n"},
+        {{"--html", "demo.zt", "-o"}, "tintwell: missing value: -o\n"},
+        {{"demo.zt", "other.zt"}, "tintwell: the desktop program takes one FILE: other.zt\n"},
     };
     const std::vector<std::string> before = FolderEntries(work_);
-    for (const UsageCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const RunResult result = Run(c.arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err.rfind("tintwell: ", 0), 0u) << result.err;
-        EXPECT_NE(result.err.find(c.culprit), std::string::npos) << result.err;
+        EXPECT_EQ(result.err,
+                  std::string(c.firstLine) + "Try 'tintwell --help' for more information.\n");
     }
     EXPECT_EQ(FolderEntries(work_), before);
 }
@@ -321,15 +368,351 @@ TEST_F(BatchTest, InvalidUsesExitWithTwoAndNameTheCulprit) {
 TEST_F(BatchTest, HelpAndVersionNeedNoDisplay) {
     const RunResult help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("--html"), std::string::npos);
-    EXPECT_NE(help.out.find("--rtf"), std::string::npos);
-    EXPECT_NE(help.out.find("--no-asm"), std::string::npos);
+    EXPECT_EQ(help.out, HelpText());
+    EXPECT_EQ(help.err, "");
     const RunResult version = Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out.rfind("Tintwell ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out, VersionText());
     EXPECT_EQ(Run({"-h"}).out, help.out);
     EXPECT_FALSE(fs::exists(work_ / "Tintwell.prefs"));
 }
+
+TEST_F(BatchTest, HelpThatCannotBeWrittenFails) {
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(TINTWELL_EXE), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              "tintwell: cannot write: standard output\n");
+}
+
+#ifdef __GLIBC__
+// The dynamic loader says which libraries it loads: batch runs none of Qt, the desktop program
+// its own library and Qt with it, with the exit code the desktop gives without a display.
+TEST_F(BatchTest, OnlyTheDesktopProgramLoadsQt) {
+    RunOptions traced;
+    traced.environment = {"LD_DEBUG=libs"};
+    for (const QStringList& arguments :
+         {QStringList{"--version"}, QStringList{"--html", "-o", "out.html", "demo.zt"},
+          QStringList{"--bogus"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const RunResult result = Run(arguments, traced);
+        EXPECT_NE(result.exitCode, -1);
+        EXPECT_NE(result.err.find("libstdc++"), std::string::npos) << "no loader trace";
+        EXPECT_EQ(result.err.find("libQt6"), std::string::npos);
+        EXPECT_EQ(result.err.find("libtintwell_desktop"), std::string::npos);
+    }
+    traced.removedEnvironment = {"QT_QPA_PLATFORM"};
+    const RunResult desktop = Run({"demo.zt"}, traced);
+    EXPECT_EQ(desktop.exitCode, 1);
+    EXPECT_NE(desktop.err.find("libtintwell_desktop"), std::string::npos);
+    EXPECT_NE(desktop.err.find("libQt6Widgets"), std::string::npos);
+    EXPECT_NE(desktop.err.find("tintwell: no display is available\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(work_ / "Tintwell.prefs"));
+}
+#endif
+
+// --- Hostile targets, settings files and limits ---------------------------------------------
+
+// What a hostile case may set up and look at afterwards.
+struct HostileContext {
+    fs::path work;
+    int reader = -1;   // a FIFO's read end, opened before the run
+    std::string page;  // the demo's page and RTF text in the default scheme
+    std::string rtf;
+    std::string ownSchemePage;  // with the own file's CommentColor 255
+};
+
+struct HostileCase {
+    const char* name;
+    // Prepares the work folder; a reason when this machine cannot (the case is skipped then).
+    std::function<std::optional<std::string>(HostileContext&)> setUp;
+    QStringList arguments;
+    std::uint64_t addressSpace;  // 0: no limit
+    std::uint64_t fileSize;      // 0: no limit
+    int exitCode;
+    std::string err;  // all of standard error
+    std::function<void(HostileContext&, const RunResult&)> check;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr std::uint64_t kMiB = 1 << 20;
+
+std::optional<std::string> MakeNode(const fs::path& at, unsigned minor) {
+    if (::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) return std::nullopt;
+    return "making a device node needs privileges this run does not have";
+}
+
+std::optional<std::string> MakeFifo(const fs::path& at) {
+    if (::mkfifo(at.c_str(), 0644) == 0) return std::nullopt;
+    return "cannot make a FIFO here";
+}
+
+// A source whose texts are many times its size: every byte switches between two classes, and
+// one of them needs a hex escape in RTF and the other an entity in HTML.
+std::optional<std::string> MakeBigSource(HostileContext& context) {
+    std::string text;
+    text.reserve(16 * kMiB);
+    while (text.size() < 16 * kMiB)
+        text += "<\xE9";
+    WriteBytes(context.work / "big.zt", text);
+    return std::nullopt;
+}
+
+// A source whose page and RTF text are well beyond 16 KiB, and an old output of each.
+std::optional<std::string> MakeSourceAndOldOutputs(HostileContext& context) {
+    std::string text;
+    const std::string demo = ReadBytes(context.work / "demo.zt");
+    for (int i = 0; i < 20; ++i)
+        text += demo;
+    WriteBytes(context.work / "long.zt", text);
+    WriteBytes(context.work / "page.html", "old page");
+    WriteBytes(context.work / "page.rtf", "old text");
+    return std::nullopt;
+}
+
+constexpr char kOwnPrefsWithIde[] =
+    "[Style]\r\nMyStyle = 0\r\nZanthicPrefs = ide\\Zanthic.prefs\r\n"
+    "[Editor]\r\nCommentColor = 255\r\n";
+
+std::optional<std::string> IdeSettingsAs(
+    HostileContext& context,
+    const std::function<std::optional<std::string>(const fs::path&)>& make) {
+    WriteBytes(context.work / "Tintwell.prefs", kOwnPrefsWithIde);
+    fs::create_directories(context.work / "ide");
+    return make(context.work / "ide" / "Zanthic.prefs");
+}
+
+std::optional<std::string> LinkToDevZero(const fs::path& at) {
+    fs::create_symlink("/dev/zero", at);
+    return std::nullopt;
+}
+
+void ExpectCharacterDevice(const fs::path& at) {
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status(at))) << at << " was replaced";
+}
+
+void ExpectFifo(const fs::path& at) {
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(at))) << at << " was replaced";
+}
+
+const std::vector<HostileCase>& HostileCases() {
+    static const std::vector<HostileCase> cases = {
+        {"FifoTargetGetsTheText",
+         [](HostileContext& c) -> std::optional<std::string> {
+             if (auto reason = MakeFifo(c.work / "pipe")) return reason;
+             // Open before the run, so that the program finds a reader; the text fits the pipe.
+             c.reader = ::open((c.work / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             return std::nullopt;
+         },
+         {"--rtf", "-o", "pipe", "demo.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             ExpectFifo(c.work / "pipe");
+             std::string got;
+             char buffer[65536];
+             ssize_t count = 0;
+             while ((count = ::read(c.reader, buffer, sizeof buffer)) > 0)
+                 got.append(buffer, static_cast<std::size_t>(count));
+             EXPECT_EQ(got, c.rtf);
+         }},
+        {"DeviceTargetIsWrittenThroughNotReplaced",
+         [](HostileContext& c) { return MakeNode(c.work / "null", 3); },
+         {"--rtf", "-o", "null", "demo.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) { ExpectCharacterDevice(c.work / "null"); }},
+        {"FullDeviceCannotTakeThePage",
+         [](HostileContext& c) { return MakeNode(c.work / "full", 7); },
+         {"--html", "-o", "full", "demo.zt"},
+         0,
+         0,
+         1,
+         "tintwell: cannot write: full\n",
+         [](HostileContext& c, const RunResult&) { ExpectCharacterDevice(c.work / "full"); }},
+        {"FullDeviceCannotTakeTheRtfText",
+         [](HostileContext& c) { return MakeNode(c.work / "full", 7); },
+         {"--rtf", "-o", "full", "demo.zt"},
+         0,
+         0,
+         1,
+         "tintwell: cannot write: full\n",
+         [](HostileContext& c, const RunResult&) { ExpectCharacterDevice(c.work / "full"); }},
+        {"PageToDevStdout",
+         [](HostileContext&) { return std::optional<std::string>(); },
+         {"--html", "-o", "/dev/stdout", "demo.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult& r) { EXPECT_EQ(r.out, c.page); }},
+        {"RtfTextToDevStdout",
+         [](HostileContext&) { return std::optional<std::string>(); },
+         {"--rtf", "-o", "/dev/stdout", "demo.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult& r) { EXPECT_EQ(r.out, c.rtf); }},
+        {"FifoSettingsFileIsMissing",
+         [](HostileContext& c) { return MakeFifo(c.work / "Tintwell.prefs"); },
+         {"--html", "-o", "out.html", "demo.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             ExpectFifo(c.work / "Tintwell.prefs");
+             EXPECT_EQ(ReadBytes(c.work / "out.html"), c.page);
+         }},
+        {"SettingsFileLinkedToDevZeroIsMissing",
+         [](HostileContext& c) { return LinkToDevZero(c.work / "Tintwell.prefs"); },
+         {"--html", "-o", "out.html", "demo.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(c.work / "Tintwell.prefs")));
+             EXPECT_EQ(ReadBytes(c.work / "out.html"), c.page);
+         }},
+        {"FifoIdeSettingsFileIsMissing",
+         [](HostileContext& c) { return IdeSettingsAs(c, MakeFifo); },
+         {"--html", "-o", "out.html", "demo.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             ExpectFifo(c.work / "ide" / "Zanthic.prefs");
+             EXPECT_EQ(ReadBytes(c.work / "out.html"), c.ownSchemePage);
+         }},
+        {"IdeSettingsFileLinkedToDevZeroIsMissing",
+         [](HostileContext& c) { return IdeSettingsAs(c, LinkToDevZero); },
+         {"--html", "-o", "out.html", "demo.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "out.html"), c.ownSchemePage);
+         }},
+        {"RtfTextTooLargeToHold",
+         MakeBigSource,
+         {"--rtf", "-o", "big.rtf", "big.zt"},
+         64 * kMiB,
+         0,
+         1,
+         "tintwell: cannot write: big.rtf\n",
+         [](HostileContext& c, const RunResult&) { EXPECT_FALSE(fs::exists(c.work / "big.rtf")); }},
+        {"PageTooLargeToHold",
+         MakeBigSource,
+         {"--html", "-o", "-", "big.zt"},
+         64 * kMiB,
+         0,
+         1,
+         "tintwell: cannot write: standard output\n",
+         [](HostileContext&, const RunResult& r) { EXPECT_EQ(r.out, ""); }},
+        {"SourceTooLargeToHoldAndTheNextIsWritten",
+         MakeBigSource,
+         {"--html", "big.zt", "demo.zt"},
+         24 * kMiB,
+         0,
+         1,
+         "tintwell: cannot read: big.zt\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_FALSE(fs::exists(c.work / "big.html"));
+             EXPECT_EQ(ReadBytes(c.work / "demo.html"), c.page);
+         }},
+        {"RtfWriteFailingMidwayKeepsTheOldText",
+         MakeSourceAndOldOutputs,
+         {"--rtf", "-o", "page.rtf", "long.zt"},
+         0,
+         16 * 1024,
+         1,
+         "tintwell: cannot write: page.rtf\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "page.rtf"), "old text");
+         }},
+        {"PageWriteFailingMidwayKeepsTheOldPage",
+         MakeSourceAndOldOutputs,
+         {"--html", "-o", "page.html", "long.zt"},
+         0,
+         16 * 1024,
+         1,
+         "tintwell: cannot write: page.html\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "page.html"), "old page");
+         }},
+        {"NameWithALineBreakStaysOnOneLine",
+         [](HostileContext&) { return std::optional<std::string>(); },
+         {"--html", "no\nsuch: fake error.zt"},
+         0,
+         0,
+         1,
+         "tintwell: no such file: \"no\\nsuch: fake error.zt\"\n",
+         [](HostileContext&, const RunResult&) {}},
+        {"OptionWithATerminalSequenceIsShownEscaped",
+         [](HostileContext&) { return std::optional<std::string>(); },
+         {"--html", "--\x1b[2J", "demo.zt"},
+         0,
+         0,
+         2,
+         "tintwell: unknown option: \"--\\x1b[2J\"\nTry 'tintwell --help' for more information.\n",
+         [](HostileContext&, const RunResult&) {}},
+    };
+    return cases;
+}
+
+class HostileBatchTest : public BatchTest, public ::testing::WithParamInterface<HostileCase> {
+  protected:
+    void TearDown() override {
+        if (context_.reader >= 0) ::close(context_.reader);
+        BatchTest::TearDown();
+    }
+    HostileContext context_;
+};
+
+TEST_P(HostileBatchTest, EndsWithAClearMessageAndLosesNothing) {
+    const HostileCase& c = GetParam();
+#ifdef TINTWELL_UNDER_ASAN
+    if (c.addressSpace != 0) {
+        GTEST_SKIP() << "the address sanitizer reserves far more address space than any limit";
+    }
+#endif
+    context_.work = work_;
+    ColourScheme own = DefaultColourScheme();
+    own.colours[static_cast<std::size_t>(StyleClass::Comment)] = 255;
+    context_.page = PageOf(demo_, DefaultColourScheme());
+    context_.ownSchemePage = PageOf(demo_, own);
+    context_.rtf = RtfOf(demo_, DefaultColourScheme());
+    if (const std::optional<std::string> reason = c.setUp(context_)) GTEST_SKIP() << *reason;
+    const bool hadSettings = fs::exists(fs::symlink_status(work_ / "Tintwell.prefs"));
+
+    RunOptions options;
+    options.addressSpace = c.addressSpace;
+    options.fileSize = c.fileSize;
+    const RunResult result = Run(c.arguments, options);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.err, c.err);
+    c.check(context_, result);
+    EXPECT_EQ(fs::exists(fs::symlink_status(work_ / "Tintwell.prefs")), hadSettings);
+    for (const std::string& name : FolderEntries(work_)) {
+        EXPECT_NE(name.front(), '.') << "a temporary file was left: " << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileBatchTest, ::testing::ValuesIn(HostileCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tintwell

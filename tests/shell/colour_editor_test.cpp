@@ -20,9 +20,9 @@
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
+#include "toolkit/toolkit.h"
 #include "ui/colour_editor.h"
 #include "ui/shell.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
@@ -35,9 +35,6 @@ using test::PressButton;
 using test::ReadBytes;
 using test::SeenMessageBox;
 using test::WriteBytes;
-
-constexpr int kOkButton = 10;
-constexpr int kFontButton = 20;
 
 // Every pixel of swatch image styleClass: frame black, inside the colour.
 ::testing::AssertionResult SwatchShows(const std::function<std::uint32_t(int, int)>& pixel,
@@ -60,7 +57,8 @@ constexpr int kFontButton = 20;
 }
 ::testing::AssertionResult LabelShows(int styleClass, std::uint32_t colour) {
     return SwatchShows(
-        [styleClass](int x, int y) { return ImageLabelPixel(200 + styleClass, x, y); }, colour);
+        [styleClass](int x, int y) { return ImageLabelPixel(SwatchLabelOf(styleClass), x, y); },
+        colour);
 }
 
 Event ControlEvent(int number) {
@@ -146,7 +144,6 @@ TEST_F(ColourEditorTest, WindowHoldsItsControlsInPlaceAndOrder) {
         bool visible = true;
         std::vector<std::string>
             order;  // kind, geometry and text of each control in creation order
-        std::vector<std::string> texts;
     } seen;
     RunProgram([&] {
         seen.title = WindowTitle(kEditorWindow);
@@ -173,9 +170,6 @@ TEST_F(ColourEditorTest, WindowHoldsItsControlsInPlaceAndOrder) {
                                  std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
                                  std::to_string(r.height()) + (text == "..." ? " ..." : ""));
         }
-        seen.texts = {ControlText(kOkButton), ControlText(kFontButton)};
-        for (int i = 0; i < kStyleClassCount; ++i)
-            seen.texts.push_back(ControlText(300 + i));
     });
 
     EXPECT_EQ(seen.title, "Tintwell");
@@ -190,10 +184,6 @@ TEST_F(ColourEditorTest, WindowHoldsItsControlsInPlaceAndOrder) {
         order.push_back("label 10," + y + " 120x20");
     }
     EXPECT_EQ(seen.order, order);
-    std::vector<std::string> texts{"de17", "de18"};
-    for (int i = 0; i < kStyleClassCount; ++i)
-        texts.push_back("de" + std::to_string(19 + i) + ":");
-    EXPECT_EQ(seen.texts, texts);
 }
 
 TEST_F(ColourEditorTest, OpenedFromTheIdeSchemeShowsTheOwnColoursAndTellsAfterOk) {
@@ -209,8 +199,8 @@ TEST_F(ColourEditorTest, OpenedFromTheIdeSchemeShowsTheOwnColoursAndTellsAfterOk
     RunProgram([&] {
         useOwnStyleAtStart = Settings().useOwnStyle;
         PostEvent(CommandEvent(kOwnSchemeCommand));
-        PostEvent(ControlEvent(kFontButton));
-        PostEvent(ControlEvent(kOkButton));
+        PostEvent(ControlEvent(kEditorFontButton));
+        PostEvent(ControlEvent(kEditorOkButton));
         // The font dialog is a moment inside the editor to look at it.
         AnswerNextModal([&](QWidget* dialog) {
             ownSwatches = LabelShows(0, kOwnBackground) && LabelShows(4, kOwnComment) &&
@@ -247,7 +237,7 @@ TEST_F(ColourEditorTest, OkAtOnceFromTheOwnSchemeSavesWithoutMessage) {
     bool mainEnabled = false;
     RunProgram([&] {
         PostEvent(CommandEvent(kOwnSchemeCommand));
-        PostEvent(ControlEvent(kOkButton));
+        PostEvent(ControlEvent(kEditorOkButton));
         // No message may come; the Open dialog that follows is a moment to look at the state.
         PostEvent(CommandEvent(kOpenCommand));
         AnswerNextModal([&](QWidget* dialog) {
@@ -274,10 +264,10 @@ TEST_F(ColourEditorTest, ChosenColourShowsInTheSwatchAtOnceAndInTheViewAfterOk) 
     std::int32_t savedAfterOk = -1;
     RunProgram([&] {
         PostEvent(CommandEvent(kOwnSchemeCommand));
-        PostEvent(ControlEvent(100 + 4));  // Comment: cancelled
-        PostEvent(ControlEvent(100 + 0));  // Background: chosen
-        PostEvent(ControlEvent(kFontButton));
-        PostEvent(ControlEvent(kOkButton));
+        PostEvent(ControlEvent(ColourButtonOf(4)));  // Comment: cancelled
+        PostEvent(ControlEvent(ColourButtonOf(0)));  // Background: chosen
+        PostEvent(ControlEvent(kEditorFontButton));
+        PostEvent(ControlEvent(kEditorOkButton));
         PostEvent(CommandEvent(kOpenCommand));
         AnswerNextModal(CancelDialog());
         AnswerNextModal(PickColour(kChosen));
@@ -325,8 +315,8 @@ TEST_F(ColourEditorTest, FontOfTenAndAHalfPointsIsStoredAsTen) {
     QFont preset;
     RunProgram([&] {
         PostEvent(CommandEvent(kOwnSchemeCommand));
-        PostEvent(ControlEvent(kFontButton));
-        PostEvent(ControlEvent(kOkButton));
+        PostEvent(ControlEvent(kEditorFontButton));
+        PostEvent(ControlEvent(kEditorOkButton));
         AnswerNextModal(PickFontWithFraction("DejaVu Sans Mono", 10.5, &preset));
     });
     EXPECT_EQ(preset.pointSize(), 10);
@@ -341,8 +331,8 @@ TEST_F(ColourEditorTest, CancelledFontDialogChangesNothing) {
     WriteSettings(1);
     RunProgram([&] {
         PostEvent(CommandEvent(kOwnSchemeCommand));
-        PostEvent(ControlEvent(kFontButton));
-        PostEvent(ControlEvent(kOkButton));
+        PostEvent(ControlEvent(kEditorFontButton));
+        PostEvent(ControlEvent(kEditorOkButton));
         AnswerNextModal(CancelDialog());
     });
     EXPECT_EQ(Settings().scheme.fontName, "Courier");
@@ -358,12 +348,12 @@ TEST_F(ColourEditorTest, CloseRequestsAndOtherEventsDoNotLeaveTheEditor) {
         PostEvent({EventKind::Close, kEditorWindow});
         PostEvent({EventKind::Close, kMainWindow});
         PostEvent(CommandEvent(kQuitCommand));
-        PostEvent(ControlEvent(kChooserButton));
-        PostEvent(ControlEvent(kFontButton));
-        PostEvent(ControlEvent(kOkButton));
+        PostEvent(ControlEvent(kChooserOkButton));
+        PostEvent(ControlEvent(kEditorFontButton));
+        PostEvent(ControlEvent(kEditorOkButton));
         PostEvent(CommandEvent(kOpenCommand));
         AnswerNextModal([&](QWidget* dialog) {
-            editorStillOpen = IsWindowVisible(kEditorWindow) && Shell().quitRequested == 0;
+            editorStillOpen = IsWindowVisible(kEditorWindow) && !Shell().quitRequested;
             CancelDialog()(dialog);
         });
         AnswerNextModal([&](QWidget* dialog) {

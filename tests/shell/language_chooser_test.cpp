@@ -18,9 +18,9 @@
 #include "settings/settings_store.h"
 #include "tests/shell/program_driver.h"
 #include "tests/support/test_files.h"
+#include "toolkit/toolkit.h"
 #include "ui/language_chooser.h"
 #include "ui/shell.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
 namespace {
@@ -41,12 +41,12 @@ std::string LanguageText(const std::string& prefix) {
 // Everything a language puts on the screen, in one comparable list.
 std::vector<std::string> ScreenTexts() {
     std::vector<std::string> texts = MenuTitles();
-    for (int item : {1, 2, 3, 10, 11, 20, 21})
+    for (int item : test::kMenuItems)
         texts.push_back(MenuItemText(item));
-    for (int control : {10, 20, kChooserButton})
+    for (int control : {kEditorOkButton, kEditorFontButton, kChooserOkButton})
         texts.push_back(ControlText(control));
     for (int i = 0; i < kStyleClassCount; ++i)
-        texts.push_back(ControlText(300 + i));
+        texts.push_back(ControlText(ClassNameLabelOf(i)));
     texts.push_back(WindowTitle(kChooserWindow));
     return texts;
 }
@@ -125,7 +125,7 @@ TEST_F(LanguageChooserTest, ListsTheLanguageFilesOnceInListingOrder) {
             WriteBytes(work_ / "Language" / "Added.txt", LanguageText("ad"));
             PostEvent({EventKind::Command, kChooserCommand});
         },
-        [] { ClickButton(kChooserButton); },
+        [] { ClickButton(kChooserOkButton); },
         [&] { afterApply = ComboEntries(kLanguageList); },
     });
 
@@ -159,7 +159,7 @@ TEST_F(LanguageChooserTest, ButtonAppliesTheChosenLanguageEverywhere) {
         [&] {
             mainDisabledWhileOpen = !IsWindowEnabled(kMainWindow);
             chooserShown = IsWindowVisible(kChooserWindow);
-            ClickButton(kChooserButton);  // the language in use, once more
+            ClickButton(kChooserOkButton);  // the language in use, once more
         },
         [&] {
             asmAfterSameLanguage = MenuItemChecked(kAsmCommand);
@@ -168,7 +168,7 @@ TEST_F(LanguageChooserTest, ButtonAppliesTheChosenLanguageEverywhere) {
         },
         [&] {
             SetComboText(kLanguageList, "english");  // matched without regard to case
-            ClickButton(kChooserButton);
+            ClickButton(kChooserOkButton);
         },
         [&] {
             english = ScreenTexts();
@@ -204,7 +204,7 @@ TEST_F(LanguageChooserTest, LanguageDeletedAfterStartUpChangesNothing) {
         [&] {
             fs::remove(work_ / "Language" / "English.txt");
             SetComboText(kLanguageList, "English");
-            ClickButton(kChooserButton);
+            ClickButton(kChooserOkButton);
         },
         [&] {
             after = ScreenTexts();

@@ -8,19 +8,22 @@
 //     EXPECT_EQ(RunProgram(std::move(script), options), 0);
 //
 // Steps are played one per turn of the timer: an action while no modal dialog is open, an
-// answer on the modal dialog that is open. A run that stalls fails the test and is ended, so
-// that a fault never hangs it. Needs the offscreen platform (or a display).
+// answer on the modal dialog that is open. A run whose next step does not come within 15 s
+// fails the test and is ended, so that a fault never hangs it. Needs the offscreen platform (or a
+// display).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -31,10 +34,15 @@
 
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
-#include "ui/shell.h"
 #include "toolkit/toolkit.h"
+#include "ui/shell.h"
 
 namespace tintwell::test {
+
+// The main window's menu items in the order of the menu.
+inline constexpr int kMenuItems[] = {kOpenCommand,      kSaveHtmlCommand,  kQuitCommand,
+                                     kOwnSchemeCommand, kIdeSchemeCommand, kAsmCommand,
+                                     kChooserCommand};
 
 // The steps of one run, in the order they are played.
 class Script {
@@ -119,28 +127,29 @@ inline int RunProgram(Script script, const RunOptions& options = {}) {
         ADD_FAILURE() << "no GUI application";
         return -1;
     }
-    constexpr int kMaxTicks = 6000;  // 30 s
+    // A run stalls when its next step (or, after the last one, the end) does not come in time.
+    constexpr std::chrono::seconds kStepDeadline(15);
+    QDeadlineTimer deadline(kStepDeadline);
     std::deque<Script::Step>& steps = script.steps;
     bool started = !options.afterStartUp;
-    int ticks = 0;
     QPointer<QTimer> timer = new QTimer(qApp);  // goes with the application at the latest
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, timer, [&] {
-        if (++ticks > kMaxTicks) {
+        if (deadline.hasExpired()) {
             ADD_FAILURE() << "the program stalled with " << steps.size() << " steps left";
             steps.clear();
             ClearModalAnswers();
             detail::CloseModalDialog();
             // OK leaves the colour editor's loop, which ignores close requests.
-            PostEvent({EventKind::Control, 10});
-            Shell().quitRequested = 1;
+            PostEvent({EventKind::Control, kEditorOkButton});
+            Shell().quitRequested = true;
             PostEvent({EventKind::Close, kMainWindow});
             timer->stop();
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
-        started = started ||
-                  (WindowExists(kChooserWindow) && !ControlText(10).empty() && modal == nullptr);
+        started = started || (WindowExists(kChooserWindow) &&
+                              !ControlText(kEditorOkButton).empty() && modal == nullptr);
         if (!started) return;
         const bool answerDue = !steps.empty() && steps.front().modal;
         if (steps.empty() || (modal != nullptr) != answerDue) {
@@ -158,6 +167,7 @@ inline int RunProgram(Script script, const RunOptions& options = {}) {
         }
         Script::Step step = std::move(steps.front());
         steps.pop_front();
+        deadline.setRemainingTime(kStepDeadline);
         if (step.modal) {
             step.answer(modal);
         } else {
@@ -179,9 +189,8 @@ inline int RunProgram(Script script, const RunOptions& options = {}) {
 // lands in the fresh folder too); the previous one comes back and the folder goes after.
 class ProgramTest : public ::testing::Test {
   protected:
-    explicit ProgramTest(std::string_view prefix) : folder_(prefix) {
+    explicit ProgramTest(std::string_view prefix) : folder_(prefix, "work") {
         std::filesystem::create_directories(work_ / "Language");
-        std::filesystem::current_path(work_);
     }
     void TearDown() override { ClearModalAnswers(); }
 
@@ -189,8 +198,8 @@ class ProgramTest : public ::testing::Test {
     WorkingFolder folder_;
 
   protected:
-    const std::filesystem::path root_ = folder_.path();
-    const std::filesystem::path work_ = root_ / "work";
+    const std::filesystem::path root_ = folder_.root();
+    const std::filesystem::path work_ = folder_.path();
 };
 
 }  // namespace tintwell::test

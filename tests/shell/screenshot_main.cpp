@@ -1,6 +1,7 @@
 // Runs the desktop program on one file, closes the information box, and saves a picture of the
 // main window: the tool behind scripts/screenshot.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QPixmap>
 #include <QTimer>
@@ -9,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/shell.h"
 #include "toolkit/toolkit.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -36,18 +37,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool saved = false;
-    int quietTicks = 0;
+    // Start-up's question and the load's information box are closed; once the view shows the
+    // file and no box is open, the window is saved. Nothing of that in 30 s ends the run.
+    const QDeadlineTimer deadline(30000);
     auto* timer = new QTimer(qApp);
-    timer->setInterval(50);
+    timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [&] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             dialog->done(0);
-            quietTicks = 0;
             return;
         }
-        // A few quiet turns after the box, so that the view has been laid out and painted.
-        if (++quietTicks < 10) return;
-        if (QWidget* window = MainWindowWidget()) saved = window->grab().save(out, "PNG");
+        const bool shown = !tintwell::ViewText(tintwell::kViewControl).empty();
+        if (!shown && !deadline.hasExpired()) return;
+        QWidget* window = MainWindowWidget();
+        if (shown && window != nullptr) saved = window->grab().save(out, "PNG");
         timer->stop();
         tintwell::PostEvent({tintwell::EventKind::Close, tintwell::kMainWindow});
     });

@@ -2,13 +2,14 @@
 // real windows, menus and dialogs under the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QUrl>
 
 #include <filesystem>
@@ -24,8 +25,8 @@
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
-#include "ui/shell.h"
 #include "toolkit/toolkit.h"
+#include "ui/shell.h"
 
 namespace tintwell {
 namespace {
@@ -77,10 +78,18 @@ std::uint32_t ClassColour(StyleClass styleClass) {
     return Settings().scheme.colours[static_cast<std::size_t>(styleClass)];
 }
 
+// The view of a window: the scrolling widget on its client area, or null.
+QAbstractScrollArea* ViewWidget(QWidget* window) {
+    auto* main = qobject_cast<QMainWindow*>(window);
+    if (main == nullptr || main->centralWidget() == nullptr) return nullptr;
+    return main->centralWidget()->findChild<QAbstractScrollArea*>(QString(),
+                                                                  Qt::FindDirectChildrenOnly);
+}
+
 // The main window's widget: the one that holds the view (the editor's title is "Tintwell" too).
 QWidget* MainWindowWidget() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->findChild<QTextEdit*>() != nullptr) return window;
+        if (ViewWidget(window) != nullptr) return window;
     }
     return nullptr;
 }
@@ -88,7 +97,7 @@ QWidget* MainWindowWidget() {
 // Where the view sits in the main window.
 QRect ViewGeometry() {
     QWidget* window = MainWindowWidget();
-    return window != nullptr ? window->findChild<QTextEdit*>()->geometry() : QRect();
+    return window != nullptr ? ViewWidget(window)->geometry() : QRect();
 }
 
 TEST_F(ShellTest, MissingLanguageFileShowsTheFixedErrorAndWritesNothing) {
@@ -115,7 +124,6 @@ TEST_F(ShellTest, StartsWithoutFileOnAnEmptyViewInTheSchemeColours) {
     std::string text = "unset";
     std::uint32_t background = 0;
     std::string font;
-    std::vector<std::string> menus;
     Script script;
     script
         .Then([&] {
@@ -123,7 +131,6 @@ TEST_F(ShellTest, StartsWithoutFileOnAnEmptyViewInTheSchemeColours) {
             text = ViewText(kViewControl);
             background = ViewBackground(kViewControl);
             font = ViewFontName(kViewControl);
-            menus = MenuTitles();
         })
         .Quit();
 
@@ -132,30 +139,31 @@ TEST_F(ShellTest, StartsWithoutFileOnAnEmptyViewInTheSchemeColours) {
     EXPECT_EQ(text, "");
     EXPECT_EQ(background, 1193046u);
     EXPECT_EQ(font, "Courier");
-    EXPECT_EQ(menus, (std::vector<std::string>{L(9), L(13)}));
 }
 
-TEST_F(ShellTest, BuildsTheMenuFromTheLanguageWithTheSchemeCheckMark) {
-    WriteOwnSettings();
-    std::vector<std::string> texts;
-    bool ownChecked = false;
-    bool ideChecked = true;
-    Script script;
-    script
-        .Then([&] {
-            for (int item : {1, 2, 3, 10, 11, 20, 21})
-                texts.push_back(MenuItemText(item));
-            ownChecked = MenuItemChecked(kOwnSchemeCommand);
-            ideChecked = MenuItemChecked(kIdeSchemeCommand);
-        })
-        .Quit();
+// The menu's texts are walked by the language chooser's tests; here, its check marks.
+TEST_F(ShellTest, StartsWithTheCheckMarkOnTheSchemeInForce) {
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "own scheme" : "IDE scheme");
+        WriteBytes("Tintwell.prefs", std::string("[Style]\r\nMyStyle = ") + (own ? "1" : "0"));
+        WriteIdeSettings();
+        bool ownChecked = !own;
+        bool ideChecked = own;
+        bool asmChecked = true;
+        Script script;
+        script
+            .Then([&] {
+                ownChecked = MenuItemChecked(kOwnSchemeCommand);
+                ideChecked = MenuItemChecked(kIdeSchemeCommand);
+                asmChecked = MenuItemChecked(kAsmCommand);
+            })
+            .Quit();
 
-    EXPECT_EQ(Run({}, script), 0);
-    ASSERT_FALSE(L(10).empty()) << "the shipped German texts are missing";
-    EXPECT_EQ(texts,
-              (std::vector<std::string>{L(10), L(11), L(12), L(14) + "...", L(15), L(16), L(39)}));
-    EXPECT_TRUE(ownChecked);
-    EXPECT_FALSE(ideChecked);
+        EXPECT_EQ(Run({}, script), 0);
+        EXPECT_EQ(ownChecked, own);
+        EXPECT_EQ(ideChecked, !own);
+        EXPECT_FALSE(asmChecked);
+    }
 }
 
 TEST_F(ShellTest, StartsWithAFileArgumentAndShowsItColoured) {
@@ -181,8 +189,8 @@ TEST_F(ShellTest, StartsWithAFileArgumentAndShowsItColoured) {
 
     EXPECT_EQ(Run({"start.zt"}, script), 0);
     EXPECT_EQ(titleDuringBox, "Tintwell - start.zt");
-    EXPECT_EQ(box.title, L(0));
-    EXPECT_EQ(box.text, L(1));
+    EXPECT_EQ(box.title, L(Text::InformationTitle));
+    EXPECT_EQ(box.text, L(Text::FileLoaded));
     EXPECT_EQ(box.icon, QMessageBox::NoIcon);
     EXPECT_TRUE(asmChecked);
     EXPECT_EQ(text, "If x = 1 ; {note}\n  Debug \"a\\b\"\nEndIf\n; EnableAsm\n");
@@ -205,8 +213,8 @@ TEST_F(ShellTest, AMissingFileArgumentReportsTheErrorAndKeepsTheName) {
     script.AnswerBox(&box).Then([&] { title = WindowTitle(kMainWindow); }).Quit();
 
     EXPECT_EQ(Run({"missing.zt"}, script), 0);
-    EXPECT_EQ(box.title, L(3));
-    EXPECT_EQ(box.text, L(4));
+    EXPECT_EQ(box.title, L(Text::ErrorTitle));
+    EXPECT_EQ(box.text, L(Text::FileNotOpened));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(title, "Tintwell");
     EXPECT_EQ(Documents().currentFile, "missing.zt");
@@ -247,15 +255,15 @@ TEST_F(ShellTest, OpenLoadsTheChosenFileAndAFailedOpenKeepsEverything) {
         .Quit();
 
     EXPECT_EQ(Run({"first.zt"}, script), 0);
-    EXPECT_EQ(dialogTitle, L(33));
-    EXPECT_EQ(loaded.text, L(1));
+    EXPECT_EQ(dialogTitle, L(Text::OpenDialogTitle));
+    EXPECT_EQ(loaded.text, L(Text::FileLoaded));
     EXPECT_EQ(afterOpen.title, "Tintwell - second.zt");
     EXPECT_EQ(afterOpen.file, second);
     EXPECT_EQ(afterOpen.text, "Procedure Go()\nEndProcedure\n");
     EXPECT_FALSE(afterOpen.asm_);
 
-    EXPECT_EQ(failed.title, L(3));
-    EXPECT_EQ(failed.text, L(4));
+    EXPECT_EQ(failed.title, L(Text::ErrorTitle));
+    EXPECT_EQ(failed.text, L(Text::FileNotOpened));
     EXPECT_EQ(failed.icon, QMessageBox::Critical);
     EXPECT_EQ(afterFailure.title, afterOpen.title);
     EXPECT_EQ(afterFailure.file, afterOpen.file);
@@ -315,8 +323,8 @@ TEST_F(ShellTest, IdeSchemeItemLoadsTheIdeFileAndSaysSo) {
         .Quit();
 
     EXPECT_EQ(Run({}, script), 0);
-    EXPECT_EQ(first.title, L(0));
-    EXPECT_EQ(first.text, L(15) + " " + L(38));
+    EXPECT_EQ(first.title, L(Text::InformationTitle));
+    EXPECT_EQ(first.text, L(Text::IdeScheme) + " " + L(Text::SchemeInUse));
     EXPECT_EQ(first.icon, QMessageBox::NoIcon);
     EXPECT_EQ(second.text, first.text);
     EXPECT_FALSE(ownChecked);
@@ -347,14 +355,37 @@ TEST_F(ShellTest, IdeSchemeItemWithoutIdeFileFallsBackToTheOwnScheme) {
         .Quit();
 
     EXPECT_EQ(Run({}, script), 0);
-    EXPECT_EQ(question.text, L(7));
+    EXPECT_EQ(question.text, L(Text::LocateIdeQuestion));
     EXPECT_EQ(question.icon, QMessageBox::Question);
-    EXPECT_EQ(result.title, L(0));
-    EXPECT_EQ(result.text, L(14) + " " + L(38));
+    EXPECT_EQ(result.title, L(Text::InformationTitle));
+    EXPECT_EQ(result.text, L(Text::OwnScheme) + " " + L(Text::SchemeInUse));
     EXPECT_TRUE(ownChecked);
     EXPECT_FALSE(ideChecked);
     EXPECT_EQ(background, 4660u);
     EXPECT_EQ(Settings().useOwnStyle, 1);
+}
+
+TEST_F(ShellTest, IdeSchemeItemFindsTheIdeFileInTheFolderTheUserChooses) {
+    WriteOwnSettings("BackgroundColor = 4660\r\n");
+    fs::create_directories(work_ / "ide");
+    WriteBytes(work_ / "ide" / "Zanthic.prefs", "[Editor]\r\nBackgroundColor = 255\r\n");
+    test::SeenMessageBox question;
+    std::string folderTitle;
+    std::uint32_t background = 0;
+    Script script;
+    script.Then([] { TriggerMenuItem(kIdeSchemeCommand); })
+        .AnswerBox(&question, QMessageBox::Yes)
+        .Answer(test::AcceptFolderDialog((work_ / "ide").string(), &folderTitle))
+        .AnswerBox(nullptr)
+        .Then([&] { background = ViewBackground(kViewControl); })
+        .Quit();
+
+    EXPECT_EQ(Run({}, script), 0);
+    EXPECT_EQ(question.title, L(Text::InformationTitle));
+    EXPECT_EQ(question.text, L(Text::LocateIdeQuestion));
+    EXPECT_EQ(folderTitle, L(Text::IdeFolderTitle));
+    EXPECT_EQ(background, 255u);
+    EXPECT_EQ(Settings().useOwnStyle, 0);
 }
 
 TEST_F(ShellTest, ToolbarButtonsDoWhatTheirItemsDo) {
@@ -370,9 +401,9 @@ TEST_F(ShellTest, ToolbarButtonsDoWhatTheirItemsDo) {
         .Then([] { ClickToolbarButton(kQuitCommand); });
 
     EXPECT_EQ(Run({"one.zt"}, script), 0);
-    EXPECT_EQ(openTitle, L(33));
-    EXPECT_EQ(box.text, L(1));
-    EXPECT_EQ(Shell().quitRequested, 1);
+    EXPECT_EQ(openTitle, L(Text::OpenDialogTitle));
+    EXPECT_EQ(box.text, L(Text::FileLoaded));
+    EXPECT_TRUE(Shell().quitRequested);
     EXPECT_TRUE(fs::exists("Tintwell.prefs"));
 }
 
@@ -396,7 +427,7 @@ TEST_F(ShellTest, SaveButtonShowsTheSaveDialogLikeItsItem) {
         .Quit();
 
     EXPECT_EQ(Run({"one.zt"}, script), 0);
-    EXPECT_EQ(fromItem, L(36));
+    EXPECT_EQ(fromItem, L(Text::SaveHtmlDialogTitle));
     EXPECT_EQ(fromButton, fromItem);
 }
 
@@ -494,7 +525,7 @@ TEST_F(ShellTest, WithoutTheEditorWindowItemTenLeavesTheMainWindowEnabled) {
     EXPECT_EQ(Run({}, script), 0);
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(ownChecked);
-    EXPECT_EQ(box.text, L(14) + " " + L(38));
+    EXPECT_EQ(box.text, L(Text::OwnScheme) + " " + L(Text::SchemeInUse));
     EXPECT_EQ(Settings().useOwnStyle, 1);
 }
 
@@ -541,8 +572,8 @@ TEST_F(ShellTest, AFileDroppedOnTheWindowOpensLikeOpen) {
         .Quit();
 
     EXPECT_EQ(Run({}, script), 0);
-    EXPECT_EQ(loaded.text, L(1));
-    EXPECT_EQ(failed.text, L(4));
+    EXPECT_EQ(loaded.text, L(Text::FileLoaded));
+    EXPECT_EQ(failed.text, L(Text::FileNotOpened));
     EXPECT_EQ(title, "Tintwell - dropped.zt");
     EXPECT_EQ(Documents().currentFile, (work_ / "dropped.zt").string());
 }

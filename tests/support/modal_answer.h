@@ -22,8 +22,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDeadlineTimer>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -36,6 +36,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "toolkit/toolkit.h"
@@ -67,9 +68,12 @@ struct Pending {
     std::function<void(QWidget*)> answer;
     std::shared_ptr<ModalAnswer> result;
     int timeoutMs = 5000;
-    bool started = false;
-    QElapsedTimer waited;
+    std::optional<QDeadlineTimer> deadline;  // set once it is the next answer
 };
+
+// How long a dialog may stay open after its answer, and how long one nobody expected may stay.
+constexpr int kClosingMs = 3000;
+constexpr int kUnexpectedMs = 5000;
 
 class ModalAnswerer {
   public:
@@ -80,7 +84,7 @@ class ModalAnswerer {
 
     std::shared_ptr<ModalAnswer> Add(std::function<void(QWidget*)> answer, int timeoutMs) {
         auto result = std::make_shared<ModalAnswer>();
-        pending_.push_back({std::move(answer), result, timeoutMs, false, {}});
+        pending_.push_back({std::move(answer), result, timeoutMs, std::nullopt});
         EnsureTimer();
         return result;
     }
@@ -101,36 +105,33 @@ class ModalAnswerer {
         QWidget* modal = QApplication::activeModalWidget();
         // The dialog just answered may still be closing; it is not the next one.
         if (modal != nullptr && modal == lastAnswered_ && modal->isVisible()) {
-            if (!stuck_.isValid()) stuck_.start();
-            if (stuck_.elapsed() < 3000) return;
+            if (!closing_) closing_ = QDeadlineTimer(kClosingMs);
+            if (!closing_->hasExpired()) return;
             // The answer did not close it: close it so the test goes on.
             ADD_FAILURE() << "a dialog stayed open after its answer: "
                           << Bytes(modal->windowTitle());
             Close(modal);
             return;
         }
-        stuck_.invalidate();
+        closing_.reset();
         if (pending_.empty()) {
             if (modal == nullptr || !modal->isVisible()) {
-                unexpected_.invalidate();
+                unexpected_.reset();
                 return;
             }
-            if (!unexpected_.isValid()) unexpected_.start();
-            if (unexpected_.elapsed() >= 5000) {
+            if (!unexpected_) unexpected_ = QDeadlineTimer(kUnexpectedMs);
+            if (unexpected_->hasExpired()) {
                 ADD_FAILURE() << "an unexpected dialog was open: " << Bytes(modal->windowTitle());
                 Close(modal);
-                unexpected_.invalidate();
+                unexpected_.reset();
             }
             return;
         }
-        unexpected_.invalidate();
+        unexpected_.reset();
         Pending& next = pending_.front();
-        if (!next.started) {
-            next.started = true;
-            next.waited.start();
-        }
+        if (!next.deadline) next.deadline = QDeadlineTimer(next.timeoutMs);
         if (modal == nullptr || !modal->isVisible()) {
-            if (next.waited.elapsed() >= next.timeoutMs) {
+            if (next.deadline->hasExpired()) {
                 next.result->timedOut = true;
                 pending_.pop_front();
             }
@@ -155,8 +156,8 @@ class ModalAnswerer {
     std::deque<Pending> pending_;
     QPointer<QTimer> timer_;
     QPointer<QWidget> lastAnswered_;
-    QElapsedTimer stuck_;
-    QElapsedTimer unexpected_;
+    std::optional<QDeadlineTimer> closing_;     // while the answered dialog is still open
+    std::optional<QDeadlineTimer> unexpected_;  // while a dialog nobody expected is open
 };
 
 }  // namespace detail
@@ -227,6 +228,24 @@ inline std::function<void(QWidget*)> AcceptFileDialog(const std::string& path) {
         }
         // QFileDialog::accept would refuse a missing file or enter a folder; done(Accepted) takes
         // the selection as it stands, as the user's typed name would be.
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+    };
+}
+
+// Answers a folder dialog as a user who went into the folder and confirmed it; an empty path
+// cancels. Entering the folder, rather than selecting its name from the parent, does not depend
+// on the dialog's listing having loaded.
+inline std::function<void(QWidget*)> AcceptFolderDialog(const std::string& folder,
+                                                        std::string* title = nullptr) {
+    return [folder, title](QWidget* widget) {
+        if (title != nullptr) *title = detail::Bytes(widget->windowTitle());
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr || folder.empty()) {
+            if (dialog == nullptr) ADD_FAILURE() << "a folder dialog was expected";
+            if (auto* other = qobject_cast<QDialog*>(widget)) other->reject();
+            return;
+        }
+        dialog->setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     };
 }

@@ -37,27 +37,51 @@ inline std::filesystem::path MakeTempFolder(std::string_view prefix) {
     }
 }
 
-// A fresh temporary folder as the working directory for the lifetime of the object (the
-// program's paths are relative to it); the previous one comes back and the folder goes after.
-class WorkingFolder {
+// A fresh temporary folder for the lifetime of the object; it goes with everything in it.
+class TempFolder {
   public:
-    explicit WorkingFolder(std::string_view prefix)
-        : previous_(std::filesystem::current_path()), folder_(MakeTempFolder(prefix)) {
-        std::filesystem::current_path(folder_);
-    }
-    ~WorkingFolder() {
+    explicit TempFolder(std::string_view prefix) : folder_(MakeTempFolder(prefix)) {}
+    ~TempFolder() {
         std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
         std::filesystem::remove_all(folder_, ignored);
     }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return folder_; }
 
   private:
-    std::filesystem::path previous_;
     std::filesystem::path folder_;
+};
+
+// A fresh temporary folder, or a folder `inner` made inside it, as the working directory for the
+// lifetime of the object (the program's paths are relative to it; with an inner folder, "..\"
+// stays inside the test's own space). The previous one comes back and the folder goes after.
+class WorkingFolder {
+  public:
+    explicit WorkingFolder(std::string_view prefix, std::string_view inner = {})
+        : previous_(std::filesystem::current_path()),
+          root_(prefix),
+          work_(inner.empty() ? root_.path() : root_.path() / inner) {
+        std::filesystem::create_directories(work_);
+        std::filesystem::current_path(work_);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+    // The working directory.
+    const std::filesystem::path& path() const { return work_; }
+    // The fresh folder that holds it (the same folder without an inner one).
+    const std::filesystem::path& root() const { return root_.path(); }
+
+  private:
+    std::filesystem::path previous_;
+    TempFolder root_;
+    std::filesystem::path work_;
 };
 
 }  // namespace tintwell::test

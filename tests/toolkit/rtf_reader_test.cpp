@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -311,6 +312,28 @@ TEST(RtfReader, ColourTableAndFormatsRunsAcrossGroups) {
     EXPECT_TRUE(content.formats[content.runs[3].format].autoColour) << "no such table entry";
 }
 
+TEST(RtfReader, EscapedSemicolonBelongsToTheFontName) {
+    struct Case {
+        std::string rtf;
+        std::map<int, std::string> names;
+    };
+    const Case cases[] = {
+        {"{\\rtf1{\\fonttbl{\\f0\\fmodern DejaVu Sans Mono\\'3bBitstream;}}x}",
+         {{0, "DejaVu Sans Mono;Bitstream"}}},
+        {"{\\rtf1{\\fonttbl{\\f0 First;}{\\f1 Second\\'3B\\'3bpart;}}x}",
+         {{0, "First"}, {1, "Second;;part"}}},
+        // Without groups round the entries, a literal ";" is what ends each one.
+        {"{\\rtf1{\\fonttbl\\f0 One;\\f1 Two\\'3bThree;}x}", {{0, "One"}, {1, "Two;Three"}}},
+        {"{\\rtf1{\\fonttbl{\\f2 \\'3b;}}x}", {{2, ";"}}},
+    };
+    for (const Case& c : cases) {
+        RtfReader reader;
+        reader.Feed(reinterpret_cast<const std::uint8_t*>(c.rtf.data()), c.rtf.size());
+        EXPECT_EQ(reader.Content().fontNames, c.names) << c.rtf;
+        EXPECT_EQ(reader.Content().text, "x") << c.rtf;
+    }
+}
+
 TEST(RtfReader, MalformedInputNeverFails) {
     const std::string deep = std::string(100000, '{') + "x" + std::string(100000, '}');
     struct Case {
@@ -374,6 +397,33 @@ TEST(RtfReader, RandomTokenSoupIsReadInAnyChunking) {
         }
         pieces.Finish();
         ASSERT_EQ(whole.Content().text, pieces.Content().text) << rtf;
+        // Taken away chunk by chunk, the text and each character's format come out the same.
+        RtfReader taken;
+        std::string text;
+        std::vector<std::size_t> formatOf;
+        std::string piece;
+        std::vector<RtfRun> runs;
+        for (std::size_t i = 0; i <= rtf.size(); ++i) {
+            if (i < rtf.size()) {
+                taken.Feed(reinterpret_cast<const std::uint8_t*>(rtf.data()) + i, 1);
+            } else {
+                taken.Finish();
+            }
+            taken.TakeText(piece, runs);
+            text += piece;
+            for (const RtfRun& run : runs)
+                formatOf.insert(formatOf.end(), run.length, run.format);
+        }
+        ASSERT_EQ(text, whole.Content().text) << rtf;
+        ASSERT_EQ(formatOf.size(), text.size());
+        std::size_t at = 0;
+        for (const RtfRun& run : whole.Content().runs) {
+            for (std::size_t k = 0; k < run.length; ++k, ++at) {
+                ASSERT_EQ(taken.Content().formats[formatOf[at]],
+                          whole.Content().formats[run.format])
+                    << rtf;
+            }
+        }
         std::size_t covered = 0;
         for (const RtfRun& run : whole.Content().runs) {
             ASSERT_EQ(run.start, covered);

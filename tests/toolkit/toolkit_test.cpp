@@ -6,7 +6,6 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -14,10 +13,10 @@
 #include <QUrl>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/event_wait.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "tests/toolkit/toolkit_test_support.h"
@@ -43,14 +42,6 @@ QMainWindow* WindowWidget(const std::string& title) {
         }
     }
     return nullptr;
-}
-
-// Runs Qt's event processing for a while, for things that arrive from timers.
-void ProcessFor(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 std::vector<Event> Drain() {
@@ -161,7 +152,10 @@ TEST_F(ToolkitTest, InnerSizeCountsTheMenuBar) {
     AddMenuItem(1, "Open");
     QMainWindow* window = WindowWidget("Main");
     ASSERT_NE(window, nullptr);
-    ProcessFor(20);
+    // The menu bar takes its place once Qt has laid the window out again.
+    test::ProcessEventsUntil([&] {
+        return window->menuBar()->height() + window->centralWidget()->height() == window->height();
+    });
     EXPECT_EQ(WindowInnerWidth(kMainWindow), 400);
     EXPECT_EQ(WindowInnerHeight(kMainWindow), 300);
     EXPECT_EQ(window->menuBar()->height(), StandardMenuBarHeight());
@@ -174,8 +168,7 @@ TEST_F(ToolkitTest, MessageHookSeesSizeChanges) {
         if (sizeChanged) resized.push_back(window);
     });
     WindowWidget("Main")->resize(500, 350);
-    ProcessFor(20);
-    ASSERT_FALSE(resized.empty());
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return !resized.empty(); }));
     EXPECT_EQ(resized.front(), kMainWindow);
     EXPECT_EQ(WindowInnerWidth(kMainWindow), 500);
 }
@@ -274,7 +267,8 @@ TEST_F(ToolkitTest, DroppedFileReachesTheHandler) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(WindowWidget("Main"), &drop);
-    ProcessFor(20);
+    // The handler runs once the drag has finished, from the event loop.
+    EXPECT_TRUE(test::ProcessEventsUntil([&] { return !dropped.empty(); }));
     EXPECT_EQ(dropped, "/tmp/some file.zt");
 }
 
@@ -304,9 +298,10 @@ TEST_F(ToolkitTest, YesNoQuestionReportsTheButton) {
 }
 
 TEST_F(ToolkitTest, FileDialogsTakeFilterStartAndAnswer) {
-    const std::filesystem::path folder = test::MakeTempFolder("tintwell-dialogs");
+    const test::TempFolder temp("tintwell-dialogs");
+    const std::filesystem::path& folder = temp.path();
     const std::string file = (folder / "one.zt").string();
-    std::ofstream(file) << "x";
+    test::WriteBytes(file, "x");
 
     QStringList filters;
     QString directory;
@@ -331,7 +326,6 @@ TEST_F(ToolkitTest, FileDialogsTakeFilterStartAndAnswer) {
 
     AnswerNextModal(AcceptFileDialog(folder.string()));
     EXPECT_EQ(ChooseFolder("Folder"), folder.string() + "/");
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ToolkitTest, ColourDialogGivesTheColourOrMinusOne) {
@@ -361,8 +355,7 @@ TEST_F(ToolkitTest, FontDialogGivesFaceAndSizeInTenths) {
 
 TEST_F(ToolkitTest, ModalAnswerGivesUpWhenNoDialogComes) {
     auto answer = AnswerNextModal(CancelDialog(), 50);
-    ProcessFor(200);
-    EXPECT_TRUE(answer->timedOut);
+    EXPECT_TRUE(test::ProcessEventsUntil([&] { return answer->timedOut; }));
     EXPECT_FALSE(answer->done);
     // The next answer still finds its dialog.
     SeenMessageBox seen;

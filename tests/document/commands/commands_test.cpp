@@ -8,9 +8,14 @@
 
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
+#include "document/commands/open_command.h"
+#include "document/commands/program_numbers.h"
+#include "document/commands/render_view.h"
+#include "document/commands/save_html_command.h"
 #include "document/html_export.h"
 #include "document/rtf_render.h"
 #include "document/source_document.h"
+#include "platform/files.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
 #include "tests/document/document_test_support.h"
@@ -54,7 +59,7 @@ class Commands : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         static int argc = 1;
-        static char name[] = "tintwell_document_tests";
+        static char name[] = "tintwell_document_commands_tests";
         static char* argv[] = {name, nullptr};
         ready_ = InitToolkit(argc, argv);
         if (!ready_) return;
@@ -63,7 +68,7 @@ class Commands : public ::testing::Test {
             OpenWindow(kMainWindow, 0, 0, 640, 480, "Tintwell", kWindowNormal, 0);
             CreateMenu(kMainWindow);
             AddMenuTitle("Options");
-            AddMenuItem(kAsmMenuItem, "Assembler");
+            AddMenuItem(kAsmCommand, "Assembler");
             CreateRichTextView(kMainWindow, kViewControl, 0, 0, 640, 400);
         }
     }
@@ -82,7 +87,7 @@ class Commands : public ::testing::Test {
         Settings().scheme = DefaultColourScheme();
         Documents().document.reset();
         Documents().currentFile.clear();
-        SetMenuItemChecked(kAsmMenuItem, false);
+        SetMenuItemChecked(kAsmCommand, false);
         SetWindowTitle(kMainWindow, "Tintwell");
         folder_ = test::MakeTempFolder("tintwell-commands");
     }
@@ -130,7 +135,7 @@ TEST_F(Commands, LoadingShowsTheColouredTextTitleAndInformation) {
     ASSERT_TRUE(Documents().document.has_value());
     EXPECT_EQ(testing::SourceText(*Documents().document), text);
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - first.zt");
-    EXPECT_TRUE(MenuItemChecked(kAsmMenuItem));
+    EXPECT_TRUE(MenuItemChecked(kAsmCommand));
     EXPECT_EQ(ViewText(kViewControl), testing::WithoutCrAndZero(text));
 
     // The keyword is bold in its class colour, the comment in its own.
@@ -145,37 +150,37 @@ TEST_F(Commands, LoadingShowsTheColouredTextTitleAndInformation) {
 }
 
 TEST_F(Commands, MissingFileWithoutDocumentKeepsTheStateAndReportsAnError) {
-    SetMenuItemChecked(kAsmMenuItem, true);
+    SetMenuItemChecked(kAsmCommand, true);
     Settings().scheme.colours[0] = 0x00C0FFEE;
     const SeenMessageBox seen = Load((folder_ / "missing.zt").string(), false);
     ExpectError(seen, "L4");
     EXPECT_FALSE(Documents().document.has_value());
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell");
-    EXPECT_TRUE(MenuItemChecked(kAsmMenuItem));
+    EXPECT_TRUE(MenuItemChecked(kAsmCommand));
     EXPECT_EQ(ViewBackground(kViewControl), 0x00C0FFEEu);  // the view was refreshed all the same
 }
 
 TEST_F(Commands, MissingFileKeepsThePreviousDocumentOnScreen) {
     Load(Write("kept.zt", "Debug 1\n"));
-    SetMenuItemChecked(kAsmMenuItem, true);
+    SetMenuItemChecked(kAsmCommand, true);
     const SeenMessageBox seen = Load((folder_ / "missing.zt").string(), false);
     ExpectError(seen, "L4");
     ASSERT_TRUE(Documents().document.has_value());
     EXPECT_EQ(testing::SourceText(*Documents().document), "Debug 1\n");
     EXPECT_EQ(ViewText(kViewControl), "Debug 1\n");
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - kept.zt");
-    EXPECT_TRUE(MenuItemChecked(kAsmMenuItem));
+    EXPECT_TRUE(MenuItemChecked(kAsmCommand));
 }
 
 TEST_F(Commands, EmptyFileLoadsAsAnEmptyDocument) {
     Load(Write("full.zt", "Debug 1\n; enableasm\n"));
-    ASSERT_TRUE(MenuItemChecked(kAsmMenuItem));
+    ASSERT_TRUE(MenuItemChecked(kAsmCommand));
     const SeenMessageBox seen = Load(Write("empty.zt", ""));
     ExpectInformation(seen, "L1");
     ASSERT_TRUE(Documents().document.has_value());
     EXPECT_EQ(Documents().document->sourceBytes.size(), 1u);
     EXPECT_EQ(Documents().document->styleBytes.size(), 1u);
-    EXPECT_FALSE(MenuItemChecked(kAsmMenuItem));
+    EXPECT_FALSE(MenuItemChecked(kAsmCommand));
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - empty.zt");
     EXPECT_EQ(ViewText(kViewControl), "");
 }
@@ -318,13 +323,35 @@ TEST_F(Commands, ExportToAFolderThatDoesNotExistReportsAnErrorAndWritesNothing) 
     EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
 }
 
-TEST_F(Commands, ExportOnAFullDiskReportsAnError) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device here";
-    Load(Write("demo.zt", "Debug 1\n"));
+TEST_F(Commands, ExportOnAFullDiskReportsAnErrorAndKeepsTheOldPage) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text += "Debug 1 ; x\r\n";
+    Load(Write("demo.zt", text));
+    const std::string target = Write("demo.html", "old page");
     SeenMessageBox box;
     AnswerNextModal(PressButton(QMessageBox::Ok, &box));
-    ExportHtml("/dev/full");
+    {
+        testing::FileSizeLimit full(1 << 20);
+        if (!full.active()) GTEST_SKIP() << "file sizes cannot be limited here";
+        ExportHtml(target);
+    }
     ExpectError(box, "L6");
+    EXPECT_EQ(testing::ReadFileBytes(target), "old page");
+}
+
+TEST_F(Commands, ExportFailingAtItsLastStepReportsAnErrorAndKeepsTheOldPage) {
+    Load(Write("demo.zt", "Debug 1\r\n"));
+    const std::string target = Write("demo.html", "old page");
+    SeenMessageBox box;
+    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    SetAtomicWriteHookForTesting([](const std::string&, const std::string&) { return false; });
+    ExportHtml(target);
+    SetAtomicWriteHookForTesting({});
+    ExpectError(box, "L6");
+    EXPECT_EQ(testing::ReadFileBytes(target), "old page");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2)
+        << "no temporary file is left beside the page";
 }
 
 TEST_F(Commands, SaveProposesTheNameAndWritesTheChosenFile) {
@@ -344,7 +371,7 @@ TEST_F(Commands, SaveProposesTheNameAndWritesTheChosenFile) {
     EXPECT_EQ(dialog.filters[0].toStdString(), "L37 (*.html)");
     ExpectInformation(box, "L5");
     EXPECT_EQ(testing::ReadFileBytes(target),
-              BuildHtmlPage(*Documents().document, Settings().scheme));
+              BuildHtmlPage(*Documents().document, Settings().scheme, "demo.zt"));
 }
 
 TEST_F(Commands, SaveWithoutDocumentWritesHeadAndEndOnly) {
@@ -357,7 +384,9 @@ TEST_F(Commands, SaveWithoutDocumentWritesHeadAndEndOnly) {
     SaveHtmlCommand();
     ExpectInformation(box, "L5");
     EXPECT_EQ(testing::ReadFileBytes(target),
-              "<body bgcolor=FFFFDF>\r\n<pre><font face=\"Courier\"size=2></pre>");
+              "<meta charset=windows-1252><title>failed.zt</title>\r\n"
+              "<body bgcolor=FFFFDF text=000000>\r\n"
+              "<pre><font face=\"Courier\"size=2></font></pre>");
 }
 
 TEST_F(Commands, SaveWithoutCurrentFileShowsNoDialog) {
@@ -374,6 +403,13 @@ TEST_F(Commands, CancelledSaveWritesNothing) {
     SaveHtmlCommand();
     EXPECT_TRUE(answered->done);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "demo.html"));
+}
+
+TEST(StreamChunk, CallbackOutsideAStreamInReportsTheEnd) {
+    std::uint8_t buffer[4] = {};
+    std::int32_t count = -7;
+    EXPECT_EQ(StreamRtfChunk(0, buffer, 4, &count), 1u);
+    EXPECT_EQ(count, -7);
 }
 
 }  // namespace

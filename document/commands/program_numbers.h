@@ -1,0 +1,42 @@
+// The program's own numbers for its windows, their controls and the menu items. The toolkit
+// takes them as plain numbers; what each one is, is written here. The lowest users are the
+// document commands (the main window, its view and the assembler item), hence this folder.
+#pragma once
+
+namespace tintwell {
+
+// Windows.
+inline constexpr int kMainWindow = 1;
+inline constexpr int kEditorWindow = 2;   // the colour scheme editor
+inline constexpr int kChooserWindow = 3;  // the language chooser
+
+// Controls: unique across all windows.
+inline constexpr int kViewControl = 1;  // the main window's rich-text view
+inline constexpr int kEditorOkButton = 10;
+inline constexpr int kEditorFontButton = 20;
+inline constexpr int kFirstColourButton = 100;    // + style class: opens the colour dialog
+inline constexpr int kFirstSwatchLabel = 200;     // + style class: shows the class's swatch
+inline constexpr int kFirstClassNameLabel = 300;  // + style class: names the class
+inline constexpr int kLanguageList = 500;
+inline constexpr int kChooserOkButton = 501;
+
+constexpr int ColourButtonOf(int styleClass) {
+    return kFirstColourButton + styleClass;
+}
+constexpr int SwatchLabelOf(int styleClass) {
+    return kFirstSwatchLabel + styleClass;
+}
+constexpr int ClassNameLabelOf(int styleClass) {
+    return kFirstClassNameLabel + styleClass;
+}
+
+// Menu items of the main window; toolbar buttons 1 to 3 carry the numbers of items 1 to 3.
+inline constexpr int kOpenCommand = 1;
+inline constexpr int kSaveHtmlCommand = 2;
+inline constexpr int kQuitCommand = 3;
+inline constexpr int kOwnSchemeCommand = 10;  // opens the colour scheme editor
+inline constexpr int kIdeSchemeCommand = 11;
+inline constexpr int kAsmCommand = 20;  // its check mark is the assembler option
+inline constexpr int kChooserCommand = 21;
+
+}  // namespace tintwell

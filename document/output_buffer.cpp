@@ -1,0 +1,77 @@
+// The writers' shared input policy and output buffer.
+#include "document/output_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace tintwell::writer_detail {
+namespace {
+
+// Pieces handed to a sink: large enough that writing costs few calls, small enough to stay cheap.
+constexpr std::size_t kSinkPiece = std::size_t{1} << 20;
+// An in-memory buffer is made usable in steps of this size, so that only what is written gets
+// touched of a generous first reservation.
+constexpr std::size_t kGrowStep = std::size_t{1} << 20;
+
+}  // namespace
+
+WrittenText::WrittenText(const SourceDocument& document) {
+    const std::vector<std::uint8_t>& source = document.sourceBytes;
+    size_ = source.empty() || source.back() != 0 ? source.size() : source.size() - 1;
+    bytes_ = source.data();
+    if (document.styleBytes.size() >= size_) {
+        styles_ = document.styleBytes.data();
+        return;
+    }
+    paddedStyles_.assign(size_, 0);
+    std::copy(document.styleBytes.begin(), document.styleBytes.end(), paddedStyles_.begin());
+    styles_ = paddedStyles_.data();
+}
+
+OutputBuffer::OutputBuffer(std::size_t firstCapacity) {
+    buffer_.reserve(firstCapacity);
+}
+
+OutputBuffer::OutputBuffer(Sink sink) : sink_(std::move(sink)) {
+    buffer_.resize(kSinkPiece);
+}
+
+char* OutputBuffer::Room(std::size_t count) {
+    if (buffer_.size() - used_ < count) {
+        if (sink_ && used_ > 0) {
+            if (!sinkFailed_ && !sink_(std::string_view(buffer_.data(), used_))) {
+                sinkFailed_ = true;
+            }
+            used_ = 0;
+        }
+        if (buffer_.size() - used_ < count) {
+            // Up to a step of what is reserved anyway, but no more than asked beyond it.
+            const std::size_t reserved = buffer_.capacity() - used_;
+            buffer_.resize(used_ + std::max(count, std::min(kGrowStep, reserved)));
+        }
+    }
+    return buffer_.data() + used_;
+}
+
+void OutputBuffer::Put(std::string_view bytes) {
+    char* out = Room(bytes.size());
+    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+    Commit(out + bytes.size());
+}
+
+bool OutputBuffer::Finish() {
+    if (sink_ && used_ > 0 && !sinkFailed_) {
+        if (!sink_(std::string_view(buffer_.data(), used_))) sinkFailed_ = true;
+    }
+    used_ = 0;
+    return !sinkFailed_;
+}
+
+std::string OutputBuffer::TakeText() {
+    buffer_.resize(used_);
+    used_ = 0;
+    return std::move(buffer_);
+}
+
+}  // namespace tintwell::writer_detail

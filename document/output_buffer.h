@@ -1,0 +1,108 @@
+// What the RTF and HTML writers share: the text and style bytes a document is written from,
+// short output fragments copied as fixed blocks, and the buffer the output is built in.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/source_document.h"
+
+namespace tintwell::writer_detail {
+
+// The bytes a writer writes, under one policy for every document, well formed or not: the text is
+// every source byte except a final zero byte (a document whose last byte is not zero is written
+// whole, so nothing is lost); style bytes missing at the end read as 0 (unassigned, drawn as
+// NormalText) and style bytes beyond the text are ignored.
+class WrittenText {
+  public:
+    explicit WrittenText(const SourceDocument& document);
+    WrittenText(const WrittenText&) = delete;
+    WrittenText& operator=(const WrittenText&) = delete;
+
+    const std::uint8_t* bytes() const { return bytes_; }
+    const std::uint8_t* styles() const { return styles_; }
+    std::size_t size() const { return size_; }
+
+  private:
+    const std::uint8_t* bytes_ = nullptr;
+    const std::uint8_t* styles_ = nullptr;
+    std::size_t size_ = 0;
+    std::vector<std::uint8_t> paddedStyles_;  // only for style bytes shorter than the text
+};
+
+// Every fragment is copied as a whole block of its capacity, so a writer's room for one position
+// counts the full blocks, not the fragments' sizes.
+template <std::size_t Capacity>
+struct Fragment {
+    char bytes[Capacity];
+    std::uint8_t size;
+};
+using CharFragment = Fragment<8>;
+
+template <std::size_t Capacity>
+constexpr Fragment<Capacity> MakeFragment(std::string_view text) {
+    Fragment<Capacity> fragment{};
+    for (std::size_t i = 0; i < text.size() && i < Capacity; ++i)
+        fragment.bytes[i] = text[i];
+    fragment.size = static_cast<std::uint8_t>(text.size());
+    return fragment;
+}
+
+// Each byte as itself; the writers replace the bytes they escape.
+constexpr std::array<CharFragment, 256> IdentityFragments() {
+    std::array<CharFragment, 256> fragments{};
+    for (std::size_t b = 0; b < fragments.size(); ++b) {
+        fragments[b].bytes[0] = static_cast<char>(b);
+        fragments[b].size = 1;
+    }
+    return fragments;
+}
+
+// Copies the fragment's whole block to out (which must have room for it) and returns the end of
+// the fragment's bytes.
+template <std::size_t Capacity>
+inline char* Emit(char* out, const Fragment<Capacity>& fragment) {
+    std::memcpy(out, fragment.bytes, Capacity);
+    return out + fragment.size;
+}
+
+// The buffer a writer fills through a raw pointer: either the whole text in memory, or a piece of
+// bounded size that is handed to a sink whenever it is full, so that a file is written without
+// ever holding all of it. Writers ask for room, write up to that much at the returned position
+// and hand the new end back with Commit.
+class OutputBuffer {
+  public:
+    using Sink = std::function<bool(std::string_view)>;
+
+    // Builds the whole text in memory; firstCapacity is reserved at once.
+    explicit OutputBuffer(std::size_t firstCapacity);
+    // Hands the text to sink in pieces; a sink that returns false gets nothing more.
+    explicit OutputBuffer(Sink sink);
+
+    // At least count bytes writable from the returned position.
+    char* Room(std::size_t count);
+    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+    void Put(std::string_view bytes);
+
+    // Hands the rest to the sink; false when any piece was refused.
+    bool Finish();
+    // The whole text of an in-memory buffer.
+    std::string TakeText();
+
+  private:
+    Sink sink_;
+    bool sinkFailed_ = false;
+    std::string buffer_;
+    std::size_t used_ = 0;
+};
+
+// Source bytes are written in blocks of this many, with one room check per block.
+inline constexpr std::size_t kBlockBytes = 4096;
+
+}  // namespace tintwell::writer_detail

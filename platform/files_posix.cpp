@@ -1,0 +1,392 @@
+// The file functions' POSIX calls: opening without blocking on FIFOs and devices, writing through
+// to what is not a regular file, temporary files held by a lock, folder listing.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/files_system.h"
+
+namespace tintwell::os {
+
+namespace {
+
+// How long a write to a FIFO waits for a reader to open it (a reader started beside the writer
+// may come a moment later); after that the write fails rather than hang.
+constexpr auto kFifoReaderWait = std::chrono::seconds(2);
+// A temporary file unchanged for this long while a process of its writer's id runs belongs to
+// another process that took over the id; a live writer's file is held and never this old unheld.
+constexpr std::time_t kLeftoverAgeSeconds = 10 * 60;
+
+int Descriptor(Handle file) {
+    return static_cast<int>(file);
+}
+
+// The descriptor that names like "/dev/stdout" and "/proc/self/fd/1" stand for: writing to it
+// directly keeps its position and mode (a shell's ">>" appends), where opening the name anew would
+// not, and a pipe or terminal behind it has no path to open.
+std::optional<int> StandardStreamName(const std::string& path) {
+    if (path == "/dev/stdin") return 0;
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    for (const char* folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        const std::string_view prefix(folder);
+        if (!path.starts_with(prefix) || path.size() == prefix.size() ||
+            path.size() > prefix.size() + 9) {
+            continue;
+        }
+        int number = 0;
+        for (char c : std::string_view(path).substr(prefix.size())) {
+            if (c < '0' || c > '9') return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        return number;
+    }
+    return std::nullopt;
+}
+
+WriteTarget Refused() {
+    return {};
+}
+
+WriteTarget WriteThroughTo(int fd) {
+    // Written like any stream from here on: blocking, so that a full pipe waits for its reader.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+        ::close(fd);
+        return Refused();
+    }
+    WriteTarget target;
+    target.kind = WriteTarget::WriteThrough;
+    target.handle = fd;
+    return target;
+}
+
+WriteTarget StreamTarget(int number) {
+    const int fd = ::fcntl(number, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return Refused();
+    return WriteThroughTo(fd);
+}
+
+// Opens what is not a regular file for writing. A FIFO without a reader cannot be opened without
+// blocking; it gets a short while for one to come.
+WriteTarget OpenSpecialFile(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + kFifoReaderWait;
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat info {};
+            if (::fstat(fd, &info) != 0) {
+                ::close(fd);
+                return Refused();
+            }
+            if (S_ISREG(info.st_mode)) {
+                // It became a regular file since it was looked at: replace it as one.
+                ::close(fd);
+                WriteTarget target;
+                target.kind = WriteTarget::Regular;
+                target.file = path;
+                target.mode = static_cast<std::uint32_t>(info.st_mode & 07777);
+                return target;
+            }
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+                ::close(fd);
+                return Refused();
+            }
+            return WriteThroughTo(fd);
+        }
+        struct stat info {};
+        if (errno != ENXIO || ::stat(path.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            return Refused();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
+}
+
+// What a folder held when this process last read it, for the search of leftovers: the names that
+// may be temporary files, and the folder's change time as this process left it. Another process's
+// change shows as a new time and the folder is read again (one within the same tick of the clock
+// may be missed, which only puts a clean-up off to a later write). So a run writing many files
+// into one folder reads it once, not once per file.
+struct KnownFolder {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    std::vector<std::string> names;
+};
+
+struct KnownFolders {
+    std::mutex mutex;
+    std::unordered_map<std::string, KnownFolder> folders;
+};
+
+KnownFolders& Known() {
+    static KnownFolders known;
+    return known;
+}
+
+bool SameState(const KnownFolder& known, const struct stat& info) {
+    return known.device == info.st_dev && known.inode == info.st_ino &&
+           known.changed.tv_sec == info.st_mtim.tv_sec &&
+           known.changed.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+// After this process changed folder: what is known of it stays true, less a name removed.
+void NoteOwnChange(const std::string& folder, std::string_view removed = {}) {
+    KnownFolders& known = Known();
+    const std::lock_guard<std::mutex> lock(known.mutex);
+    const auto it = known.folders.find(folder);
+    if (it == known.folders.end()) return;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || info.st_ino != it->second.inode ||
+        info.st_dev != it->second.device) {
+        known.folders.erase(it);
+        return;
+    }
+    it->second.changed = info.st_mtim;
+    if (!removed.empty()) std::erase(it->second.names, removed);
+}
+
+}  // namespace
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+Handle OpenRegularFile(const std::string& path, bool forWriting, std::uint64_t& size) {
+    // Non-blocking, so that a FIFO put where a file was expected cannot hold the open; the type is
+    // then checked on what was opened, not on what the name meant a moment before.
+    const int fd =
+        ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return kNoHandle;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return kNoHandle;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    return fd;
+}
+
+std::int64_t ReadSome(Handle file, void* buffer, std::size_t count) {
+    for (;;) {
+        const ssize_t got = ::read(Descriptor(file), buffer, count);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+bool WriteAll(Handle file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(Descriptor(file), bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A stream set non-blocking by its owner: wait until it takes more.
+            pollfd ready{Descriptor(file), POLLOUT, 0};
+            if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return false;
+            continue;
+        }
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool FlushToDisk(Handle file) {
+    return ::fsync(Descriptor(file)) == 0;
+}
+
+bool Close(Handle file) {
+    return ::close(Descriptor(file)) == 0;
+}
+
+WriteTarget OpenWriteTarget(const std::string& path) {
+    // Symbolic links are followed here, one at a time, so that a link stays a link, a link to a
+    // file not yet there names the file to create, and a link to a stream's name reaches it.
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (const auto stream = StandardStreamName(current)) return StreamTarget(*stream);
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno != ENOENT) return Refused();
+            WriteTarget target;
+            target.kind = WriteTarget::Missing;
+            target.file = current;
+            return target;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1,
+                             '\0');
+            const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+            if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) return Refused();
+            link.resize(static_cast<std::size_t>(length));
+            if (link.front() != '/') {
+                const std::size_t cut = current.find_last_of('/');
+                if (cut != std::string::npos) link = current.substr(0, cut + 1) + link;
+            }
+            current = std::move(link);
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) return Refused();
+        if (!S_ISREG(info.st_mode)) return OpenSpecialFile(current);
+        // A file the user may not write keeps its protection: a rename would bypass it.
+        if (::faccessat(AT_FDCWD, current.c_str(), W_OK, AT_EACCESS) != 0) return Refused();
+        WriteTarget target;
+        target.kind = WriteTarget::Regular;
+        target.file = current;
+        target.mode = static_cast<std::uint32_t>(info.st_mode & 07777);
+        return target;
+    }
+    return Refused();  // a loop of links
+}
+
+CreateResult CreateTemporaryFile(const std::string& path, const WriteTarget& target,
+                                 Handle& handle) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST ? CreateResult::Taken : CreateResult::Failed;
+    // The lock marks the file as a live writer's until the descriptor closes, even when the
+    // process dies. A file system without locks is left to the process id and age rules.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+        ::close(fd);  // another write is about to remove it as a leftover
+        return CreateResult::Taken;
+    }
+    struct stat opened {
+    }, named{};
+    if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 ||
+        opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+        ::close(fd);  // removed as a leftover before the lock: the name is free again
+        return CreateResult::Taken;
+    }
+    if (target.kind == WriteTarget::Regular) ::fchmod(fd, static_cast<mode_t>(target.mode));
+    handle = fd;
+    return CreateResult::Made;
+}
+
+bool RenameOver(const std::string& from, const std::string& to, bool durable) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    const std::string folder = FolderOf(to);
+    NoteOwnChange(folder);
+    if (durable) {
+        // Makes the rename itself durable; a folder that cannot be flushed is no failure of ours.
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    return true;
+}
+
+void RemoveFile(const std::string& path) {
+    if (::unlink(path.c_str()) == 0) NoteOwnChange(FolderOf(path));
+}
+
+void RemoveLeftover(const std::string& path, bool writerGone) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+    if (fd < 0) return;
+    struct stat opened {};
+    const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    const bool old = regular && std::time(nullptr) - opened.st_mtime > kLeftoverAgeSeconds;
+    if (regular && (writerGone || old)) {
+        // A live writer holds the lock. Without lock support only a gone writer's file goes.
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        struct stat named {};
+        if ((locked || (writerGone && errno != EWOULDBLOCK)) &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
+            named.st_dev == opened.st_dev && ::unlink(path.c_str()) == 0) {
+            const std::size_t cut = path.find_last_of('/');
+            NoteOwnChange(FolderOf(path), cut == std::string::npos
+                                              ? std::string_view(path)
+                                              : std::string_view(path).substr(cut + 1));
+        }
+    }
+    ::close(fd);
+}
+
+std::uint64_t CurrentProcessId() {
+    return static_cast<std::uint64_t>(::getpid());
+}
+
+bool ProcessMayBeRunning(std::uint64_t processId) {
+    const auto pid = static_cast<pid_t>(processId);
+    if (pid <= 0 || static_cast<std::uint64_t>(pid) != processId) return false;
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+std::vector<std::string> NamesBeginningWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return names;
+    KnownFolders& known = Known();
+    const std::lock_guard<std::mutex> lock(known.mutex);
+    try {
+        if (known.folders.size() > 256) known.folders.clear();  // a bound on what is kept
+        KnownFolder& entry = known.folders[folder];
+        if (!SameState(entry, info)) {
+            entry = KnownFolder{info.st_dev, info.st_ino, info.st_mtim, {}};
+            if (DIR* dir = ::opendir(folder.c_str())) {
+                while (const dirent* found = ::readdir(dir)) {
+                    if (found->d_name[0] == '.' && std::strstr(found->d_name, ".tmp") != nullptr) {
+                        entry.names.emplace_back(found->d_name);
+                    }
+                }
+                ::closedir(dir);
+            }
+        }
+        for (const std::string& name : entry.names) {
+            if (name.starts_with(prefix)) names.push_back(name);
+        }
+    } catch (...) {
+        known.folders.erase(folder);  // out of memory: read it again next time
+    }
+    return names;
+}
+
+std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    try {
+        const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name(entry->d_name);
+            if (name == "." || name == "..") continue;
+            bool isFolder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat info {};
+                isFolder =
+                    ::stat((prefix + entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            }
+            entries.push_back({std::string(name), isFolder});
+        }
+    } catch (...) {
+        // Out of memory: the names found so far.
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+void UseBinaryStandardStreams() {}
+
+}  // namespace tintwell::os

@@ -1,0 +1,26 @@
+// Window 1, the main window: its menu from the language table, the toolbar, the view and the
+// view's layout, and files dropped on it.
+#pragma once
+
+#include "settings/settings_store.h"
+
+namespace tintwell {
+
+// Opens window 1 at the configured geometry (maximised when it says so) with its menu, toolbar
+// and view, and hooks the size handler and the drop handler. False when the window cannot be
+// opened; nothing else is built then.
+bool OpenMainWindow(const WindowGeometry& geometry);
+
+// Unhooks the handlers OpenMainWindow set, before the toolkit shuts down.
+void UnhookMainWindow();
+
+// Menu 1 of the main window from the language table, replacing any menu 1; check mark on item
+// 10 while the own scheme is in force, else on item 11. Item 20 starts unchecked. The main
+// window's part of applying a language.
+void BuildMenu();
+
+// Places the view below the toolbar, filling the inner area under the menu bar. Width and
+// height never go below 0 (a minimised window reports a tiny inner size).
+void LayoutView(int innerWidth, int innerHeight);
+
+}  // namespace tintwell
