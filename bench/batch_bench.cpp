@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/zanthic_generator.h"
+#include "tests/support/zanthic_generator.h"
 
 extern char** environ;
 

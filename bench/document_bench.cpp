@@ -6,11 +6,11 @@
 #include <string>
 #include <utility>
 
-#include "bench/zanthic_generator.h"
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "document/html_export.h"
 #include "document/rtf_render.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {

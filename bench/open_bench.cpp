@@ -15,10 +15,10 @@
 #include <map>
 #include <string>
 
-#include "bench/zanthic_generator.h"
 #include "core/keyword_tables.h"
 #include "document/commands/open_command.h"
 #include "document/source_document.h"
+#include "tests/support/zanthic_generator.h"
 #include "ui/main_window.h"
 #include "ui/shell.h"
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/zanthic_generator.h"
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "core/source_document.h"
 #include "core/style_classes.h"
 #include "document/commands/program_numbers.h"
 #include "document/rtf_render.h"
+#include "tests/support/zanthic_generator.h"
 #include "toolkit/rtf_reader.h"
 #include "toolkit/toolkit.h"
 

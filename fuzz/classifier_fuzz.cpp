@@ -1,4 +1,4 @@
-// libFuzzer target for the classifier: same bytes as the plain reference, valid style bytes,
+// libFuzzer target for the classifier: same bytes as the stepwise rules, valid style bytes,
 // untouched trailing byte, stable passes.
 #include <cstdint>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "core/classifier.h"
+#include "core/classifier_stepwise.h"
 #include "core/keyword_tables.h"
-#include "tests/core/reference_classifier.h"
 
 namespace {
 
@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tintwell::ClassifySource(document, asmEnabled);
     Check(document.styleBytes == first);
 
-    // The plain reference, over fresh style bytes and over what the other option left.
+    // The stepwise rules, over fresh style bytes and over what the other option left.
     tintwell::SourceDocument expected = document;
     expected.styleBytes.assign(expected.sourceBytes.size(), 0);
-    tintwell::reference::ReferenceClassify(expected, asmEnabled);
+    tintwell::ClassifySourceStepwise(expected, asmEnabled);
     Check(expected.styleBytes == first);
     tintwell::ClassifySource(document, !asmEnabled);
-    tintwell::reference::ReferenceClassify(expected, !asmEnabled);
+    tintwell::ClassifySourceStepwise(expected, !asmEnabled);
     Check(expected.styleBytes == document.styleBytes);
     return 0;
 }

@@ -67,16 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Input input = Split(data, size);
     SourceDocument document = MakeSourceDocument(input.source);
     ClassifySource(document, input.asmEnabled);
-    const std::string shown = testing::WithoutCrAndZero(input.source);
+    const std::string shown = tintwell::testing::WithoutCrAndZero(input.source);
 
     for (const RtfAudience audience : {RtfAudience::View, RtfAudience::OtherPrograms}) {
         const bool others = audience == RtfAudience::OtherPrograms;
         const auto read =
-            testing::ReadThroughToolkit(BuildRtfText(document, input.scheme, audience));
+            tintwell::testing::ReadThroughToolkit(BuildRtfText(document, input.scheme, audience));
         Check(read.has_value());
         Check(read->content.text == shown);
         std::size_t at = 0;
-        for (const testing::ReadChar& c : read->chars) {
+        for (const tintwell::testing::ReadChar& c : read->chars) {
             while (input.source[at] == '\r' || input.source[at] == '\0')
                 ++at;
             const std::uint8_t style = document.styleBytes[at];

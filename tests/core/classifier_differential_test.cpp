@@ -1,57 +1,33 @@
-// ClassifySource against the plain reference classifier on random and generated texts.
+// The fast ClassifySource against the stepwise rules on random and generated texts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "bench/zanthic_generator.h"
 #include "core/char_classes.h"
 #include "core/classifier.h"
+#include "core/classifier_stepwise.h"
 #include "core/keyword_tables.h"
-#include "tests/core/reference_classifier.h"
+#include "tests/support/style_notation.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {
 
-// The first differing position with the bytes around it, escaped.
-std::string FirstDifference(const SourceDocument& document, const std::vector<std::uint8_t>& want,
-                            const std::vector<std::uint8_t>& got) {
-    std::size_t i = 0;
-    while (i < want.size() && want[i] == got[i])
-        ++i;
-    if (i == want.size()) return "no difference";
-    std::ostringstream out;
-    out << "first difference at " << i << " of " << want.size() << ": expected " << int{want[i]}
-        << ", got " << int{got[i]} << "\n  context:";
-    const std::size_t from = i < 24 ? 0 : i - 24;
-    const std::size_t to = std::min(want.size(), i + 8);
-    for (std::size_t k = from; k < to; ++k) {
-        const std::uint8_t b = document.sourceBytes[k];
-        out << (k == i ? " [" : " ");
-        if (b >= 33 && b < 127)
-            out << static_cast<char>(b);
-        else
-            out << "\\x" << std::hex << int{b} << std::dec;
-        out << '=' << int{want[k]} << '/' << int{got[k]} << (k == i ? "]" : "");
-    }
-    return out.str();
-}
-
-// Classifies `text` with both classifiers: asm on, asm off, then on and off again over the same
+// Classifies `text` with both passes: asm on, asm off, then on and off again over the same
 // style bytes, so that paint left by an earlier pass is covered too.
-void ExpectSameAsReference(const std::string& text, const std::string& what) {
+void ExpectSameAsStepwise(const std::string& text, const std::string& what) {
     SourceDocument fast = MakeSourceDocument(text);
     SourceDocument plain = MakeSourceDocument(text);
     int pass = 0;
     for (bool asmEnabled : {true, false, false, true, true, false}) {
         ClassifySource(fast, asmEnabled);
-        reference::ReferenceClassify(plain, asmEnabled);
-        ASSERT_EQ(plain.styleBytes, fast.styleBytes)
+        ClassifySourceStepwise(plain, asmEnabled);
+        ASSERT_TRUE(plain.styleBytes == fast.styleBytes)
             << what << ", pass " << pass << " (asm " << (asmEnabled ? "on" : "off") << ")\n"
-            << FirstDifference(plain, plain.styleBytes, fast.styleBytes);
+            << test::DescribeStyleDifference(text, plain.styleBytes, fast.styleBytes);
         ++pass;
     }
     // A fresh document per option as well: the first pass over zero style bytes.
@@ -59,10 +35,10 @@ void ExpectSameAsReference(const std::string& text, const std::string& what) {
         SourceDocument fresh = MakeSourceDocument(text);
         SourceDocument expected = MakeSourceDocument(text);
         ClassifySource(fresh, asmEnabled);
-        reference::ReferenceClassify(expected, asmEnabled);
-        ASSERT_EQ(expected.styleBytes, fresh.styleBytes)
+        ClassifySourceStepwise(expected, asmEnabled);
+        ASSERT_TRUE(expected.styleBytes == fresh.styleBytes)
             << what << ", fresh (asm " << (asmEnabled ? "on" : "off") << ")\n"
-            << FirstDifference(expected, expected.styleBytes, fresh.styleBytes);
+            << test::DescribeStyleDifference(text, expected.styleBytes, fresh.styleBytes);
     }
 }
 
@@ -140,12 +116,12 @@ class ClassifierDifferentialTest : public ::testing::Test {
     static void SetUpTestSuite() { LoadKeywordTables(); }
 };
 
-TEST_F(ClassifierDifferentialTest, RandomShortTextsMatchReference) {
+TEST_F(ClassifierDifferentialTest, RandomShortTextsMatchStepwise) {
     for (std::uint32_t seed : {1u, 2u, 3u, 17u, 4242u}) {
         std::mt19937 random(seed);
         for (int round = 0; round < 400; ++round) {
             const std::string text = RandomText(random, 1 + random() % 64);
-            ExpectSameAsReference(
+            ExpectSameAsStepwise(
                 text, "seed " + std::to_string(seed) + ", round " + std::to_string(round));
             if (HasFatalFailure()) return;
         }
@@ -153,7 +129,7 @@ TEST_F(ClassifierDifferentialTest, RandomShortTextsMatchReference) {
 }
 
 // Longer texts reach the wide fast paths (runs of 16 bytes and more) and their ends.
-TEST_F(ClassifierDifferentialTest, RandomLongTextsMatchReference) {
+TEST_F(ClassifierDifferentialTest, RandomLongTextsMatchStepwise) {
     for (std::uint32_t seed : {5u, 6u, 7u}) {
         std::mt19937 random(seed);
         for (int round = 0; round < 20; ++round) {
@@ -162,7 +138,7 @@ TEST_F(ClassifierDifferentialTest, RandomLongTextsMatchReference) {
             text += std::string(random() % 70, ' ') + "x" + std::string(random() % 70, 'a') + "(;" +
                     std::string(random() % 70, '.') + "\n\"" + std::string(random() % 70, 'q') +
                     "'" + std::string(random() % 70, '9');
-            ExpectSameAsReference(
+            ExpectSameAsStepwise(
                 text, "seed " + std::to_string(seed) + ", long round " + std::to_string(round));
             if (HasFatalFailure()) return;
         }
@@ -170,26 +146,26 @@ TEST_F(ClassifierDifferentialTest, RandomLongTextsMatchReference) {
 }
 
 // Every cut of a short text: constructs left open at the trailing zero byte.
-TEST_F(ClassifierDifferentialTest, EveryPrefixMatchesReference) {
+TEST_F(ClassifierDifferentialTest, EveryPrefixMatchesStepwise) {
     const std::string text =
         "Procedure.l MyProc(*p.Point, x.l)\r\n  x.If = a.b\\c + #Max*2 ; note\r\nLbl_1: mov eax, "
         "1\n!nop\n  s$ = \"a;b\" + 'c' : y = .5e3 + 12abc(@q, ?r)\n*p = 0\nDefault:\n";
     for (std::size_t length = 0; length <= text.size(); ++length) {
-        ExpectSameAsReference(text.substr(0, length), "prefix " + std::to_string(length));
+        ExpectSameAsStepwise(text.substr(0, length), "prefix " + std::to_string(length));
         if (HasFatalFailure()) return;
     }
 }
 
-TEST_F(ClassifierDifferentialTest, GeneratedSourceMatchesReference) {
+TEST_F(ClassifierDifferentialTest, GeneratedSourceMatchesStepwise) {
     for (std::uint32_t seed : {1u, 2u, 99u, 123456u}) {
-        ExpectSameAsReference(GenerateZanthicSource(200000, seed),
-                              "generated, seed " + std::to_string(seed));
+        ExpectSameAsStepwise(GenerateZanthicSource(200000, seed),
+                             "generated, seed " + std::to_string(seed));
         if (HasFatalFailure()) return;
     }
 }
 
 // Generated source with random bytes spliced in, so the fast paths meet odd neighbours.
-TEST_F(ClassifierDifferentialTest, MutatedGeneratedSourceMatchesReference) {
+TEST_F(ClassifierDifferentialTest, MutatedGeneratedSourceMatchesStepwise) {
     std::mt19937 random(77);
     std::string text = GenerateZanthicSource(100000, 7);
     for (int round = 0; round < 10; ++round) {
@@ -197,7 +173,7 @@ TEST_F(ClassifierDifferentialTest, MutatedGeneratedSourceMatchesReference) {
             const std::size_t at = random() % text.size();
             text[at] = RandomText(random, 1)[0];
         }
-        ExpectSameAsReference(text, "mutated, round " + std::to_string(round));
+        ExpectSameAsStepwise(text, "mutated, round " + std::to_string(round));
         if (HasFatalFailure()) return;
     }
 }

@@ -1,72 +1,38 @@
-// The classifier's rules as a table of texts and their expected style bytes, plus invariants.
+// The classifier's rules as a table of texts in the style notation, walked through both the
+// fast pass and the stepwise rules, plus the invariants of repeated passes.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/classifier.h"
+#include "core/classifier_stepwise.h"
 #include "core/keyword_tables.h"
+#include "tests/support/style_notation.h"
 
 namespace tintwell {
 namespace {
 
+using namespace std::string_view_literals;
+
+enum class Asm { Off, On };
+
 struct ClassifierCase {
     const char* name;
-    std::string text;
-    bool asmEnabled;
-    const char* expected;  // style bytes per text byte; "13*21" is 21 times 13
+    Asm assembler;
+    // The text with the style bytes expected for each of its bytes; the trailing zero byte
+    // that loading adds is never painted.
+    std::string_view expected;
 };
 
-std::vector<int> ParseExpected(const std::string& notation) {
-    std::vector<int> values;
-    std::istringstream in(notation);
-    std::string item;
-    while (in >> item) {
-        const auto star = item.find('*');
-        const int value = std::stoi(item.substr(0, star));
-        const int count = star == std::string::npos ? 1 : std::stoi(item.substr(star + 1));
-        values.insert(values.end(), static_cast<std::size_t>(count), value);
-    }
-    return values;
-}
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c < 32 || c >= 127)
-            out += "\\x" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
-        else
-            out += static_cast<char>(c);
-    }
-    return out;
-}
-
-// One line per byte position from the first difference on, so the culprit is obvious.
-std::string Describe(const std::string& text, const std::vector<int>& expected,
-                     const std::vector<int>& actual) {
-    std::ostringstream out;
-    out << "text: \"" << Escaped(text) << "\"\n  pos byte   expected actual\n";
-    for (std::size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
-        const std::string byte = i < text.size() ? Escaped(text.substr(i, 1)) : "(end)";
-        const std::string want = i < expected.size() ? std::to_string(expected[i]) : "-";
-        const std::string got = i < actual.size() ? std::to_string(actual[i]) : "-";
-        out << "  " << i << "\t" << byte << "\t" << want << "\t" << got
-            << (want != got ? "   <<<" : "") << "\n";
-    }
-    return out.str();
-}
-
-std::vector<int> Classify(SourceDocument& document, bool asmEnabled) {
-    ClassifySource(document, asmEnabled);
-    return {document.styleBytes.begin(), document.styleBytes.end() - 1};
-}
+using Classify = void (*)(SourceDocument&, bool);
+struct Pass {
+    const char* name;
+    Classify classify;
+};
+constexpr Pass kPasses[] = {{"fast pass", ClassifySource},
+                            {"stepwise rules", ClassifySourceStepwise}};
 
 class ClassifierTest : public ::testing::TestWithParam<ClassifierCase> {
   protected:
@@ -75,113 +41,134 @@ class ClassifierTest : public ::testing::TestWithParam<ClassifierCase> {
 
 TEST_P(ClassifierTest, PaintsExpectedStyleBytes) {
     const ClassifierCase& c = GetParam();
-    SourceDocument document = MakeSourceDocument(c.text);
-    const std::vector<int> expected = ParseExpected(c.expected);
-    const std::vector<int> actual = Classify(document, c.asmEnabled);
-    EXPECT_EQ(expected, actual) << Describe(c.text, expected, actual);
-    EXPECT_EQ(document.styleBytes.back(), 0) << "the trailing zero byte is never painted";
+    const auto expected = test::ParseStyleNotation(c.expected);
+    ASSERT_TRUE(expected) << "malformed notation: " << c.expected;
+    for (const Pass& pass : kPasses) {
+        SourceDocument document = MakeSourceDocument(expected->text);
+        pass.classify(document, c.assembler == Asm::On);
+        const std::vector<std::uint8_t> actual(document.styleBytes.begin(),
+                                               document.styleBytes.end() - 1);
+        EXPECT_TRUE(expected->styles == actual)
+            << pass.name << "\n"
+            << test::DescribeStyleDifference(expected->text, expected->styles, actual)
+            << "  actual: " << test::FormatStyleNotation(expected->text, actual.data());
+        EXPECT_EQ(document.styleBytes.back(), 0) << pass.name << ": the zero byte gets no paint";
+    }
 }
 
 const ClassifierCase kWorkedExamples[] = {
-    {"KeywordOperatorNumberComment", "If a = 1 ; test\n", false, "67 67 0 0 0 8 0 7 0 4*6 0"},
-    {"TypeSuffixBeforeParenthesis", "Dim a.l(10)\n", false, "67 67 67 0 10 0 0 11 7 7 11 0"},
-    {"LabelBackslashConstant", "Start: x\\y = #Max\n", false, "6*6 0 13 0 13 0 8 0 5*4 0"},
-    {"StringAndCharacterConstant", "s$ = \"a;b\" + 'c'\n", false, "0 0 0 8 0 12*5 0 8 0 5*3 0"},
-    {"SharedWordsAsmOn", "and eax, 1\nx = a and b\n!mov eax, 1\n", true,
-     "2 2 2 0 0 0 0 11 0 7 0  0 0 8 0 0 0 67 67 67 0 0 0  2*11 0"},
-    {"SharedWordsAsmOff", "and eax, 1\nx = a and b\n!mov eax, 1\n", false,
-     "67 67 67 0 0 0 0 11 0 7 0  0 0 8 0 0 0 67 67 67 0 0 0  2*11 0"},
-    {"CallAfterDot", "x.Foo(1)\n", false, "10 0 13 13 13 11 7 11 0"},
-    {"QualifierOverPointer", "Procedure.l MyProc(*p.Point, x.l)\n", false,
-     "13*21 0 13*5 11 0 0 0 0 11 0"},
-    {"QualifierWithoutPointer", "Procedure.l MyProc(p.Point, x.l)\n", false,
-     "67*9 0 0 0 10*6 11 13 0 13*5 11 0 0 0 0 11 0"},
-    {"SuffixThenNumber", "x.f = 1.5\n", false, "0 0 0 0 8 0 7 7 7 0"},
+    {"KeywordOperatorNumberComment", Asm::Off, "{3+}If{0} a {8}={0} {7}1{0} {4}; test{0}\n"},
+    {"TypeSuffixBeforeParenthesis", Asm::Off, "{3+}Dim{0} {10}a{0}.l{11}({7}10{11}){0}\n"},
+    {"LabelBackslashConstant", Asm::Off, "{6}Start:{0} {13}x{0}\\{13}y{0} {8}={0} {5}#Max{0}\n"},
+    {"StringAndCharacterConstant", Asm::Off, "s$ {8}={0} {12}\"a;b\"{0} {8}+{0} {5}'c'{0}\n"},
+    {"SharedWordsAsmOn", Asm::On,
+     "{2}and{0} eax{11},{0} {7}1{0}\nx {8}={0} a {3+}and{0} b\n{2}!mov eax, 1{0}\n"},
+    {"SharedWordsAsmOff", Asm::Off,
+     "{3+}and{0} eax{11},{0} {7}1{0}\nx {8}={0} a {3+}and{0} b\n{2}!mov eax, 1{0}\n"},
+    {"CallAfterDot", Asm::Off, "{10}x{0}.{13}Foo{11}({7}1{11}){0}\n"},
+    {"QualifierOverPointer", Asm::Off,
+     "{13}Procedure.l MyProc(*p{0}.{13}Point{11},{0} x.l{11}){0}\n"},
+    {"QualifierWithoutPointer", Asm::Off,
+     "{3+}Procedure{0}.l {10}MyProc{11}({13}p{0}.{13}Point{11},{0} x.l{11}){0}\n"},
+    {"SuffixThenNumber", Asm::Off, "x.f {8}={0} {7}1.5{0}\n"},
 };
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, ClassifierTest, ::testing::ValuesIn(kWorkedExamples),
                          [](const auto& info) { return std::string(info.param.name); });
 
 const ClassifierCase kFurtherCases[] = {
     // The trailing zero byte closes the last line.
-    {"EmptyText", "", false, ""},
-    {"CommentWithoutLineEnd", "; c", false, "4 4 4"},
-    {"OpenStringAtEnd", "x = \"ab", false, "0 0 8 0 12 12 12"},
-    {"AsmLineAtEnd", "!nop", false, "2 2 2 2"},
-    {"LoneCrEndsNoLine", "a ; x\rb = 1\n", false, "0 0 4*9 0"},
-    {"CrLfLineEnds", "If x\r\n; c\r\n", false, "67 67 0 0 0 0 4*4 0"},
+    {"EmptyText", Asm::Off, ""},
+    {"CommentWithoutLineEnd", Asm::Off, "{4}; c"},
+    {"OpenStringAtEnd", Asm::Off, "x {8}={0} {12}\"ab"},
+    {"AsmLineAtEnd", Asm::Off, "{2}!nop"},
+    {"LoneCrEndsNoLine", Asm::Off, "a {4}; x\rb = 1{0}\n"},
+    {"CrLfLineEnds", Asm::Off, "{3+}If{0} x\r\n{4}; c\r{0}\n"},
     // Labels
-    {"BlankBeforeColon", "lbl :\n", false, "0*6"},
-    {"IndentedLabel", "  lbl:\n", false, "0*7"},
-    {"TabBeforeLabel", "\tlbl:\n", false, "0*6"},
-    {"KeywordIsNoLabel", "Default:\n", false, "67*7 0 0"},
-    {"MnemonicLabelAsmOn", "MOV:\n", true, "6 6 6 6 0"},
-    {"DigitLabel", "1:\n", false, "6 6 0"},
-    {"LineHeadStaysPendingAfterLabel", "x: and eax, 1\n", true, "6 6 0 2 2 2 0 0 0 0 11 0 7 0"},
-    {"DigitInColumnZeroIsLineHead", "1 and", true, "7 0 2 2 2"},
-    {"BlankInColumnZeroIsNoLineHead", " and eax", true, "0 67 67 67 0 0 0 0"},
+    {"BlankBeforeColon", Asm::Off, "lbl :\n"},
+    {"IndentedLabel", Asm::Off, "  lbl:\n"},
+    {"TabBeforeLabel", Asm::Off, "\tlbl:\n"},
+    {"KeywordIsNoLabel", Asm::Off, "{3+}Default{0}:\n"},
+    {"MnemonicLabelAsmOn", Asm::On, "{6}MOV:{0}\n"},
+    {"DigitLabel", Asm::Off, "{6}1:{0}\n"},
+    {"LineHeadStaysPendingAfterLabel", Asm::On, "{6}x:{0} {2}and{0} eax{11},{0} {7}1{0}\n"},
+    {"DigitInColumnZeroIsLineHead", Asm::On, "{7}1{0} {2}and"},
+    {"BlankInColumnZeroIsNoLineHead", Asm::On, " {3+}and{0} eax"},
     // Pointers
-    {"StarAfterFlaggedByte", "x = (*p)", false, "0 0 8 0 11 9 9 11"},
-    {"StarBetweenNames", "x = a*p", false, "0 0 8 0 0 8 0"},
-    {"AtAndQuestionMarks", "x = @p + ?q", false, "0 0 8 0 9 9 0 8 0 9 9"},
-    {"StarInColumnZeroAfterCodeLine", "a\n*p = 0", false, "0 0 8 0 0 8 0 7"},
-    {"StarInColumnZeroAfterComment", "; c\n*p = 0", false, "4 4 4 0 9 9 0 8 0 7"},
-    {"StarReplacesPendingStar", "x = **p", false, "0 0 8 0 8 9 9"},
-    {"AtKeepsPendingOverStar", "x = @*p", false, "0 0 8 0 9 9 9"},
+    {"StarAfterFlaggedByte", Asm::Off, "x {8}={0} {11}({9}*p{11})"},
+    {"StarBetweenNames", Asm::Off, "x {8}={0} a{8}*{0}p"},
+    {"AtAndQuestionMarks", Asm::Off, "x {8}={0} {9}@p{0} {8}+{0} {9}?q"},
+    {"StarInColumnZeroAfterCodeLine", Asm::Off, "a\n{8}*{0}p {8}={0} {7}0"},
+    {"StarInColumnZeroAfterComment", Asm::Off, "{4}; c{0}\n{9}*p{0} {8}={0} {7}0"},
+    {"StarReplacesPendingStar", Asm::Off, "x {8}={0} {8}*{9}*p"},
+    {"AtKeepsPendingOverStar", Asm::Off, "x {8}={0} {9}@*p"},
     // Numbers
-    {"Exponent", "1.5e3", false, "7*5"},
-    {"LeadingDot", "x = .5", false, "0 0 8 0 7 7"},
-    {"DigitsBeforeLetters", "n = 12abc", false, "0 0 8 0 0*5"},
-    {"NumberBeforeTab", "x = 1\t;", false, "0 0 8 0 0 0 4"},
-    {"NumberBeforeOperator", "x = 1+2", false, "0 0 8 0 7 8 7"},
-    {"NumberBeforeQuote", "x = 1\"", false, "0 0 8 0 0 12"},
-    {"NumberSignDroppedAtBlank", "#1 = 2", false, "0 7 0 8 0 7"},
-    {"ConstantOverDigits", "#12abc", false, "5*6"},
-    {"HexAndBinary", "x = $FF + %101", false, "0 0 8 0 0 0 0 0 8 0 8 7 7 7"},
-    {"NumberInParentheses", "(10)", false, "11 7 7 11"},
+    {"Exponent", Asm::Off, "{7}1.5e3"},
+    {"LeadingDot", Asm::Off, "x {8}={0} {7}.5"},
+    {"DigitsBeforeLetters", Asm::Off, "n {8}={0} 12abc"},
+    {"NumberBeforeTab", Asm::Off, "x {8}={0} 1\t{4};"},
+    {"NumberBeforeOperator", Asm::Off, "x {8}={0} {7}1{8}+{7}2"},
+    {"NumberBeforeQuote", Asm::Off, "x {8}={0} 1{12}\""},
+    {"NumberSignDroppedAtBlank", Asm::Off, "#{7}1{0} {8}={0} {7}2"},
+    {"ConstantOverDigits", Asm::Off, "{5}#12abc"},
+    {"HexAndBinary", Asm::Off, "x {8}={0} $FF {8}+{0} {8}%{7}101"},
+    {"NumberInParentheses", Asm::Off, "{11}({7}10{11})"},
     // Quotes
-    {"CharacterConstantOpenAtEnd", "c = 'a\n", false, "0 0 8 0 12 12 0"},
-    {"SingleQuoteInsideString", "Debug \"a'b\"", false, "67*5 0 12*5"},
-    {"DoubleQuoteInsideConstant", "c = 'a\"b'", false, "0 0 8 0 5*5"},
-    {"SemicolonInsideConstant", "c = ';'\nx", false, "0 0 8 0 5 5 5 0 0"},
+    {"CharacterConstantOpenAtEnd", Asm::Off, "c {8}={0} {12}'a{0}\n"},
+    {"SingleQuoteInsideString", Asm::Off, "{3+}Debug{0} {12}\"a'b\""},
+    {"DoubleQuoteInsideConstant", Asm::Off, "c {8}={0} {5}'a\"b'"},
+    {"SemicolonInsideConstant", Asm::Off, "c {8}={0} {5}';'{0}\nx"},
     // Names before a parenthesis
-    {"BlankBeforeParenthesis", "Draw (0)", false, "10*4 0 11 7 11"},
-    {"TabEndsWord", "a\tb(1)", false, "0 0 10 11 7 11"},
-    {"KeywordBeforeParenthesis", "Not(x)", false, "67*3 11 0 11"},
-    {"MnemonicBeforeParenthesis", "mov(x)", true, "2 2 2 11 0 11"},
+    {"BlankBeforeParenthesis", Asm::Off, "{10}Draw{0} {11}({7}0{11})"},
+    {"TabEndsWord", Asm::Off, "a\t{10}b{11}({7}1{11})"},
+    {"KeywordBeforeParenthesis", Asm::Off, "{3+}Not{11}({0}x{11})"},
+    {"MnemonicBeforeParenthesis", Asm::On, "{2}mov{11}({0}x{11})"},
     // Dots and backslashes
-    {"QualifierUsedUpByOwnWord", "a.Foo.Bar", false, "0 0 13*3 0 13*3"},
-    {"KeywordAfterDot", "x.If = 1", false, "13 0 13 13 0 8 0 7"},
-    {"KeywordBeforeBackslash", "If\\x", false, "67 67 0 13"},
-    {"DotThenBackslash", "a.b\\c", false, "0 0 13 0 13"},
-    {"SuffixBlankParenthesis", "x.l (1)", false, "10 0 0 0 11 7 11"},
-    {"KeywordThenStructure", "Protected x.Point", false, "67*9 0 13 0 13*5"},
-    {"QualifierDroppedAtLineEnd", "a.\n.x", false, "0 0 0 0 13"},
+    {"QualifierUsedUpByOwnWord", Asm::Off, "a.{13}Foo{0}.{13}Bar"},
+    {"KeywordAfterDot", Asm::Off, "{13}x{0}.{13}If{0} {8}={0} {7}1"},
+    {"KeywordBeforeBackslash", Asm::Off, "{3+}If{0}\\{13}x"},
+    {"DotThenBackslash", Asm::Off, "a.{13}b{0}\\{13}c"},
+    {"SuffixBlankParenthesis", Asm::Off, "{10}x{0}.l {11}({7}1{11})"},
+    {"KeywordThenStructure", Asm::Off, "{3+}Protected{0} {13}x{0}.{13}Point"},
+    {"QualifierDroppedAtLineEnd", Asm::Off, "a.\n.{13}x"},
     // Bytes 128 to 255 and zero bytes
-    {"HighBytesAreNoLetters", "\xE9t(\xE9", false, "0 10 11 0"},
-    {"ZeroByteEndsLine", std::string("; a\0!x", 6), false, "4 4 4 0 2 2"},
-    {"LongWordIsNoKeyword", "compilerendselectx compilerendselect", false, "0*19 67*17"},
+    {"HighBytesAreNoLetters", Asm::Off, "\xE9{10}t{11}({0}\xE9"},
+    {"ZeroByteEndsLine", Asm::Off, "{4}; a{0}\0{2}!x"sv},
+    {"LongWordIsNoKeyword", Asm::Off, "compilerendselectx {3+}compilerendselect"},
 };
 INSTANTIATE_TEST_SUITE_P(FurtherCases, ClassifierTest, ::testing::ValuesIn(kFurtherCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClassifierPasses, SwitchingAsmOffKeepsMnemonicPaint) {
     LoadKeywordTables();
-    SourceDocument document = MakeSourceDocument("mov eax, 1\nxor(1)\n");
-    Classify(document, true);
-    const std::vector<int> afterOff = Classify(document, false);
-    EXPECT_EQ(afterOff, ParseExpected("2 2 2 0 0 0 0 11 0 7 0  67 67 67 11 7 11 0"))
-        << Describe("mov eax, 1\nxor(1)\n",
-                    ParseExpected("2 2 2 0 0 0 0 11 0 7 0  67 67 67 11 7 11 0"), afterOff);
+    const auto expected =
+        test::ParseStyleNotation("{2}mov{0} eax{11},{0} {7}1{0}\n{3+}xor{11}({7}1{11}){0}\n");
+    ASSERT_TRUE(expected);
+    for (const Pass& pass : kPasses) {
+        SourceDocument document = MakeSourceDocument(expected->text);
+        pass.classify(document, true);
+        pass.classify(document, false);
+        const std::vector<std::uint8_t> actual(document.styleBytes.begin(),
+                                               document.styleBytes.end() - 1);
+        EXPECT_TRUE(expected->styles == actual)
+            << pass.name << "\n"
+            << test::DescribeStyleDifference(expected->text, expected->styles, actual);
+    }
 }
 
-TEST(ClassifierPasses, EmptyDocumentGetsNoPaint) {
+TEST(ClassifierPasses, EmptyOrUnloadedDocumentGetsNoPaint) {
     LoadKeywordTables();
-    SourceDocument document = MakeSourceDocument("");
-    ClassifySource(document, true);
-    EXPECT_EQ(document.styleBytes, std::vector<std::uint8_t>{0});
-    SourceDocument none;  // no arrays at all
-    ClassifySource(none, true);
-    EXPECT_TRUE(none.styleBytes.empty());
+    for (const Pass& pass : kPasses) {
+        SourceDocument document = MakeSourceDocument("");
+        pass.classify(document, true);
+        EXPECT_EQ(document.styleBytes, std::vector<std::uint8_t>{0}) << pass.name;
+        SourceDocument none;  // no arrays at all
+        pass.classify(none, true);
+        EXPECT_TRUE(none.styleBytes.empty()) << pass.name;
+        // Without its zero byte the text is no loaded document.
+        SourceDocument unterminated{{'a', '('}, {0, 0}};
+        pass.classify(unterminated, true);
+        EXPECT_EQ(unterminated.styleBytes, (std::vector<std::uint8_t>{0, 0})) << pass.name;
+    }
 }
 
 // Every byte value in many contexts: only valid style bytes, and a second pass changes nothing.
@@ -196,12 +183,31 @@ TEST(ClassifierPasses, AllByteValuesGiveValidStableStyles) {
     }
     for (bool asmEnabled : {false, true}) {
         SourceDocument document = MakeSourceDocument(text);
-        const std::vector<int> first = Classify(document, asmEnabled);
-        for (int s : first)
-            EXPECT_TRUE((s >= 0 && s <= 13) || s == 67) << s;
-        EXPECT_EQ(Classify(document, asmEnabled), first);
+        ClassifySource(document, asmEnabled);
+        const std::vector<std::uint8_t> first = document.styleBytes;
+        for (std::uint8_t s : first)
+            EXPECT_TRUE(s <= 13 || s == 67) << int{s};
+        ClassifySource(document, asmEnabled);
+        EXPECT_EQ(document.styleBytes, first);
         EXPECT_EQ(document.styleBytes.back(), 0);
     }
+}
+
+// The notation reads back what it writes, "{{" included, and rejects malformed tags.
+TEST(StyleNotation, ReadsBackWhatItWritesAndRejectsMalformedTags) {
+    const std::string text = "If {a}\n";
+    const std::vector<std::uint8_t> styles = {67, 67, 0, 11, 0, 11, 0};
+    const std::string notation = test::FormatStyleNotation(text, styles.data());
+    EXPECT_EQ(notation, "{3+}If{0} {11}{{{0}a{11}}{0}\n");
+    const auto parsed = test::ParseStyleNotation(notation);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->text, text);
+    EXPECT_EQ(parsed->styles, styles);
+    const std::vector<std::uint8_t> twoLines = {4, 4, 4};
+    EXPECT_EQ(test::FormatStyleNotation("a\nb", twoLines.data(), true), "{4}a\n{4}b");
+    EXPECT_EQ(test::FormatStyleNotation("a\nb", twoLines.data()), "{4}a\nb");
+    for (std::string_view bad : {"{3", "{}", "{+}", "{14}", "{3x}", "{123}", "a{7"})
+        EXPECT_FALSE(test::ParseStyleNotation(bad)) << bad;
 }
 
 }  // namespace

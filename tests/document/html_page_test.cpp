@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/zanthic_generator.h"
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
@@ -15,6 +14,7 @@
 #include "platform/files.h"
 #include "tests/document/document_test_support.h"
 #include "tests/support/test_files.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {

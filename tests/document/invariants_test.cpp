@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/zanthic_generator.h"
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
@@ -14,6 +13,7 @@
 #include "document/rtf_render.h"
 #include "tests/document/document_test_support.h"
 #include "tests/document/toolkit_rtf_support.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "bench/zanthic_generator.h"
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/rtf_render.h"
 #include "tests/document/document_test_support.h"
 #include "tests/document/toolkit_rtf_support.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {
