@@ -1,5 +1,7 @@
 // Wall time of tintwell's batch runs as whole processes, start to exit: start-up alone (--version,
-// --html of a one-line file), then --html and --rtf -o on generated source of 1 to 100 MB.
+// --html of a one-line file), then --html and --rtf -o on generated source of 1 to 100 MB, and
+// beside them a program that reads the same file, does one table lookup per byte and writes the
+// result (byte_lookup_baseline), the floor that --html is compared with.
 //
 //     batch_bench [--tintwell=PATH] [benchmark options]
 //
@@ -58,9 +60,9 @@ fs::path SourceOfSize(std::size_t megabytes) {
     return path;
 }
 
-// Runs the program with arguments, without a shell in between; its exit code, -1 on failure.
-int RunProgram(const std::vector<std::string>& arguments) {
-    std::vector<std::string> storage{Program()};
+// Runs program with arguments, without a shell in between; its exit code, -1 on failure.
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> storage{program};
     storage.insert(storage.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : storage)
@@ -72,7 +74,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
     ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
     const int spawned =
-        ::posix_spawn(&child, Program().c_str(), &actions, nullptr, argv.data(), environ);
+        ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
@@ -80,14 +82,15 @@ int RunProgram(const std::vector<std::string>& arguments) {
     return WEXITSTATUS(status);
 }
 
-void TimeRuns(benchmark::State& state, const std::vector<std::string>& arguments) {
+void TimeRuns(benchmark::State& state, const std::vector<std::string>& arguments,
+              const std::string& program = Program()) {
     fs::current_path(ScratchFolder());
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int code = RunProgram(arguments);
+        const int code = RunProgram(program, arguments);
         const auto end = std::chrono::steady_clock::now();
         if (code != 0) {
-            state.SkipWithError("tintwell failed");
+            state.SkipWithError("the program failed");
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -118,6 +121,22 @@ BENCHMARK(BM_BatchHtml)
     ->Arg(10)
     ->Arg(25)
     ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
+
+void BM_ByteLookupBaseline(benchmark::State& state) {
+    const auto megabytes = static_cast<std::size_t>(state.range(0));
+    const fs::path output = ScratchFolder() / "lookup.out";
+    TimeRuns(state, {SourceOfSize(megabytes).string(), output.string()}, BYTE_LOOKUP_EXE);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(megabytes << 20));
+}
+BENCHMARK(BM_ByteLookupBaseline)
+    ->ArgName("MB")
+    ->Arg(1)
+    ->Arg(10)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
