@@ -78,12 +78,16 @@ std::uint32_t ClassColour(StyleClass styleClass) {
     return Settings().scheme.colours[static_cast<std::size_t>(styleClass)];
 }
 
-// The view of a window: the scrolling widget on its client area, or null.
-QAbstractScrollArea* ViewWidget(QWidget* window) {
+// The view control of a window: the widget on its client area that holds the scrolling text,
+// or null.
+QWidget* ViewWidget(QWidget* window) {
     auto* main = qobject_cast<QMainWindow*>(window);
     if (main == nullptr || main->centralWidget() == nullptr) return nullptr;
-    return main->centralWidget()->findChild<QAbstractScrollArea*>(QString(),
-                                                                  Qt::FindDirectChildrenOnly);
+    for (QWidget* child :
+         main->centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->findChild<QAbstractScrollArea*>() != nullptr) return child;
+    }
+    return nullptr;
 }
 
 // The main window's widget: the one that holds the view (the editor's title is "Tintwell" too).
