@@ -245,6 +245,25 @@ TEST_F(ViewerTest, FileChangedOnDiskIsShownAgainWhereTheViewStoodWithoutABox) {
     EXPECT_EQ(reloadOfGoneFile.text, L(Text::FileNotOpened));
 }
 
+TEST_F(ViewerTest, FileChangedWhileTheColourEditorIsOpenIsShownOnceItCloses) {
+    WriteSettings();
+    WriteBytes("edited.zt", "a = 1\r\n");
+    Script script;
+    script
+        .Then([] {
+            // Only the change reported here, not the watch's own report of it.
+            StopWatchingFile(kSourceFileWatch);
+            PostEvent({EventKind::Command, kOwnSchemeCommand});
+        })
+        .Then([] {
+            WriteBytes("edited.zt", "b = 2\r\n");
+            PostEvent({EventKind::FileChanged, kSourceFileWatch});
+        })
+        .Then([] { ClickButton(kEditorOkButton); })
+        .WaitFor([] { return ViewText(kViewControl) == "b = 2\n"; });
+    Run({"edited.zt"}, std::move(script));
+}
+
 TEST_F(ViewerTest, ReloadReadsTheFileAgainWithoutABox) {
     WriteSettings();
     WriteBytes("again.zt", "a = 1\r\n");
