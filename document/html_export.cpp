@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/output_buffer.h"
+#include "document/source_document.h"
 #include "platform/files.h"
 
 namespace tintwell {
@@ -227,15 +228,20 @@ std::string EscapeTitle(std::string_view name) {
     return escaped;
 }
 
-void EmitPage(const SourceDocument& document, const ColourScheme& scheme, std::string_view title,
-              OutputBuffer& output) {
+// The page's head: its character set and title.
+void EmitHead(std::string_view title, OutputBuffer& output) {
     output.Put("<meta charset=windows-1252>");
     if (!title.empty()) {
         output.Put("<title>");
         output.Put(EscapeTitle(title));
         output.Put("</title>");
     }
-    output.Put("\r\n<body bgcolor=");
+    output.Put("\r\n");
+}
+
+// The page's body: the colours, the font and the text.
+void EmitBody(const SourceDocument& document, const ColourScheme& scheme, OutputBuffer& output) {
+    output.Put("<body bgcolor=");
     output.Put(FormatHtmlColour(scheme.colours[0]));
     output.Put(" text=");
     output.Put(FormatHtmlColour(scheme.colours[1]));
@@ -245,6 +251,12 @@ void EmitPage(const SourceDocument& document, const ColourScheme& scheme, std::s
     const WrittenText text(document);
     BodyMachine(scheme).Write(text, output);
     output.Put("</font></pre>");
+}
+
+void EmitPage(const SourceDocument& document, const ColourScheme& scheme, std::string_view title,
+              OutputBuffer& output) {
+    EmitHead(title, output);
+    EmitBody(document, scheme, output);
 }
 
 }  // namespace
@@ -271,6 +283,12 @@ std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& sc
     return BuildHtmlPage(document, scheme, {});
 }
 
+std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme) {
+    OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 256);
+    EmitBody(document, scheme, output);
+    return output.TakeText();
+}
+
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
                    const ColourScheme& scheme, std::string_view title) {
     try {
@@ -293,10 +311,7 @@ bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
 }
 
 std::string ProposeHtmlName(const std::string& currentFile) {
-    const std::string fileName = FilePart(currentFile);
-    const std::size_t dot = fileName.rfind('.');
-    const std::size_t extension = dot == std::string::npos ? 0 : fileName.size() - dot - 1;
-    return currentFile.substr(0, currentFile.size() - extension) + "html";
+    return ProposeOutputName(currentFile, "html");
 }
 
 }  // namespace tintwell

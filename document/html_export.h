@@ -28,6 +28,9 @@ std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& sc
                           std::string_view title);
 // The page without a title.
 std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme);
+// The page's body alone, from "<body" on, for pasting into other documents: the clipboard
+// carries its own character set, and the page it goes into has its own title.
+std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme);
 
 // Writes the page to path, in pieces, through a temporary file beside it that replaces the
 // target only once it is complete, so a failure or kill midway keeps the old page. True only when

@@ -197,4 +197,28 @@ std::string BuildRtfText(const SourceDocument& document, const ColourScheme& sch
     return BuildRtfText(document, scheme, RtfAudience::View);
 }
 
+SourceRange SourceRangeOfViewText(const SourceDocument& document, std::size_t viewStart,
+                                  std::size_t viewEnd) {
+    const WrittenText text(document);
+    const std::uint8_t* const source = text.bytes();
+    viewEnd = std::max(viewStart, viewEnd);
+    SourceRange range{text.size(), text.size()};
+    std::size_t shown = 0;  // shown bytes before position i
+    bool started = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (kViewFragments[source[i]].size == 0) continue;
+        if (shown == viewStart) {
+            range.start = i;
+            started = true;
+            if (viewEnd == viewStart) return {i, i};
+        }
+        ++shown;
+        if (started && shown == viewEnd) {
+            range.end = i + 1;
+            return range;
+        }
+    }
+    return range;
+}
+
 }  // namespace tintwell

@@ -1,6 +1,7 @@
 // The RTF text of a classified document, for the view and for other programs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,16 @@ std::string BuildRtfText(const SourceDocument& document, const ColourScheme& sch
 
 // The text for the view.
 std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme);
+
+// The view's text is the source without the bytes the view's RTF writes nothing for (CR and
+// zero bytes). The source range whose shown bytes are the view's text from viewStart to viewEnd,
+// without dropped bytes at either edge; an empty range when they are equal.
+struct SourceRange {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+SourceRange SourceRangeOfViewText(const SourceDocument& document, std::size_t viewStart,
+                                  std::size_t viewEnd);
 
 // Appends "\redR\greenG\blueB;" for a 0x00BBGGRR colour.
 void AppendRtfColour(std::string& text, std::uint32_t colour);

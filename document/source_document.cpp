@@ -103,4 +103,29 @@ bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length) {
     return enabled;
 }
 
+std::string ProposeOutputName(const std::string& currentFile, std::string_view extension) {
+    const std::string fileName = FilePart(currentFile);
+    const std::size_t dot = fileName.rfind('.');
+    const std::size_t old = dot == std::string::npos ? 0 : fileName.size() - dot - 1;
+    return currentFile.substr(0, currentFile.size() - old) + std::string(extension);
+}
+
+SourceDocument DocumentPart(const SourceDocument& document, std::size_t start, std::size_t end) {
+    const std::vector<std::uint8_t>& bytes = document.sourceBytes;
+    const std::vector<std::uint8_t>& styles = document.styleBytes;
+    end = std::min(end, bytes.size());
+    start = std::min(start, end);
+    SourceDocument part;
+    part.sourceBytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    part.sourceBytes.push_back(0);
+    part.styleBytes.assign(part.sourceBytes.size(), 0);
+    const std::size_t styled = std::min(end, styles.size());
+    if (styled > start) {
+        std::copy(styles.begin() + static_cast<std::ptrdiff_t>(start),
+                  styles.begin() + static_cast<std::ptrdiff_t>(styled), part.styleBytes.begin());
+    }
+    return part;
+}
+
 }  // namespace tintwell

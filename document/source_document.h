@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/source_document.h"
 
@@ -13,6 +14,7 @@ namespace tintwell {
 struct DocumentState {
     std::optional<SourceDocument> document;  // absent until the first successful load
     std::string currentFile;                 // starting point of Open, base of the HTML name
+    std::uint64_t loads = 0;  // documents loaded so far: tells a new one from one shown again
 };
 DocumentState& Documents();
 
@@ -23,5 +25,13 @@ std::optional<SourceDocument> ReadSourceDocument(const std::string& path);
 
 // Whether the run of comment lines at the end of the text holds "; enableasm".
 bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length);
+
+// The name proposed for an output of currentFile: its extension (after the last "." of the file
+// part; none without one) replaced by extension, the "." kept: "demo.zt" gives "demo.pdf".
+std::string ProposeOutputName(const std::string& currentFile, std::string_view extension);
+
+// Source bytes start to end of document (clamped to it) with their style bytes, as a document
+// of their own.
+SourceDocument DocumentPart(const SourceDocument& document, std::size_t start, std::size_t end);
 
 }  // namespace tintwell

@@ -1,9 +1,10 @@
-// The 41 user-interface strings L0 to L40 and the language files that supply them.
+// The user-interface strings L0 to L65 and the language files that supply them.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/style_classes.h"
@@ -11,7 +12,7 @@
 namespace tintwell {
 
 // The texts by what they are for. The value of each is the number of its key in the language
-// files (L0 to L40), which stay as they are.
+// files (L0 to L40, then the viewer's L41 to L65), which stay as they are.
 enum class Text : std::size_t {
     InformationTitle,    // of the information boxes and of the locate-the-IDE question
     FileLoaded,          // a source file was loaded and the view took it
@@ -54,12 +55,43 @@ enum class Text : std::size_t {
     SchemeInUse,      // the scheme message after the scheme's name and one blank
     LanguageItem,     // menu item 21
     ChooserTitle,     // title of the language chooser window
+    // The viewer's texts: a language file without them shows English ones (EnglishText).
+    EditMenu,
+    ViewMenu,
+    ReloadItem,
+    ExportPdfItem,
+    PrintItem,
+    CopyItem,
+    SelectAllItem,
+    FindItem,
+    FindNextItem,      // also the tool tip of the find bar's next button
+    FindPreviousItem,  // also the tool tip of the find bar's previous button
+    GoToLineItem,
+    ZoomInItem,
+    ZoomOutItem,
+    ZoomResetItem,
+    FindLabel,        // before the find bar's field
+    MatchCase,        // the find bar's switch
+    NotFound,         // the find bar's status when nothing matches
+    GoToLineTitle,    // of the go-to-line dialog
+    LineNumberLabel,  // in the go-to-line dialog
+    ExportPdfDialogTitle,
+    PdfFilesFilter,  // description of *.pdf in the save-file dialog
+    PdfWritten,
+    PdfNotCreated,
+    PrintDialogTitle,
+    PrintFailed,
 };
 
-inline constexpr std::size_t kLanguageStringCount =
-    static_cast<std::size_t>(Text::ChooserTitle) + 1;
-static_assert(kLanguageStringCount == 41);
+// L0 to L40 have always been in language files; one missing from a file is empty.
+inline constexpr std::size_t kBaseStringCount = static_cast<std::size_t>(Text::ChooserTitle) + 1;
+static_assert(kBaseStringCount == 41);
+inline constexpr std::size_t kLanguageStringCount = static_cast<std::size_t>(Text::PrintFailed) + 1;
 using LanguageTable = std::array<std::string, kLanguageStringCount>;
+
+// The English text of one of the viewer's texts (L41 on), which a language file without it
+// shows; "" for the others.
+std::string_view EnglishText(Text text);
 
 // The text that names a style class in the colour scheme editor, as its class table row says.
 constexpr Text ClassNameText(StyleClass styleClass) {
@@ -78,15 +110,23 @@ static_assert([] {
 
 // The table of the language loaded last; all empty before the first load.
 LanguageTable& Language();
+// The locale the language loaded last names under its key "Locale" ("de", "pt_BR"); empty when
+// it names none.
+std::string& LanguageLocale();
 // The text of the language loaded last; "" for a value outside the table.
 const std::string& L(Text text);
+
+// Every text of the open preferences file ("|" becomes LF); the viewer's texts it lacks or leaves
+// empty in English.
+LanguageTable ReadLanguageTexts();
 
 // "Language\" + name + ".txt" (a backslash: the file functions turn it into '/').
 std::string LanguageFilePath(const std::string& name);
 
 // The file part of LoadLanguage: when the file can be opened for reading, fills the table ("|"
-// becomes LF), sets languageName and returns true; otherwise changes nothing (not even the open
-// preferences file) and returns false. Applying the texts to the windows is the shell's.
+// becomes LF; a viewer's text it lacks is the English one) and the locale, sets languageName and
+// returns true; otherwise changes nothing (not even the open preferences file) and returns false.
+// Applying the texts to the windows is the shell's.
 bool ReadLanguageFile(const std::string& name);
 
 // Names (without ".txt") of the entries of the folder "Language" matching "*.txt", in listing

@@ -144,6 +144,30 @@ void ReadRows(SettingRead read, SettingsState& state) {
     }
 }
 
+// Whether a settings file gives the path back as it was written (values are trimmed and hold no
+// line break).
+bool Storable(const std::string& path) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return !path.empty() && path.find_first_of("\r\n") == std::string::npos &&
+           !blank(path.front()) && !blank(path.back());
+}
+
+void WriteRecentFiles(const std::vector<std::string>& files) {
+    // A list never used leaves the file as it was; keys beyond a shorter list are emptied, since
+    // a file cannot lose an entry.
+    const bool known = SelectGroup(std::string(kRecentFilesGroup));
+    if (!known && files.empty()) return;
+    static const std::string kAbsent(1, '\0');  // a value no file gives for these keys
+    for (std::size_t i = 0; i < kRecentFileKeys.size(); ++i) {
+        const std::string key(kRecentFileKeys[i]);
+        if (i < files.size()) {
+            WriteText(key, files[i]);
+        } else if (ReadText(key, kAbsent) != kAbsent) {
+            WriteText(key, "");
+        }
+    }
+}
+
 const SettingKey& RowOf(SettingRead read) {
     for (const SettingKey& row : kSettingKeys) {
         if (row.read == read) return row;
@@ -183,6 +207,7 @@ void SaveSettings(bool windowMaximised) {
             WriteText(key, TextOf(row, state));
         }
     }
+    WriteRecentFiles(state.recentFiles);
     ClosePrefs();
 }
 
@@ -197,6 +222,34 @@ std::string ReadStartupLanguage() {
     OpenPrefs(std::string(kOwnSettingsFile));
     SelectGroup(std::string(row.group));
     return ReadText(std::string(row.key), std::string(row.defaultText));
+}
+
+void ReadRecentFiles() {
+    std::vector<std::string>& files = Settings().recentFiles;
+    files.clear();
+    OpenPrefs(std::string(kOwnSettingsFile));
+    if (SelectGroup(std::string(kRecentFilesGroup))) {
+        for (const std::string_view key : kRecentFileKeys) {
+            std::string path = ReadText(std::string(key), "");
+            if (!Storable(path) || std::find(files.begin(), files.end(), path) != files.end()) {
+                continue;
+            }
+            files.push_back(std::move(path));
+        }
+    }
+    ClosePrefs();
+}
+
+void AddRecentFile(const std::string& path) {
+    if (!Storable(path)) return;
+    std::vector<std::string>& files = Settings().recentFiles;
+    std::erase(files, path);
+    files.insert(files.begin(), path);
+    if (files.size() > kRecentFileKeys.size()) files.resize(kRecentFileKeys.size());
+}
+
+void RemoveRecentFile(const std::string& path) {
+    std::erase(Settings().recentFiles, path);
 }
 
 }  // namespace tintwell

@@ -1,11 +1,12 @@
 // Tintwell's own settings: the key table, the process-wide settings state, the start-up reads,
-// ReadEditorSettings and SaveSettings.
+// ReadEditorSettings and SaveSettings, and the list of files opened last.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/style_classes.h"
 
@@ -118,6 +119,13 @@ inline constexpr std::array<SettingKey, 24> kSettingKeys = [] {
     };
 }();
 
+// The files opened last, newest first, in a group of their own: "File1" to "File8", each a path.
+// Paths that a settings file could not give back as they are (with a line break, or blanks at
+// either end) are not kept.
+inline constexpr std::string_view kRecentFilesGroup = "Recent";
+inline constexpr std::array<std::string_view, 8> kRecentFileKeys = {
+    "File1", "File2", "File3", "File4", "File5", "File6", "File7", "File8"};
+
 // Owned by the shell; one per process.
 struct SettingsState {
     std::int32_t useOwnStyle = 0;  // 0: the IDE's scheme is in force; other: the own one
@@ -128,6 +136,7 @@ struct SettingsState {
     // EditorFontSize as the file read last held it, even outside the dialog's range: saved
     // unchanged while scheme.fontSize is still its clamp, so that only a new choice replaces it.
     std::int32_t storedFontSize = kDefaultFontSize;
+    std::vector<std::string> recentFiles;  // newest first, at most kRecentFileKeys.size()
 };
 SettingsState& Settings();
 
@@ -136,8 +145,10 @@ SettingsState& Settings();
 // to kMaxFontSize. Never writes the file.
 void ReadEditorSettings(const std::string& path);
 
-// Writes every key of the table, in table order, to the own settings file. The maximised flag is
-// the main window's state at that moment, which the caller passes in.
+// Writes every key of the table, in table order, to the own settings file, then the recent files
+// (only once there have been some: an unused list adds nothing to the file; a shorter list than
+// the file's leaves the keys beyond it empty). The maximised flag is the main window's state at
+// that moment, which the caller passes in.
 void SaveSettings(bool windowMaximised);
 
 // Start-up step 1: useOwnStyle and idePrefsPath from the group "Style"; closes the file.
@@ -145,5 +156,12 @@ void ReadStartupStyle();
 // Start-up step 2: the configured language name from the group "Editor". Leaves the own file
 // open (unchanged) until the language file is opened.
 std::string ReadStartupLanguage();
+
+// The recent files from the own settings file (empty values skipped); closes the file.
+void ReadRecentFiles();
+// path becomes the newest recent file (once in the list); the oldest beyond the list's length
+// goes. A path that cannot be kept is left out.
+void AddRecentFile(const std::string& path);
+void RemoveRecentFile(const std::string& path);
 
 }  // namespace tintwell

@@ -1,5 +1,5 @@
-// Message boxes and the open, save, folder, colour and font dialogs (Qt's own, not the native
-// ones).
+// Message boxes and the open, save, folder, colour, font and number dialogs (Qt's own, not the
+// native ones).
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -7,11 +7,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolkit/toolkit_private.h"
@@ -145,11 +149,28 @@ bool ChooseFont(const std::string& presetName, int presetPoints, std::string& na
     if (!ToolkitReady()) return false;
     QFont preset(ToQString(presetName));
     if (presetPoints > 0) preset.setPointSize(std::min(presetPoints, 1000));
-    QFontDialog dialog(preset, DialogParent());
+    // The dialog lists faces, and a name may stand for a face of another name ("Courier" is an
+    // alias on many systems): it starts on the face the name stands for, as text shows in it.
+    const QFontInfo resolved(preset);
+    const QString face = resolved.family();
+    QFont shown = preset;
+    shown.setFamilies({face});
+    // Its upright style by the face's own name for it ("Book", "Regular"), not the first listed.
+    shown.setStyleName(resolved.styleName());
+    QFontDialog dialog(shown, DialogParent());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    // Only the face and the size are taken: no effects, no choice of writing system.
+    // Only the face and the size are taken: no effects, no choice of writing system. The sample
+    // shares its row with the effects, so it keeps their height when they go.
+    int effectsHeight = 0;
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
-        if (group->findChild<QCheckBox*>() != nullptr) group->hide();
+        if (group->findChild<QCheckBox*>() == nullptr) continue;
+        effectsHeight = std::max(effectsHeight, group->sizeHint().height());
+        group->hide();
+    }
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+        if (group->findChild<QLineEdit*>() != nullptr) {
+            group->setMinimumHeight(std::max(effectsHeight, 4 * group->fontMetrics().height()));
+        }
     }
     for (QComboBox* combo : dialog.findChildren<QComboBox*>()) {
         combo->hide();
@@ -163,8 +184,23 @@ bool ChooseFont(const std::string& presetName, int presetPoints, std::string& na
     if (points <= 0 && chosen.pixelSize() > 0) {
         points = chosen.pixelSize() * 72.0 / std::max(1, dialog.logicalDpiY());
     }
-    name = FromQString(chosen.family());
+    // The face left as it was keeps the name it was given, alias or not.
+    name = chosen.family() == face ? presetName : FromQString(chosen.family());
     sizeTenths = static_cast<int>(std::lround(points * 10));
+    return true;
+}
+
+bool AskNumber(const std::string& title, const std::string& label, int minimum, int maximum,
+               int& value) {
+    if (!ToolkitReady()) return false;
+    QInputDialog dialog(DialogParent());
+    dialog.setWindowTitle(ToQString(title));
+    dialog.setLabelText(ToQString(label));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(minimum, std::max(minimum, maximum));
+    dialog.setIntValue(std::clamp(value, minimum, std::max(minimum, maximum)));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = dialog.intValue();
     return true;
 }
 

@@ -1,11 +1,13 @@
-// The read-only rich-text view: creation, colour and font, and the RTF stream-in, which reads
-// the text chunk by chunk into the view's compact storage.
+// The read-only rich-text view: creation, colour and font, the RTF stream-in, which reads the
+// text chunk by chunk into the view's compact storage, and what the program asks of the view:
+// copy, selection, lines, place, zoom and the find bar.
 #include <QPalette>
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
+#include "toolkit/find_bar.h"
 #include "toolkit/rtf_reader.h"
 #include "toolkit/text_view.h"
 #include "toolkit/toolkit_private.h"
@@ -16,13 +18,27 @@ namespace {
 
 constexpr std::int32_t kStreamChunk = 64 * 1024;
 
-TextView* ViewOf(int number) {
+ViewFrame* FrameOf(int number) {
     ControlRecord* record = FindControl(number);
     if (record == nullptr || record->kind != ControlKind::RichTextView) return nullptr;
-    return static_cast<TextView*>(record->widget.data());
+    return static_cast<ViewFrame*>(record->widget.data());
+}
+
+TextView* ViewOf(int number) {
+    ViewFrame* frame = FrameOf(number);
+    return frame == nullptr ? nullptr : frame->View();
+}
+
+FindBar* BarOf(int number) {
+    ViewFrame* frame = FrameOf(number);
+    return frame == nullptr ? nullptr : frame->Bar();
 }
 
 }  // namespace
+
+TextView* TextViewOf(int number) {
+    return ViewOf(number);
+}
 
 bool CreateRichTextView(int window, int number, int x, int y, int width, int height) {
     QWidget* client = ClientOf(window);
@@ -32,7 +48,8 @@ bool CreateRichTextView(int window, int number, int x, int y, int width, int hei
         delete it->second.widget.data();
         controls.erase(it);
     }
-    auto* view = new TextView(client);
+    auto* frame = new ViewFrame(client);
+    TextView* view = frame->View();
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -42,13 +59,13 @@ bool CreateRichTextView(int window, int number, int x, int y, int width, int hei
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     }
     view->setPalette(palette);
-    view->setGeometry(x, y, std::max(0, width), std::max(0, height));
-    view->show();
+    frame->setGeometry(x, y, std::max(0, width), std::max(0, height));
+    frame->show();
 
     ControlRecord record;
     record.kind = ControlKind::RichTextView;
     record.window = window;
-    record.widget = view;
+    record.widget = frame;
     record.background = FromQColor(palette.color(QPalette::Base));
     controls[number] = record;
     return true;
@@ -160,6 +177,117 @@ std::string ViewFontName(int number) {
 int ViewFontPoints(int number) {
     TextView* view = ViewOf(number);
     return view == nullptr ? 0 : view->font().pointSize();
+}
+
+void SetViewCopyFormats(int number, ViewCopyFormats formats) {
+    if (TextView* view = ViewOf(number)) view->copyFormats = std::move(formats);
+}
+
+void CopyViewSelection(int number) {
+    if (TextView* view = ViewOf(number)) view->CopySelection();
+}
+
+void SelectAllInView(int number) {
+    if (TextView* view = ViewOf(number)) view->SelectAll();
+}
+
+void SelectInView(int number, std::size_t start, std::size_t end) {
+    if (TextView* view = ViewOf(number)) view->Select(start, end);
+}
+
+std::size_t ViewSelectionStart(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : view->SelectionStart();
+}
+
+std::size_t ViewSelectionEnd(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : view->SelectionEnd();
+}
+
+std::size_t ViewLineCount(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 1 : view->Content().LineCount();
+}
+
+std::size_t ViewCaretLine(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : view->Content().LineOf(view->Caret());
+}
+
+std::size_t ViewTopLine(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : view->TopLine();
+}
+
+void GoToViewLine(int number, std::size_t line) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return;
+    view->GoToLine(line);
+    view->setFocus();
+}
+
+ViewPlace ViewPlaceOf(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? ViewPlace{} : view->CurrentPlace();
+}
+
+void RestoreViewPlace(int number, const ViewPlace& place) {
+    if (TextView* view = ViewOf(number)) view->RestorePlace(place);
+}
+
+void ZoomView(int number, int steps) {
+    if (TextView* view = ViewOf(number)) view->ZoomBy(steps);
+}
+
+void ResetViewZoom(int number) {
+    if (TextView* view = ViewOf(number)) view->ResetZoom();
+}
+
+int ViewZoomPercent(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 100 : view->ZoomPercent();
+}
+
+void SetFindBarTexts(int number, const FindBarTexts& texts) {
+    if (FindBar* bar = BarOf(number)) bar->SetTexts(texts);
+}
+
+void ShowFindBar(int number) {
+    if (FindBar* bar = BarOf(number)) bar->Open();
+}
+
+void HideFindBar(int number) {
+    if (FindBar* bar = BarOf(number)) bar->Close();
+}
+
+bool FindBarShown(int number) {
+    FindBar* bar = BarOf(number);
+    return bar != nullptr && !bar->isHidden();
+}
+
+void SetFindText(int number, const std::string& text, bool matchCase) {
+    if (FindBar* bar = BarOf(number)) bar->SetPattern(ToQString(text), matchCase);
+}
+
+std::string FindText(int number) {
+    FindBar* bar = BarOf(number);
+    return bar == nullptr ? std::string() : FromQString(bar->Pattern());
+}
+
+bool FindInView(int number, bool forward) {
+    FindBar* bar = BarOf(number);
+    return bar != nullptr && bar->Find(forward);
+}
+
+FindCount ViewFindCount(int number) {
+    FindBar* bar = BarOf(number);
+    return bar == nullptr ? FindCount{} : bar->Count();
+}
+
+std::string FindBarStatus(int number) {
+    FindBar* bar = BarOf(number);
+    return bar == nullptr ? std::string() : FromQString(bar->Status());
 }
 
 }  // namespace tintwell

@@ -1,11 +1,12 @@
 // The read-only text view: fonts per format, painting the visible lines, caret and selection,
-// keyboard and mouse, the context menu and copy.
+// keyboard and mouse, the context menu, copy, zoom and the marks of a search.
 #include "toolkit/text_view.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
@@ -13,8 +14,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "toolkit/toolkit_private.h"
@@ -26,6 +29,45 @@ namespace {
 // from its left edge.
 constexpr qreal kMargin = 4;
 constexpr qreal kTabStop = 80;
+
+// The scales of the zoom steps, as browsers offer them; step kNormalZoom is the font's own size.
+constexpr qreal kZoomFactors[] = {0.3, 0.5,  0.67, 0.8, 0.9, 1.0, 1.1, 1.25,
+                                  1.5, 1.75, 2.0,  2.5, 3.0, 4.0, 5.0};
+constexpr std::size_t kNormalZoom = 5;
+constexpr std::size_t kZoomSteps = sizeof(kZoomFactors) / sizeof(kZoomFactors[0]);
+static_assert(kZoomFactors[kNormalZoom] == 1.0);
+// Fonts are drawn between these sizes whatever the zoom.
+constexpr qreal kMinPoints = 1;
+constexpr qreal kMaxPoints = 1600;
+
+// Matches are counted this many bytes of text at a time while the event loop runs.
+constexpr std::size_t kCountSlice = std::size_t{4} << 20;
+
+// A wheel notch.
+constexpr int kWheelStep = 120;
+
+// Each byte's case-folded form, where it has one in the table the bytes are shown through.
+const TextSearch::FoldTable& CaseFolding() {
+    static const TextSearch::FoldTable table = [] {
+        TextSearch::FoldTable fold{};
+        for (std::size_t b = 0; b < fold.size(); ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            const char16_t folded = QChar(Windows1252Unit(byte)).toCaseFolded().unicode();
+            const std::string back = Utf16ToWindows1252(std::u16string(1, folded));
+            fold[b] = back.size() == 1 && (back[0] != '?' || folded == u'?')
+                          ? static_cast<unsigned char>(back[0])
+                          : byte;
+        }
+        return fold;
+    }();
+    return table;
+}
+
+// The marks of a search: a warm background that keeps the text's colour readable on light and
+// dark backgrounds alike.
+QColor SearchMarkColour(const QColor& background) {
+    return background.lightness() > 128 ? QColor(255, 196, 64) : QColor(150, 100, 0);
+}
 
 enum class CharKind { Space, LineBreak, Word, Other };
 CharKind KindOf(char c) {
@@ -41,7 +83,7 @@ CharKind KindOf(char c) {
 
 }  // namespace
 
-TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
+TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), zoomStep_(kNormalZoom) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -70,20 +112,32 @@ void TextView::SetContent(ViewContent content) {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     UpdateScrollBars();
+    CountMatches();
     viewport()->update();
 }
 
+qreal TextView::ZoomFactor() const {
+    return kZoomFactors[zoomStep_];
+}
+
 void TextView::UpdateFonts() {
+    screen_ = MetricsFor(viewport(), ZoomFactor());
+}
+
+TextView::Metrics TextView::MetricsFor(const QPaintDevice* device, qreal scale) const {
+    Metrics metrics;
     const std::size_t count = std::max<std::size_t>(1, content_.FormatCount());
-    drawn_.assign(count, DrawnFormat{});
+    metrics.drawn.assign(count, DrawnFormat{});
     const RtfCharFormat base =
         content_.Size() > 0 ? content_.Format(content_.FormatAt(0)) : RtfCharFormat{};
+    const qreal basePoints =
+        baseFont_.pointSizeF() > 0 ? baseFont_.pointSizeF() : QFontInfo(baseFont_).pointSizeF();
     qreal ascent = 0;
     qreal descent = 0;
     for (std::size_t f = 0; f < count; ++f) {
         const RtfCharFormat format =
             f < content_.FormatCount() ? content_.Format(static_cast<std::uint8_t>(f)) : base;
-        DrawnFormat& drawn = drawn_[f];
+        DrawnFormat& drawn = metrics.drawn[f];
         drawn.font = baseFont_;
         if (format.font != base.font) {
             if (auto it = content_.FontNames().find(format.font);
@@ -91,23 +145,35 @@ void TextView::UpdateFonts() {
                 drawn.font.setFamilies({ToQString(it->second)});
             }
         }
-        if (format.halfPoints != base.halfPoints) drawn.font.setPointSizeF(format.halfPoints / 2.0);
+        const qreal points =
+            format.halfPoints != base.halfPoints ? format.halfPoints / 2.0 : basePoints;
+        drawn.font.setPointSizeF(std::clamp(points * scale, kMinPoints, kMaxPoints));
         drawn.font.setWeight(format.bold ? QFont::Bold : QFont::Normal);
         // Glyphs stand where the advances put them, so painting, the caret and hit tests agree.
         drawn.font.setKerning(false);
         drawn.autoColour = format.autoColour;
         drawn.colour = ToQColor(format.colour);
-        const QFontMetricsF metrics(drawn.font, viewport());
+        const QFontMetricsF fontMetrics(drawn.font, const_cast<QPaintDevice*>(device));
         for (int byte = 0; byte < 256; ++byte) {
-            drawn.advance[static_cast<std::size_t>(byte)] =
-                metrics.horizontalAdvance(QChar(Windows1252Unit(static_cast<unsigned char>(byte))));
+            drawn.advance[static_cast<std::size_t>(byte)] = fontMetrics.horizontalAdvance(
+                QChar(Windows1252Unit(static_cast<unsigned char>(byte))));
         }
-        ascent = std::max(ascent, metrics.ascent());
-        descent = std::max(descent, metrics.descent());
+        ascent = std::max(ascent, fontMetrics.ascent());
+        descent = std::max(descent, fontMetrics.descent());
     }
     // Whole pixels per line, as Qt's own text layout steps from line to line.
-    ascent_ = ascent;
-    lineHeight_ = std::max<qreal>(1, std::ceil(ascent + descent));
+    metrics.ascent = ascent;
+    metrics.lineHeight = std::max<qreal>(1, std::ceil(ascent + descent));
+    // Tab stops keep their place against the text on every device and at every scale.
+    const qreal screenDpi = viewport()->logicalDpiX() > 0 ? viewport()->logicalDpiX() : 96;
+    metrics.tabStop = kTabStop * scale * device->logicalDpiX() / screenDpi;
+    return metrics;
+}
+
+qreal TextView::NextX(const Metrics& metrics, std::size_t position, qreal x) const {
+    const auto byte = static_cast<unsigned char>(content_.Text()[position]);
+    return byte == '\t' ? NextTabStop(metrics, x)
+                        : x + metrics.drawn[content_.FormatAt(position)].advance[byte];
 }
 
 void TextView::UpdateScrollBars() {
@@ -121,7 +187,8 @@ void TextView::UpdateScrollBars() {
     horizontal->setRange(0,
                          std::max(0, static_cast<int>(std::ceil(widest_ + 2 * kMargin)) - width));
     horizontal->setPageStep(width);
-    horizontal->setSingleStep(std::max(1, static_cast<int>(drawn_.front().advance['x'] * 2)));
+    horizontal->setSingleStep(
+        std::max(1, static_cast<int>(screen_.drawn.front().advance['x'] * 2)));
 }
 
 std::size_t TextView::TopLine() const {
@@ -130,16 +197,16 @@ std::size_t TextView::TopLine() const {
 
 int TextView::VisibleLines() const {
     const qreal room = viewport()->height() - 2 * kMargin;
-    return std::max(1, static_cast<int>(std::floor(room / lineHeight_)));
+    return std::max(1, static_cast<int>(std::floor(room / screen_.lineHeight)));
 }
 
 qreal TextView::Advance(std::size_t position) const {
     const auto byte = static_cast<unsigned char>(content_.Text()[position]);
-    return drawn_[content_.FormatAt(position)].advance[byte];
+    return screen_.drawn[content_.FormatAt(position)].advance[byte];
 }
 
-qreal TextView::NextTabStop(qreal x) const {
-    return (std::floor(x / kTabStop) + 1) * kTabStop;
+qreal TextView::NextTabStop(const Metrics& metrics, qreal x) const {
+    return (std::floor(x / metrics.tabStop) + 1) * metrics.tabStop;
 }
 
 qreal TextView::XOf(std::size_t position) const {
@@ -147,7 +214,7 @@ qreal TextView::XOf(std::size_t position) const {
     qreal x = 0;
     const char* text = content_.Text();
     for (std::size_t i = content_.LineStart(line); i < position; ++i) {
-        x = text[i] == '\t' ? NextTabStop(x) : x + Advance(i);
+        x = text[i] == '\t' ? NextTabStop(screen_, x) : x + Advance(i);
     }
     return x;
 }
@@ -161,7 +228,7 @@ std::size_t TextView::PositionAtX(std::size_t line, qreal x) const {
     const char* text = content_.Text();
     qreal left = 0;
     for (std::size_t i = content_.LineStart(line); i < end; ++i) {
-        const qreal right = text[i] == '\t' ? NextTabStop(left) : left + Advance(i);
+        const qreal right = text[i] == '\t' ? NextTabStop(screen_, left) : left + Advance(i);
         if (x < (left + right) / 2) return i;
         left = right;
     }
@@ -169,7 +236,7 @@ std::size_t TextView::PositionAtX(std::size_t line, qreal x) const {
 }
 
 std::size_t TextView::PositionAt(const QPoint& point) const {
-    const qreal row = std::floor((point.y() - kMargin) / lineHeight_);
+    const qreal row = std::floor((point.y() - kMargin) / screen_.lineHeight);
     const qreal line = std::clamp<qreal>(static_cast<qreal>(TopLine()) + row, 0,
                                          static_cast<qreal>(content_.LineCount() - 1));
     const qreal x = point.x() + horizontalScrollBar()->value() - kMargin;
@@ -179,21 +246,32 @@ std::size_t TextView::PositionAt(const QPoint& point) const {
 void TextView::PaintLines(QPainter& painter, const QRectF& clip, std::size_t first,
                           std::size_t last, qreal top, qreal left,
                           const std::vector<Highlight>& highlights) const {
+    PaintLines(painter, clip, first, last, top, left, highlights, screen_,
+               palette().color(QPalette::Text));
+}
+
+void TextView::PaintLines(QPainter& painter, const QRectF& clip, std::size_t first,
+                          std::size_t last, qreal top, qreal left,
+                          const std::vector<Highlight>& highlights, const Metrics& metrics,
+                          const QColor& autoColour) const {
     const char* text = content_.Text();
-    const QColor autoColour = palette().color(QPalette::Text);
+    const qreal lineHeight = metrics.lineHeight;
     last = std::min(last, content_.LineCount());
     for (std::size_t line = first; line < last; ++line) {
-        const qreal y = top + static_cast<qreal>(line - first) * lineHeight_;
+        const qreal y = top + static_cast<qreal>(line - first) * lineHeight;
         if (y >= clip.bottom()) break;
-        if (y + lineHeight_ <= clip.top()) continue;
+        if (y + lineHeight <= clip.top()) continue;
         const std::size_t start = content_.LineStart(line);
         const std::size_t end = content_.LineEnd(line);
-        const qreal baseline = y + ascent_;
+        const qreal baseline = y + metrics.ascent;
         // Up to the first character that reaches into the clip, only the advances count.
         std::size_t i = start;
         qreal x = 0;
         while (i < end) {
-            const qreal next = text[i] == '\t' ? NextTabStop(x) : x + Advance(i);
+            const qreal next = text[i] == '\t'
+                                   ? NextTabStop(metrics, x)
+                                   : x + metrics.drawn[content_.FormatAt(i)]
+                                             .advance[static_cast<unsigned char>(text[i])];
             if (left + next > clip.left()) break;
             x = next;
             ++i;
@@ -214,25 +292,25 @@ void TextView::PaintLines(QPainter& painter, const QRectF& clip, std::size_t fir
             qreal pieceRight = x;
             std::size_t stop = i;
             if (text[i] == '\t') {
-                pieceRight = NextTabStop(x);
+                pieceRight = NextTabStop(metrics, x);
                 stop = i + 1;
             } else {
                 while (stop < pieceEnd && text[stop] != '\t' && content_.FormatAt(stop) == format &&
                        left + pieceRight < clip.right()) {
-                    pieceRight += Advance(stop);
+                    pieceRight +=
+                        metrics.drawn[format].advance[static_cast<unsigned char>(text[stop])];
                     ++stop;
                 }
             }
             if (mark != nullptr) {
-                painter.fillRect(QRectF(left + x, y, pieceRight - x, lineHeight_),
-                                 mark->background);
+                painter.fillRect(QRectF(left + x, y, pieceRight - x, lineHeight), mark->background);
             }
             if (text[i] != '\t') {
-                const DrawnFormat& drawn = drawn_[format];
+                const DrawnFormat& drawn = metrics.drawn[format];
                 painter.setFont(drawn.font);
-                painter.setPen(mark != nullptr    ? mark->foreground
-                               : drawn.autoColour ? autoColour
-                                                  : drawn.colour);
+                painter.setPen(mark != nullptr && mark->foreground.isValid() ? mark->foreground
+                               : drawn.autoColour                            ? autoColour
+                                                                             : drawn.colour);
                 painter.drawText(QPointF(left + x, baseline), ToQString(text + i, stop - i));
             }
             x = pieceRight;
@@ -242,8 +320,8 @@ void TextView::PaintLines(QPainter& painter, const QRectF& clip, std::size_t fir
         if (end < content_.Size() && left + x < clip.right()) {
             for (const Highlight& h : highlights) {
                 if (end >= h.start && end < h.end) {
-                    const qreal blank = drawn_[content_.FormatAt(end)].advance[' '];
-                    painter.fillRect(QRectF(left + x, y, blank, lineHeight_), h.background);
+                    const qreal blank = metrics.drawn[content_.FormatAt(end)].advance[' '];
+                    painter.fillRect(QRectF(left + x, y, blank, lineHeight), h.background);
                     break;
                 }
             }
@@ -258,6 +336,7 @@ void TextView::paintEvent(QPaintEvent* event) {
     const std::size_t last = top + static_cast<std::size_t>(VisibleLines()) + 2;
     const qreal left = kMargin - horizontalScrollBar()->value();
     std::vector<Highlight> highlights;
+    AddSearchMarks(top, last, highlights);
     if (HasSelection()) {
         const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
         highlights.push_back({SelectionStart(), SelectionEnd(),
@@ -268,14 +347,14 @@ void TextView::paintEvent(QPaintEvent* event) {
 
     const std::size_t caretLine = content_.LineOf(caret_);
     if (caretShown_ && caretLine >= top && caretLine < last) {
-        const qreal y = kMargin + static_cast<qreal>(caretLine - top) * lineHeight_;
+        const qreal y = kMargin + static_cast<qreal>(caretLine - top) * screen_.lineHeight;
         // In the colour of the text beside it, which stands out from the background.
         const std::size_t beside = caret_ < content_.Size() ? caret_ : caret_ - 1;
         QColor colour = palette().color(QPalette::Text);
-        if (content_.Size() > 0 && !drawn_[content_.FormatAt(beside)].autoColour) {
-            colour = drawn_[content_.FormatAt(beside)].colour;
+        if (content_.Size() > 0 && !screen_.drawn[content_.FormatAt(beside)].autoColour) {
+            colour = screen_.drawn[content_.FormatAt(beside)].colour;
         }
-        painter.fillRect(QRectF(left + XOf(caret_), y, 1, lineHeight_), colour);
+        painter.fillRect(QRectF(left + XOf(caret_), y, 1, screen_.lineHeight), colour);
     }
 
     // Lines wider than any seen before widen the horizontal range.
@@ -371,9 +450,14 @@ void TextView::timerEvent(QTimerEvent* event) {
         caretShown_ = !caretShown_;
         const std::size_t line = content_.LineOf(caret_);
         if (line >= TopLine()) {
-            const qreal y = kMargin + static_cast<qreal>(line - TopLine()) * lineHeight_;
+            const qreal y = kMargin + static_cast<qreal>(line - TopLine()) * screen_.lineHeight;
             const qreal x = kMargin - horizontalScrollBar()->value() + XOf(caret_);
-            viewport()->update(QRectF(x - 1, y, 3, lineHeight_).toAlignedRect());
+            viewport()->update(QRectF(x - 1, y, 3, screen_.lineHeight).toAlignedRect());
+        }
+    } else if (event->timerId() == countTimer_.timerId()) {
+        if (CountSlice(kCountSlice)) {
+            countTimer_.stop();
+            if (matchesCounted) matchesCounted();
         }
     } else if (event->timerId() == dragTimer_.timerId()) {
         DragTo(lastDragPoint_);
@@ -534,6 +618,9 @@ void TextView::keyPressEvent(QKeyEvent* event) {
         SelectAll();
     } else if (event->matches(QKeySequence::Copy)) {
         CopySelection();
+    } else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+               escapePressed) {
+        escapePressed();
     } else {
         event->ignore();
     }
@@ -623,7 +710,160 @@ void TextView::PutSelectionOnSelectionClipboard() {
 void TextView::CopySelection() {
     if (!HasSelection()) return;
     const std::string text = content_.TextRange(SelectionStart(), SelectionEnd());
-    QGuiApplication::clipboard()->setText(ToQString(text));
+    std::string html;
+    std::string rtf;
+    if (copyFormats) copyFormats(SelectionStart(), SelectionEnd(), html, rtf);
+    auto* mime = new QMimeData;
+    mime->setText(ToQString(text));
+    if (!html.empty()) mime->setHtml(ToQString(html));
+    if (!rtf.empty()) {
+        const QByteArray bytes(rtf.data(), static_cast<qsizetype>(rtf.size()));
+        // Word processors look for RTF under the platform's own name for it.
+        if (QGuiApplication::platformName() == QLatin1String("windows")) {
+            mime->setData(
+                QStringLiteral("application/x-qt-windows-mime;value=\"Rich Text Format\""), bytes);
+        } else {
+            mime->setData(QStringLiteral("text/rtf"), bytes);
+            mime->setData(QStringLiteral("text/richtext"), bytes);
+        }
+    }
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TextView::GoToLine(std::size_t line) {
+    line = std::min(line, content_.LineCount() - 1);
+    RevealCentred(content_.LineStart(line));
+    MoveCaret(content_.LineStart(line), false);
+}
+
+void TextView::RevealCentred(std::size_t position) {
+    const std::size_t line = content_.LineOf(std::min(position, content_.Size()));
+    const auto visible = static_cast<std::size_t>(VisibleLines());
+    if (line < TopLine() || line >= TopLine() + visible) {
+        const std::size_t top = line > visible / 2 ? line - visible / 2 : 0;
+        verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(top, INT_MAX)));
+    }
+}
+
+ViewPlace TextView::CurrentPlace() const {
+    return {TopLine(), horizontalScrollBar()->value(), anchor_, caret_};
+}
+
+void TextView::RestorePlace(const ViewPlace& place) {
+    anchor_ = std::min(place.anchor, content_.Size());
+    caret_ = std::min(place.caret, content_.Size());
+    goalX_ = -1;
+    verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(place.topLine, INT_MAX)));
+    horizontalScrollBar()->setValue(place.left);
+    CountMatches();
+    viewport()->update();
+}
+
+void TextView::ZoomBy(int steps) {
+    const auto wanted = static_cast<long long>(zoomStep_) + steps;
+    const auto step = static_cast<std::size_t>(std::clamp<long long>(wanted, 0, kZoomSteps - 1LL));
+    if (step == zoomStep_) return;
+    // The line at the top stays at the top.
+    const std::size_t top = TopLine();
+    zoomStep_ = step;
+    UpdateFonts();
+    widest_ = LineWidth(content_.LongestLine());
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(top, INT_MAX)));
+    viewport()->update();
+}
+
+void TextView::ResetZoom() {
+    ZoomBy(static_cast<int>(kNormalZoom) - static_cast<int>(zoomStep_));
+}
+
+int TextView::ZoomPercent() const {
+    return static_cast<int>(std::lround(ZoomFactor() * 100));
+}
+
+void TextView::wheelEvent(QWheelEvent* event) {
+    if ((event->modifiers() & Qt::ControlModifier) == 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // Ctrl with the wheel zooms, a step per notch; smooth wheels add up to notches.
+    wheelZoom_ += event->angleDelta().y();
+    const int steps = wheelZoom_ / kWheelStep;
+    wheelZoom_ -= steps * kWheelStep;
+    if (steps != 0) ZoomBy(steps);
+    event->accept();
+}
+
+void TextView::SetSearch(const std::string& pattern, bool matchCase) {
+    if (pattern == search_.Pattern() && search_.MatchesCase() == matchCase && !pattern.empty()) {
+        return;
+    }
+    search_ = TextSearch(pattern, matchCase ? nullptr : &CaseFolding());
+    CountMatches();
+    viewport()->update();
+}
+
+std::size_t TextView::FindFrom(std::size_t from, bool forward) const {
+    const char* text = content_.Text();
+    const std::size_t size = content_.Size();
+    from = std::min(from, size);
+    if (forward) {
+        const std::size_t found = search_.First(text, from, size, size);
+        return found != TextSearch::npos ? found : search_.First(text, 0, from, size);
+    }
+    const std::size_t found = search_.Last(text, 0, from, size);
+    return found != TextSearch::npos ? found : search_.Last(text, from, size, size);
+}
+
+void TextView::AddSearchMarks(std::size_t first, std::size_t last,
+                              std::vector<Highlight>& highlights) const {
+    last = std::min(last, content_.LineCount());
+    if (search_.Empty() || first >= last) return;
+    const char* text = content_.Text();
+    const std::size_t start = content_.LineStart(first);
+    const std::size_t end = content_.LineEnd(last - 1);
+    const QColor mark = SearchMarkColour(palette().color(QPalette::Base));
+    for (std::size_t at = search_.First(text, start, end, end); at != TextSearch::npos;
+         at = search_.First(text, at + search_.Size(), end, end)) {
+        highlights.push_back({at, at + search_.Size(), mark, QColor()});
+    }
+}
+
+void TextView::CountMatches() {
+    count_ = MatchCount{};
+    countedTo_ = 0;
+    countBefore_ = SelectionStart();
+    countTimer_.stop();
+    if (search_.Empty()) return;
+    // A text of common size is counted at once; a large one goes on while the loop runs.
+    count_.complete = false;
+    if (CountSlice(kCountSlice)) {
+        if (matchesCounted) matchesCounted();
+        return;
+    }
+    countTimer_.start(0, this);
+}
+
+bool TextView::CountSlice(std::size_t bytes) {
+    const char* text = content_.Text();
+    const std::size_t size = content_.Size();
+    const std::size_t limit = countedTo_ + std::min(bytes, size - countedTo_);
+    for (std::size_t at = search_.First(text, countedTo_, limit, size); at != TextSearch::npos;
+         at = search_.First(text, countedTo_, limit, size)) {
+        ++count_.total;
+        if (at < countBefore_) ++count_.before;
+        countedTo_ = at + search_.Size();
+    }
+    countedTo_ = std::max(countedTo_, limit);
+    count_.complete = countedTo_ >= size;
+    return count_.complete;
+}
+
+void TextView::FinishCounting() {
+    if (count_.complete) return;
+    countTimer_.stop();
+    CountSlice(content_.Size());
+    if (matchesCounted) matchesCounted();
 }
 
 void TextView::contextMenuEvent(QContextMenuEvent* event) {

@@ -5,6 +5,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeySequence>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -14,12 +16,14 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 #include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "toolkit/file_watch.h"
 #include "toolkit/toolkit_private.h"
 
 namespace tintwell {
@@ -78,6 +82,35 @@ bool WindowTakesInput(int window) {
     return w != nullptr && w->isEnabled();
 }
 
+Qt::WindowFlags FlagsOf(bool titleOnly, bool owned) {
+    // An owned window is its owner's dialog: window managers keep it in front of the owner and
+    // offer no minimise or maximise on it.
+    const Qt::WindowFlags type = owned ? Qt::Dialog : Qt::Window;
+    return titleOnly ? type | Qt::CustomizeWindowHint | Qt::WindowTitleHint : type;
+}
+
+ToolkitWindow* OwnerOf(const QWidget* window) {
+    const QVariant owner = window->property("tintwellOwner");
+    return owner.isValid() ? FindWindow(owner.toInt()) : nullptr;
+}
+
+// The owner may have lost its native window since (a window's native window is made anew when
+// its kind changes), so the tie is made again before every show.
+void TieToOwner(ToolkitWindow* window) {
+    ToolkitWindow* owner = OwnerOf(window);
+    if (owner == nullptr) return;
+    window->winId();
+    owner->winId();
+    if (window->windowHandle() != nullptr) {
+        window->windowHandle()->setTransientParent(owner->windowHandle());
+    }
+}
+
+// "[*]" in a title stands for the modified mark; one that is part of a name is written twice.
+QString LiteralTitle(QString text) {
+    return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 }  // namespace
 
 // ---- Lifetime ----
@@ -100,6 +133,11 @@ void ShutdownToolkit() {
     ToolkitState& state = Toolkit();
     state.hook = nullptr;
     state.events.clear();
+    state.watcher.reset();
+    if (state.translator != nullptr) {
+        QCoreApplication::removeTranslator(state.translator.get());
+        state.translator.reset();
+    }
     for (auto& [number, window] : state.windows)
         delete window.data();
     state.windows.clear();
@@ -158,11 +196,8 @@ void SetMessageHook(MessageHook hook) {
 
 // ---- Windows ----
 
-ToolkitWindow::ToolkitWindow(int number, bool titleOnly)
-    : QMainWindow(nullptr, titleOnly ? Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                     : Qt::Window),
-      number_(number),
-      client_(new QWidget(this)) {
+ToolkitWindow::ToolkitWindow(int number, bool titleOnly, bool owned)
+    : QMainWindow(nullptr, FlagsOf(titleOnly, owned)), number_(number), client_(new QWidget(this)) {
     setCentralWidget(client_);
     client_->installEventFilter(this);
 }
@@ -214,6 +249,28 @@ bool ToolkitWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool ToolkitWindow::event(QEvent* event) {
     CallHook(number_, event->type() == QEvent::Resize);
+    if (event->type() == QEvent::WindowActivate && !isEnabled()) {
+        // A disabled window brought to the front (clicked, say) hands the front to the window it
+        // waits for, so that this one never hides it.
+        for (auto& [number, window] : Toolkit().windows) {
+            if (window == nullptr || window == this || !window->isVisible()) continue;
+            if (OwnerOf(window) != this) continue;
+            QPointer<ToolkitWindow> owned = window.data();
+            QTimer::singleShot(0, owned, [owned] {
+                owned->raise();
+                owned->activateWindow();
+            });
+            break;
+        }
+    }
+    if (event->type() == QEvent::WindowStateChange && OwnerOf(this) != nullptr && isMinimized()) {
+        // An owned window has no way back from the task bar while its owner waits for it.
+        QTimer::singleShot(0, this, [this] {
+            showNormal();
+            raise();
+            activateWindow();
+        });
+    }
     return QMainWindow::event(event);
 }
 
@@ -250,7 +307,8 @@ bool OpenWindow(int number, int x, int y, int innerWidth, int innerHeight, const
         if (state.toolbarWindow == number) state.toolbarButtons.clear();
     }
     const bool titleOnly = (style & kWindowTitleOnly) != 0;
-    auto* window = new ToolkitWindow(number, titleOnly);
+    ToolkitWindow* ownerWindow = owner != number ? FindWindow(owner) : nullptr;
+    auto* window = new ToolkitWindow(number, titleOnly, ownerWindow != nullptr);
     state.windows[number] = window;
     window->setWindowTitle(ToQString(title));
 
@@ -266,14 +324,10 @@ bool OpenWindow(int number, int x, int y, int innerWidth, int innerHeight, const
     } else {
         window->move(x, y);
     }
-    if (ToolkitWindow* ownerWindow = owner != number ? FindWindow(owner) : nullptr) {
+    if (ownerWindow != nullptr) {
         // Owned, not a child: the owner's enabled state must not pass to it.
-        window->winId();
-        ownerWindow->winId();
-        if (window->windowHandle() != nullptr) {
-            window->windowHandle()->setTransientParent(ownerWindow->windowHandle());
-        }
         window->setProperty("tintwellOwner", owner);
+        TieToOwner(window);
     }
     if ((style & kWindowNormal) != 0) {
         if ((style & kWindowMaximised) != 0) {
@@ -294,6 +348,7 @@ bool WindowExists(int number) {
 void ShowWindow(int number) {
     ToolkitWindow* window = FindWindow(number);
     if (window == nullptr) return;
+    TieToOwner(window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -303,10 +358,7 @@ void HideWindow(int number) {
     ToolkitWindow* window = FindWindow(number);
     if (window == nullptr) return;
     window->hide();
-    QVariant owner = window->property("tintwellOwner");
-    if (ToolkitWindow* ownerWindow = owner.isValid() ? FindWindow(owner.toInt()) : nullptr) {
-        ownerWindow->activateWindow();
-    }
+    if (ToolkitWindow* ownerWindow = OwnerOf(window)) ownerWindow->activateWindow();
 }
 
 void EnableWindow(int number, bool enabled) {
@@ -331,12 +383,22 @@ bool IsWindowVisible(int number) {
 }
 
 void SetWindowTitle(int number, const std::string& title) {
-    if (ToolkitWindow* window = FindWindow(number)) window->setWindowTitle(ToQString(title));
+    if (ToolkitWindow* window = FindWindow(number)) {
+        window->setWindowTitle(LiteralTitle(ToQString(title)));
+    }
+}
+
+void SetWindowTitle(int number, const std::string& text, const std::string& fileName) {
+    if (ToolkitWindow* window = FindWindow(number)) {
+        window->setWindowTitle(LiteralTitle(ToQString(text) + PathToQString(fileName)));
+    }
 }
 
 std::string WindowTitle(int number) {
     ToolkitWindow* window = FindWindow(number);
-    return window == nullptr ? std::string() : FromQString(window->windowTitle());
+    if (window == nullptr) return {};
+    return FromQString(
+        window->windowTitle().replace(QStringLiteral("[*][*]"), QStringLiteral("[*]")));
 }
 
 int WindowInnerWidth(int number) {
@@ -426,18 +488,79 @@ void AddMenuSeparator() {
     }
 }
 
-void SetMenuItemShortcut(int number, const std::string& standardKey) {
+void AddMenuSeparator(int number) {
+    ToolkitState& state = Toolkit();
+    QAction* separator = state.currentMenu != nullptr ? state.currentMenu->addSeparator()
+                         : state.menuBar != nullptr   ? state.menuBar->addSeparator()
+                                                      : nullptr;
+    if (separator != nullptr) state.menuItems[number] = {state.menuWindow, separator, false};
+}
+
+namespace {
+
+QAction* MenuAction(int number) {
     auto& items = Toolkit().menuItems;
     auto it = items.find(number);
-    if (it == items.end() || it->second.action == nullptr) return;
-    static const std::pair<const char*, QKeySequence::StandardKey> kKeys[] = {
-        {"Open", QKeySequence::Open},     {"Save", QKeySequence::Save},
-        {"SaveAs", QKeySequence::SaveAs}, {"Quit", QKeySequence::Quit},
-        {"Close", QKeySequence::Close},
+    return it == items.end() ? nullptr : it->second.action.data();
+}
+
+}  // namespace
+
+void SetMenuItemShortcut(int number, const std::string& key) {
+    SetMenuItemShortcuts(number, {key});
+}
+
+void SetMenuItemShortcuts(int number, const std::vector<std::string>& keys) {
+    QAction* action = MenuAction(number);
+    if (action == nullptr) return;
+    static const std::pair<const char*, QKeySequence::StandardKey> kStandard[] = {
+        {"Open", QKeySequence::Open},           {"Save", QKeySequence::Save},
+        {"SaveAs", QKeySequence::SaveAs},       {"Quit", QKeySequence::Quit},
+        {"Close", QKeySequence::Close},         {"Copy", QKeySequence::Copy},
+        {"SelectAll", QKeySequence::SelectAll}, {"Find", QKeySequence::Find},
+        {"Print", QKeySequence::Print},
     };
-    for (const auto& [name, key] : kKeys) {
-        if (standardKey == name) it->second.action->setShortcuts(key);
+    QList<QKeySequence> sequences;
+    for (const std::string& key : keys) {
+        const auto standard = std::find_if(std::begin(kStandard), std::end(kStandard),
+                                           [&](const auto& entry) { return key == entry.first; });
+        if (standard != std::end(kStandard)) {
+            sequences += QKeySequence::keyBindings(standard->second);
+        } else {
+            sequences += QKeySequence::fromString(ToQString(key), QKeySequence::PortableText);
+        }
     }
+    sequences.removeAll(QKeySequence());
+    action->setShortcuts(sequences);
+}
+
+std::vector<std::string> MenuItemShortcuts(int number) {
+    std::vector<std::string> keys;
+    if (QAction* action = MenuAction(number)) {
+        for (const QKeySequence& sequence : action->shortcuts())
+            keys.push_back(FromQString(sequence.toString(QKeySequence::PortableText)));
+    }
+    return keys;
+}
+
+void SetMenuItemText(int number, const std::string& text) {
+    if (QAction* action = MenuAction(number)) action->setText(ToQString(text));
+}
+
+void SetMenuItemFileText(int number, const std::string& text, const std::string& path) {
+    QAction* action = MenuAction(number);
+    if (action == nullptr) return;
+    QString name = PathToQString(path);
+    action->setText(ToQString(text) + name.replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+void ShowMenuItem(int number, bool shown) {
+    if (QAction* action = MenuAction(number)) action->setVisible(shown);
+}
+
+bool MenuItemShown(int number) {
+    QAction* action = MenuAction(number);
+    return action != nullptr && action->isVisible();
 }
 
 bool MenuItemChecked(int number) {
@@ -477,6 +600,25 @@ std::vector<std::string> MenuTitles() {
         if (action->menu() != nullptr) titles.push_back(FromQString(action->text()));
     }
     return titles;
+}
+
+std::vector<int> MenuItemOrder() {
+    std::vector<int> order;
+    ToolkitState& state = Toolkit();
+    if (state.menuBar == nullptr) return order;
+    auto numberOf = [&state](const QAction* action) {
+        for (const auto& [number, item] : state.menuItems) {
+            if (item.action == action) return number;
+        }
+        return 0;
+    };
+    for (QAction* title : state.menuBar->actions()) {
+        if (title->menu() == nullptr) continue;
+        for (const QAction* action : title->menu()->actions()) {
+            if (const int number = numberOf(action); number != 0) order.push_back(number);
+        }
+    }
+    return order;
 }
 
 void TriggerMenuItem(int number) {
@@ -554,6 +696,36 @@ void ClickToolbarButton(int number) {
     if (auto* button = qobject_cast<QToolButton*>(state.toolbar->widgetForAction(it->second))) {
         button->click();
     }
+}
+
+// ---- Language ----
+
+bool SetToolkitLocale(const std::string& locale) {
+    ToolkitState& state = Toolkit();
+    if (!ToolkitReady()) return false;
+    if (state.translator != nullptr) {
+        QCoreApplication::removeTranslator(state.translator.get());
+        state.translator.reset();
+    }
+    if (locale.empty()) {
+        QLocale::setDefault(QLocale::system());
+        return false;
+    }
+    const QLocale chosen(ToQString(locale));
+    QLocale::setDefault(chosen);
+    // Where Qt's translations are: the installed Qt's own folder, or one beside the program.
+    const QString folders[] = {
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+    auto translator = std::make_unique<QTranslator>();
+    for (const QString& folder : folders) {
+        if (translator->load(chosen, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator.get());
+            state.translator = std::move(translator);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tintwell

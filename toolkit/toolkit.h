@@ -4,9 +4,11 @@
 // Operations on a window, control or image that does not exist do nothing (queries give 0/empty).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tintwell {
@@ -19,10 +21,11 @@ void ShutdownToolkit();
 bool ToolkitReady();
 
 // ---- Events ----
-enum class EventKind { Other, Command, Control, Close };
+// FileChanged: a file watched under the number changed on disk (see WatchFile).
+enum class EventKind { Other, Command, Control, Close, FileChanged };
 struct Event {
     EventKind kind = EventKind::Other;
-    int number = 0;  // menu item / toolbar button, control, or window number
+    int number = 0;  // menu item / toolbar button, control, window or watch number
 };
 void PostEvent(Event event);
 // Runs Qt's event processing until the FIFO holds an event, then returns the oldest one.
@@ -44,7 +47,9 @@ enum WindowStyle : unsigned {
     kWindowMaximised = 8,
 };
 // Inner size counts the menu bar that may be attached later. Windows open hidden unless
-// kWindowNormal is given; owner 0 means none. False on failure.
+// kWindowNormal is given; owner 0 means none. A title-only window with an owner is a dialog
+// window of its owner: it stays in front of it, offers neither minimise nor maximise, and comes
+// to the front when its disabled owner is activated. False on failure.
 bool OpenWindow(int number, int x, int y, int innerWidth, int innerHeight, const std::string& title,
                 unsigned style, int owner);
 bool WindowExists(int number);
@@ -54,6 +59,10 @@ void EnableWindow(int number, bool enabled);
 bool IsWindowEnabled(int number);
 bool IsWindowVisible(int number);
 void SetWindowTitle(int number, const std::string& title);
+// The title text, shown through the Windows-1252 table, followed by fileName, a name from the
+// file system, decoded as the file system's names are (UTF-8 on Linux, the active code page on
+// Windows).
+void SetWindowTitle(int number, const std::string& text, const std::string& fileName);
 std::string WindowTitle(int number);
 int WindowInnerWidth(int number);
 int WindowInnerHeight(int number);  // includes the menu bar
@@ -68,11 +77,25 @@ void CreateMenu(int window);  // replaces the window's menu; check marks start c
 void AddMenuTitle(const std::string& text);
 void AddMenuItem(int number, const std::string& text);
 void AddMenuSeparator();
-void SetMenuItemShortcut(int number, const std::string& standardKey);  // "Open", "Quit"
+// A separator that can be shown and hidden under a number of its own (ShowMenuItem).
+void AddMenuSeparator(int number);
+// Each key a standard key's name ("Open", "Quit", "Copy", ...) or keys as written in menus
+// ("Ctrl+G", "Shift+F3"); the first one is shown beside the item, every one of them triggers it.
+void SetMenuItemShortcut(int number, const std::string& key);
+void SetMenuItemShortcuts(int number, const std::vector<std::string>& keys);
+std::vector<std::string> MenuItemShortcuts(int number);  // as written in menus, for tests
+void SetMenuItemText(int number, const std::string& text);
+// The text, then path, a name from the file system shown as the file system's names are
+// decoded; an "&" in the path is shown as itself.
+void SetMenuItemFileText(int number, const std::string& text, const std::string& path);
+void ShowMenuItem(int number, bool shown);
+bool MenuItemShown(int number);
 bool MenuItemChecked(int number);
 void SetMenuItemChecked(int number, bool checked);
 std::string MenuItemText(int number);
 std::vector<std::string> MenuTitles();
+// The numbers of the items (separators with a number too) in the order the menus show them.
+std::vector<int> MenuItemOrder();
 // Triggers the item as a user would (for tests); no effect when the window is disabled.
 void TriggerMenuItem(int number);
 
@@ -142,6 +165,87 @@ std::uint32_t ViewBackground(int number);
 std::string ViewFontName(int number);
 int ViewFontPoints(int number);
 
+// Copying from the view (its keys, its context menu, CopyViewSelection) puts the selection on the
+// clipboard as plain text and, as formats gives them, as HTML and as RTF: formats receives the
+// selection as positions in the view's text and fills html and rtf with Windows-1252 bytes (an
+// empty one is left off the clipboard).
+using ViewCopyFormats =
+    std::function<void(std::size_t start, std::size_t end, std::string& html, std::string& rtf)>;
+void SetViewCopyFormats(int number, ViewCopyFormats formats);
+void CopyViewSelection(int number);
+void SelectAllInView(int number);
+// Positions in the view's text (ViewText); the caret goes to end.
+void SelectInView(int number, std::size_t start, std::size_t end);
+std::size_t ViewSelectionStart(int number);
+std::size_t ViewSelectionEnd(int number);
+
+// Lines of the view's text, counted from 0; there is always one.
+std::size_t ViewLineCount(int number);
+std::size_t ViewCaretLine(int number);
+std::size_t ViewTopLine(int number);
+// The caret to the start of line, which is scrolled to the middle unless it is in view.
+void GoToViewLine(int number, std::size_t line);
+
+// Where the view stands: to be put back once a new version of the text has been streamed in.
+struct ViewPlace {
+    std::size_t topLine = 0;
+    int left = 0;  // the horizontal scroll position in pixels
+    std::size_t anchor = 0;
+    std::size_t caret = 0;
+};
+ViewPlace ViewPlaceOf(int number);
+void RestoreViewPlace(int number, const ViewPlace& place);
+
+// Zoom: steps of a fixed scale (also Ctrl with the mouse wheel); the view's font stays as set.
+void ZoomView(int number, int steps);
+void ResetViewZoom(int number);
+int ViewZoomPercent(int number);
+
+// The find bar under the view's text: typing finds as one types and marks every match, Enter
+// and Shift+Enter go to the next and previous match, Escape closes it (also from the text), and
+// a switch matches case. Its texts come from the program.
+struct FindBarTexts {
+    std::string label;      // before the field
+    std::string matchCase;  // the switch
+    std::string notFound;
+    std::string next;  // tool tips of the buttons
+    std::string previous;
+};
+void SetFindBarTexts(int number, const FindBarTexts& texts);
+// Shows the bar with the field focused; a selection within one line becomes the text to find.
+void ShowFindBar(int number);
+void HideFindBar(int number);
+bool FindBarShown(int number);
+// Puts text in the field as typing it would (the search runs), and sets the switch.
+void SetFindText(int number, const std::string& text, bool matchCase);
+std::string FindText(int number);
+// The next (or previous) match after (before) the selection, wrapping round the ends: selected
+// and shown, the bar shown. False, with the bar shown and its field focused, when the field is
+// empty or nothing matches.
+bool FindInView(int number, bool forward);
+// Which match is selected (1 for the first, 0 when the selection is no match) of how many.
+struct FindCount {
+    std::size_t current = 0;
+    std::size_t total = 0;
+};
+FindCount ViewFindCount(int number);
+// The find bar's status line as shown, for tests.
+std::string FindBarStatus(int number);
+
+// ---- Printing ----
+// The pages of the view's text as the view shows it, without its zoom: the font, the colours
+// and weights of its formats, long lines wrapped at the page's edge, a header with documentName
+// (a file name, decoded as the file system's names) and "page / pages". The paper stays white
+// when the view's background is light, as printed code is expected to; a dark background is
+// printed, so that its light text stays readable.
+enum class PrintResult { Printed, Cancelled, Failed };
+// Qt's print dialog with title, then the pages on the chosen printer.
+PrintResult PrintView(int number, const std::string& dialogTitle, const std::string& documentName);
+// The same pages as a PDF file, handed to sink piece by piece; false when the sink refused a
+// piece or the pages could not be painted.
+bool WriteViewPdf(int number, const std::string& documentName,
+                  const std::function<bool(std::string_view)>& sink);
+
 // ---- Message boxes and dialogs (modal) ----
 enum class MessageIcon { None, Error, Question };
 void ShowMessageBox(const std::string& title, const std::string& text, MessageIcon icon);
@@ -156,9 +260,29 @@ std::string ChooseSaveFile(const std::string& title, const std::string& proposed
                            const std::string& filter);
 // -1 when cancelled.
 std::int64_t ChooseColour(std::uint32_t preset);
-// Preset face name and size in points; on confirm gives the face and the size in tenths.
+// Preset face name and size in points; on confirm gives the face and the size in tenths. The
+// dialog starts on the face the name stands for on this system (an alias such as "Courier"
+// names another face); a face left as it was gives back the preset name.
 bool ChooseFont(const std::string& presetName, int presetPoints, std::string& name,
                 int& sizeTenths);
+// A whole number from minimum to maximum, starting at value; false when cancelled.
+bool AskNumber(const std::string& title, const std::string& label, int minimum, int maximum,
+               int& value);
+
+// ---- Language ----
+// Qt's own texts (the standard buttons, the file, colour, font and print dialogs, the view's
+// context menu) in the language of locale ("de", "pt_BR"); an empty or unknown locale gives Qt's
+// English. True when a translation was found.
+bool SetToolkitLocale(const std::string& locale);
+
+// ---- Files ----
+// Reports each change of the file at path (written, replaced, removed, back again) as a
+// FileChanged event with number, once the change has settled for a moment. A watch replaces the
+// earlier one of the same number.
+void WatchFile(int number, const std::string& path);
+void StopWatchingFile(int number);
+// path made absolute against the working directory, with native separators.
+std::string AbsoluteFilePath(const std::string& path);
 
 // ---- Text conversion at the Qt boundary (declared for the toolkit's own tests) ----
 std::u16string Windows1252ToUtf16(const std::string& bytes);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@
 
 class QAction;
 class QApplication;
+class QPaintDevice;
+class QPainter;
+class QTranslator;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -25,6 +29,8 @@ class QWidget;
 
 namespace tintwell {
 
+class FileWatcher;
+class TextView;
 class ToolkitWindow;
 
 enum class ControlKind { PushButton, TextLabel, ImageLabel, ComboBox, RichTextView };
@@ -60,6 +66,8 @@ struct ToolkitState {
     std::map<int, QImage> images;
     int drawingImage = -1;  // -1: no drawing begun
     int drawingMode = 0;
+    std::unique_ptr<QTranslator> translator;  // Qt's own texts in the language in force
+    std::unique_ptr<FileWatcher> watcher;
 };
 
 ToolkitState& Toolkit();
@@ -68,7 +76,7 @@ ToolkitState& Toolkit();
 // files to its drop handler. Controls and the toolbar sit on its client area, below the menu bar.
 class ToolkitWindow : public QMainWindow {
   public:
-    ToolkitWindow(int number, bool titleOnly);
+    ToolkitWindow(int number, bool titleOnly, bool owned);
     int Number() const { return number_; }
     QWidget* ClientArea() const { return client_; }
     std::function<void(const std::string&)> dropHandler;
@@ -88,6 +96,16 @@ class ToolkitWindow : public QMainWindow {
 
 ToolkitWindow* FindWindow(int number);
 ControlRecord* FindControl(int number);
+// The text view of a rich-text view control, or null.
+TextView* TextViewOf(int number);
+
+// The printed pages of a view's text on device: how many there are, and pages first to last
+// (from 1; 0 for the last page) painted through painter, newPage called between two of them.
+// paper is the whole sheet in the painter's coordinates, for a background that is printed.
+int CountViewPages(const TextView& view, QPaintDevice& device);
+bool PaintViewPages(const TextView& view, QPainter& painter, QPaintDevice& device,
+                    const QRectF& paper, const QString& documentName, int first, int last,
+                    const std::function<bool()>& newPage);
 // The window's client area, or null when the window cannot take controls.
 QWidget* ClientOf(int window);
 // The window a new dialog is modal over, or null.

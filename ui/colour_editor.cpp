@@ -83,8 +83,11 @@ void ApplyColourEditorTexts() {
 void RunColourEditor() {
     // Without its window the OK button cannot arrive; leave at once rather than lock the program.
     bool open = WindowExists(kEditorWindow);
+    // A file that changed on disk meanwhile is for the command loop, once the editor is closed.
+    bool fileChanged = false;
     while (open) {
         const Event event = WaitEvent();
+        if (event.kind == EventKind::FileChanged) fileChanged = true;
         if (event.kind != EventKind::Control) continue;
         if (event.number == kEditorOkButton) {
             open = false;
@@ -98,6 +101,7 @@ void RunColourEditor() {
     EnableWindow(kMainWindow, true);
     HideWindow(kEditorWindow);
     SaveSettings(IsWindowMaximised(kMainWindow));
+    if (fileChanged) PostEvent({EventKind::FileChanged, kSourceFileWatch});
 }
 
 }  // namespace tintwell

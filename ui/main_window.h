@@ -16,8 +16,13 @@ void UnhookMainWindow();
 
 // Menu 1 of the main window from the language table, replacing any menu 1; check mark on item
 // 10 while the own scheme is in force, else on item 11. Item 20 starts unchecked. The main
-// window's part of applying a language.
+// window's part of applying a language, with the find bar's texts.
 void BuildMenu();
+void ApplyFindBarTexts();
+
+// The File menu's recent files as the settings list them (items 40 on); does nothing while they
+// are shown already.
+void ShowRecentFiles();
 
 // Places the view below the toolbar, filling the inner area under the menu bar. Width and
 // height never go below 0 (a minimised window reports a tiny inner size).

@@ -7,6 +7,7 @@
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/commands/open_command.h"
+#include "document/commands/print_command.h"
 #include "document/commands/render_view.h"
 #include "document/commands/save_html_command.h"
 #include "document/source_document.h"
@@ -17,6 +18,7 @@
 #include "ui/colour_editor.h"
 #include "ui/language_chooser.h"
 #include "ui/main_window.h"
+#include "ui/viewer_commands.h"
 
 namespace tintwell {
 namespace {
@@ -31,6 +33,7 @@ SchemePrompts DesktopSchemePrompts() {
 void ApplyLanguage(const std::string& name) {
     ApplyLanguageChooserTexts(name);
     BuildMenu();
+    ApplyFindBarTexts();
     ApplyColourEditorTexts();
 }
 
@@ -38,10 +41,52 @@ void ApplyLanguage(const std::string& name) {
 void OpenDroppedFile() {
     const std::string path = std::move(Shell().droppedFile);
     Shell().droppedFile.clear();
-    std::string& currentFile = Documents().currentFile;
-    const std::string previous = currentFile;
-    currentFile = path;
-    if (!LoadSourceFile(path)) currentFile = previous;
+    OpenAsCurrentFile(path);
+}
+
+// The viewer's commands; false for a number that is none of them.
+bool RunViewerCommand(int number) {
+    switch (number) {
+        case kReloadCommand:
+            ReloadCommand();
+            return true;
+        case kExportPdfCommand:
+            ExportPdfCommand();
+            return true;
+        case kPrintCommand:
+            PrintCommand();
+            return true;
+        case kCopyCommand:
+            CopyViewSelection(kViewControl);
+            return true;
+        case kSelectAllCommand:
+            SelectAllInView(kViewControl);
+            return true;
+        case kFindCommand:
+            ShowFindBar(kViewControl);
+            return true;
+        case kFindNextCommand:
+        case kFindPreviousCommand:
+            FindInView(kViewControl, number == kFindNextCommand);
+            return true;
+        case kGoToLineCommand:
+            GoToLineCommand();
+            return true;
+        case kZoomInCommand:
+        case kZoomOutCommand:
+            ZoomView(kViewControl, number == kZoomInCommand ? 1 : -1);
+            return true;
+        case kZoomResetCommand:
+            ResetViewZoom(kViewControl);
+            return true;
+        default:
+            break;
+    }
+    if (number >= RecentFileCommandOf(0) && number < RecentFileCommandOf(kRecentFileCommands)) {
+        OpenRecentFile(number - RecentFileCommandOf(0));
+        return true;
+    }
+    return false;
 }
 
 void OpenOwnSchemeEditor() {
@@ -98,6 +143,8 @@ bool OwnStyleInForce() {
 
 bool LoadLanguage(const std::string& name, bool apply) {
     if (!ReadLanguageFile(name)) return false;
+    // Qt's own buttons and dialogs speak the language too, from the first question on.
+    SetToolkitLocale(LanguageLocale());
     if (apply) ApplyLanguage(name);
     return true;
 }
@@ -131,6 +178,7 @@ void RunMenuCommand(int number) {
             OpenLanguageChooser();
             break;
         default:
+            RunViewerCommand(number);
             break;
     }
     StyleSwitchFollowUp(number);
@@ -141,7 +189,12 @@ void HandleEvent(const Event& event) {
     if (event.kind == EventKind::Control && event.number == kChooserOkButton)
         CloseLanguageChooser();
     if (event.kind == EventKind::Close) Shell().quitRequested = true;
+    if (event.kind == EventKind::FileChanged && event.number == kSourceFileWatch &&
+        !Shell().quitRequested) {
+        SourceFileChanged();
+    }
     if (!Shell().droppedFile.empty() && !Shell().quitRequested) OpenDroppedFile();
+    ShowRecentFiles();
 }
 
 void RunCommandLoop() {
@@ -163,6 +216,7 @@ int RunTintwell(int argc, char** argv) {
 
     Documents().currentFile = argc > 1 && argv[1] != nullptr ? argv[1] : "";
     ReadStartupStyle();
+    ReadRecentFiles();
     for (int styleClass = 0; styleClass < kStyleClassCount; ++styleClass)
         DrawSwatch(styleClass, 0);
     LoadKeywordTables();
@@ -180,6 +234,7 @@ int RunTintwell(int argc, char** argv) {
             } else {
                 LoadSourceFile(Documents().currentFile);
             }
+            ShowRecentFiles();
             RunCommandLoop();
         }
         SaveSettings(IsWindowMaximised(kMainWindow));

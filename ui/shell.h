@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "document/commands/program_numbers.h"
 #include "toolkit/toolkit.h"
@@ -23,6 +25,8 @@ struct ShellState {
     bool chooserWindowBuilt = false;
     // A file dropped on the main window, opened by the command loop on its next turn.
     std::string droppedFile;
+    // The recent files the File menu shows; none since the menu was built.
+    std::optional<std::vector<std::string>> recentFilesShown;
 };
 ShellState& Shell();
 

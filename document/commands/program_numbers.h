@@ -39,4 +39,29 @@ inline constexpr int kIdeSchemeCommand = 11;
 inline constexpr int kAsmCommand = 20;  // its check mark is the assembler option
 inline constexpr int kChooserCommand = 21;
 
+// The viewer's menu items.
+inline constexpr int kReloadCommand = 4;
+inline constexpr int kExportPdfCommand = 5;
+inline constexpr int kPrintCommand = 6;
+inline constexpr int kCopyCommand = 30;
+inline constexpr int kSelectAllCommand = 31;
+inline constexpr int kFindCommand = 32;
+inline constexpr int kFindNextCommand = 33;
+inline constexpr int kFindPreviousCommand = 34;
+inline constexpr int kGoToLineCommand = 35;
+inline constexpr int kZoomInCommand = 50;
+inline constexpr int kZoomOutCommand = 51;
+inline constexpr int kZoomResetCommand = 52;
+// The recent files, newest first, and the separator above them (hidden while there are none).
+inline constexpr int kFirstRecentFileCommand = 40;
+inline constexpr int kRecentFileCommands = 8;
+inline constexpr int kRecentFilesSeparator = 48;
+
+constexpr int RecentFileCommandOf(int index) {
+    return kFirstRecentFileCommand + index;
+}
+
+// File watches: the file shown in the view.
+inline constexpr int kSourceFileWatch = 1;
+
 }  // namespace tintwell

@@ -23,6 +23,16 @@ struct RtfStreamState {
     std::size_t remaining = 0;
 };
 
+// Which load the view shows: a document shown again (another colour scheme, the assembler
+// option) keeps the place the user scrolled to; a new one starts at the top.
+struct RenderState {
+    std::uint64_t shownLoad = 0;
+};
+RenderState& Rendering() {
+    static RenderState state;
+    return state;
+}
+
 }  // namespace
 
 std::uint32_t StreamRtfChunk(std::uintptr_t cookie, std::uint8_t* buffer, std::int32_t capacity,
@@ -65,7 +75,12 @@ std::uint32_t RefreshView() {
     DocumentState& state = Documents();
     if (!state.document) return 0;
     ClassifySource(*state.document, MenuItemChecked(kAsmCommand));
-    return RenderRtf();
+    const bool shownAgain = Rendering().shownLoad == state.loads;
+    const ViewPlace place = ViewPlaceOf(kViewControl);
+    const std::uint32_t error = RenderRtf();
+    if (shownAgain) RestoreViewPlace(kViewControl, place);
+    Rendering().shownLoad = state.loads;
+    return error;
 }
 
 }  // namespace tintwell

@@ -11,6 +11,7 @@
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/html_export.h"
+#include "document/source_document.h"
 #include "platform/files.h"
 #include "tests/document/document_test_support.h"
 #include "tests/support/test_files.h"
@@ -209,6 +210,18 @@ TEST(HtmlPage, ProposedNamesReplaceTheExtensionOfTheFilePart) {
                               NameCase{"demo.zt", "demo.html"}}) {
         EXPECT_EQ(ProposeHtmlName(c.current), c.proposed) << c.current;
     }
+    EXPECT_EQ(ProposeOutputName("C:\\my.dir\\demo.zt", "pdf"), "C:\\my.dir\\demo.pdf");
+    EXPECT_EQ(ProposeOutputName("demo", "pdf"), "demopdf");
+}
+
+// Copies go to documents with their own head; the clipboard carries its own character set.
+TEST(HtmlPage, FragmentIsThePageWithoutItsHead) {
+    const SourceDocument document = MakeDocument("If a<1 &", {67, 67, 0, 1, 8, 7, 0, 0});
+    const std::string page = BuildHtmlPage(document, DefaultColourScheme(), "demo.zt");
+    const std::string fragment = BuildHtmlFragment(document, DefaultColourScheme());
+    EXPECT_EQ(fragment.substr(0, 14), "<body bgcolor=");
+    ASSERT_GT(page.size(), fragment.size());
+    EXPECT_EQ(page.substr(page.size() - fragment.size()), fragment);
 }
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {

@@ -97,5 +97,16 @@ TEST_F(ReadSource, FileTooLargeToHoldGivesNothing) {
     EXPECT_FALSE(ReadSourceDocument(path.string()).has_value());
 }
 
+TEST(DocumentPart, IsTheRangeWithItsStyleBytesAndAZeroByte) {
+    const SourceDocument document = testing::MakeDocument("If a=1", {67, 67, 0, 1, 8, 7});
+    const SourceDocument part = DocumentPart(document, 1, 4);
+    EXPECT_EQ(part.sourceBytes, (std::vector<std::uint8_t>{'f', ' ', 'a', 0}));
+    EXPECT_EQ(part.styleBytes, (std::vector<std::uint8_t>{67, 0, 1, 0}));
+    // Clamped to the document, its own zero byte included once.
+    const SourceDocument tail = DocumentPart(document, 4, 100);
+    EXPECT_EQ(tail.sourceBytes, (std::vector<std::uint8_t>{'=', '1', 0, 0}));
+    EXPECT_EQ(DocumentPart(document, 9, 3).sourceBytes, (std::vector<std::uint8_t>{0}));
+}
+
 }  // namespace
 }  // namespace tintwell

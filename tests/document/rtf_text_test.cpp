@@ -266,5 +266,30 @@ TEST(RtfText, BothTextsReadBackThroughTheViewsReader) {
     }
 }
 
+// The view shows the source without CR and zero bytes; a range of the view's text is the source
+// range of the same shown bytes, with no dropped byte at its edges.
+TEST(ViewText, RangesMapToTheSourceBytesShown) {
+    const SourceDocument document = MakeDocument(std::string_view("a\r\nb\0c\r\n", 8));
+    struct Case {
+        std::size_t viewStart, viewEnd;
+        std::size_t start, end;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 1},  // "a", without the CR after it
+        {0, 2, 0, 3},  // "a\n", the CR inside
+        {1, 2, 2, 3},  // "\n" alone
+        {2, 4, 3, 6},  // "bc", the zero byte inside
+        {0, 5, 0, 8},  // all of it
+        {3, 3, 5, 5},  // empty, before "c"
+        {5, 5, 8, 8},  // empty, at the end
+        {4, 9, 7, 8},  // beyond the end: up to the end
+    };
+    for (const Case& c : cases) {
+        const SourceRange range = SourceRangeOfViewText(document, c.viewStart, c.viewEnd);
+        EXPECT_EQ(range.start, c.start) << c.viewStart << "-" << c.viewEnd;
+        EXPECT_EQ(range.end, c.end) << c.viewStart << "-" << c.viewEnd;
+    }
+}
+
 }  // namespace
 }  // namespace tintwell

@@ -92,7 +92,10 @@ TEST_F(LanguageTest, ReadsLanguageFiles) {
         ASSERT_TRUE(ReadLanguageFile("Test"));
         for (std::size_t i = 0; i < kLanguageStringCount; ++i) {
             const auto found = c.expected.find(i);
-            EXPECT_EQ(Language()[i], found == c.expected.end() ? "" : found->second) << "L" << i;
+            // The viewer's texts a file lacks are the English ones.
+            const std::string missing(EnglishText(static_cast<Text>(i)));
+            EXPECT_EQ(Language()[i], found == c.expected.end() ? missing : found->second)
+                << "L" << i;
         }
         EXPECT_EQ(Settings().languageName, "Test");
         EXPECT_FALSE(CurrentPrefs().has_value());
@@ -197,6 +200,24 @@ TEST_P(ShippedLanguageTest, HoldsAllKeysAsUtf8WithByteOrderMark) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLanguageTest, ::testing::Values("German", "English"));
+
+TEST_F(LanguageTest, ShippedFilesNameTheirLocaleAndEnglishIsTheFallback) {
+    for (const auto& [name, locale] : {std::pair{"German", "de"}, std::pair{"English", "en"}}) {
+        fs::copy_file(fs::path(TINTWELL_SOURCE_DIR) / "Language" / (std::string(name) + ".txt"),
+                      fs::path("Language") / (std::string(name) + ".txt"));
+        ASSERT_TRUE(ReadLanguageFile(name));
+        EXPECT_EQ(LanguageLocale(), locale);
+        if (std::string_view(name) != "English") continue;
+        // The texts a language file without the viewer's keys shows are the shipped English ones.
+        for (std::size_t i = kBaseStringCount; i < kLanguageStringCount; ++i)
+            EXPECT_EQ(Language()[i], EnglishText(static_cast<Text>(i))) << "L" << i;
+    }
+    WriteBytes("Language/Old.txt", "L0 = Info\r\nL41 = \r\n");
+    ASSERT_TRUE(ReadLanguageFile("Old"));
+    EXPECT_EQ(LanguageLocale(), "") << "a file that names none";
+    EXPECT_EQ(L(Text::EditMenu), "&Edit") << "an empty viewer's text is the English one";
+    EXPECT_EQ(L(Text::FileMenu), "") << "an older text stays empty, as it always has";
+}
 
 TEST_F(LanguageTest, GermanUmlautsReadAsSingleBytes) {
     fs::copy_file(fs::path(TINTWELL_SOURCE_DIR) / "Language" / "German.txt", "Language/German.txt");

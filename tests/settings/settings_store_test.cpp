@@ -1,4 +1,5 @@
-// Tests of the settings key table, the start-up reads, ReadEditorSettings and SaveSettings.
+// Tests of the settings key table, the start-up reads, ReadEditorSettings and SaveSettings, and
+// the list of recent files.
 #include "settings/settings_store.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,55 @@ TEST_F(SettingsStoreTest, MaximisedFlagIsTheCallersNotTheOneReadAtStartUp) {
             std::string("IsWindowMaximized = ") + (maximised ? "1" : "0") + "\r\n";
         EXPECT_NE(ReadBytes("Tintwell.prefs").find(expected), std::string::npos) << expected;
     }
+}
+
+TEST_F(SettingsStoreTest, RecentFilesAreTheLastEightNewestFirstEachOnce) {
+    for (int i = 1; i <= 10; ++i)
+        AddRecentFile("/src/file" + std::to_string(i) + ".zt");
+    AddRecentFile("/src/file5.zt");
+    // Names that a settings file could not give back as they are stay out.
+    for (const char* unstorable :
+         {"", " /src/lead.zt", "/src/trail.zt ", "/src/a\nb.zt", "/src/tab.zt\t"}) {
+        AddRecentFile(unstorable);
+    }
+    const std::vector<std::string> expected = {"/src/file5.zt", "/src/file10.zt", "/src/file9.zt",
+                                               "/src/file8.zt", "/src/file7.zt",  "/src/file6.zt",
+                                               "/src/file4.zt", "/src/file3.zt"};
+    EXPECT_EQ(Settings().recentFiles, expected);
+    RemoveRecentFile("/src/file9.zt");
+    EXPECT_EQ(Settings().recentFiles.size(), 7u);
+    EXPECT_EQ(Settings().recentFiles[2], "/src/file8.zt");
+}
+
+TEST_F(SettingsStoreTest, RecentFilesHaveAGroupOfTheirOwnOnceThereAreAny) {
+    // No recent file: the file is written as it always was.
+    SaveSettings(false);
+    EXPECT_EQ(ReadBytes("Tintwell.prefs"), kFirstRunFile);
+
+    AddRecentFile("/src/b.zt");
+    AddRecentFile(
+        "C:\\src\\Gr\xFC\xDF"
+        "e.zt");
+    SaveSettings(false);
+    const std::string recent =
+        "[Recent]\r\nFile1 = C:\\src\\Gr\xFC\xDF"
+        "e.zt\r\nFile2 = /src/b.zt\r\n";
+    EXPECT_EQ(ReadBytes("Tintwell.prefs"), kFirstRunFile + recent) << "the rest byte for byte";
+
+    Settings().recentFiles.clear();
+    ReadRecentFiles();
+    EXPECT_EQ(Settings().recentFiles, (std::vector<std::string>{"C:\\src\\Gr\xFC\xDF"
+                                                                "e.zt",
+                                                                "/src/b.zt"}));
+
+    // A shorter list empties the keys it no longer fills; reading skips empty ones.
+    RemoveRecentFile("/src/b.zt");
+    SaveSettings(false);
+    EXPECT_NE(ReadBytes("Tintwell.prefs").find("File2 = \r\n"), std::string::npos);
+    EXPECT_EQ(ReadBytes("Tintwell.prefs").find("File3"), std::string::npos);
+    ReadRecentFiles();
+    EXPECT_EQ(Settings().recentFiles.size(), 1u);
+    EXPECT_FALSE(CurrentPrefs().has_value()) << "the read closes the file";
 }
 
 }  // namespace

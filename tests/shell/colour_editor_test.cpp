@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include <cstdint>
 #include <functional>
@@ -317,14 +319,87 @@ TEST_F(ColourEditorTest, FontOfTenAndAHalfPointsIsStoredAsTen) {
         PostEvent(CommandEvent(kOwnSchemeCommand));
         PostEvent(ControlEvent(kEditorFontButton));
         PostEvent(ControlEvent(kEditorOkButton));
-        AnswerNextModal(PickFontWithFraction("DejaVu Sans Mono", 10.5, &preset));
+        AnswerNextModal(PickFontWithFraction("DejaVu Serif", 10.5, &preset));
     });
     EXPECT_EQ(preset.pointSize(), 10);
-    EXPECT_EQ(Settings().scheme.fontName, "DejaVu Sans Mono");
+    EXPECT_EQ(Settings().scheme.fontName, "DejaVu Serif");
     EXPECT_EQ(Settings().scheme.fontSize, 10);
     EXPECT_EQ(SavedNumber("EditorFontSize"), 10);
-    EXPECT_NE(ReadBytes("Tintwell.prefs").find("EditorFontName = DejaVu Sans Mono\r\n"),
+    EXPECT_NE(ReadBytes("Tintwell.prefs").find("EditorFontName = DejaVu Serif\r\n"),
               std::string::npos);
+}
+
+// The default "Courier" is an alias on many systems: the dialog starts on the face the view
+// really shows, and confirming it untouched keeps the stored name.
+TEST_F(ColourEditorTest, FontDialogConfirmedUntouchedKeepsTheStoredFont) {
+    WriteSettings(1);
+    QString started;
+    QString inUse;
+    RunProgram([&] {
+        PostEvent(CommandEvent(kOwnSchemeCommand));
+        PostEvent(ControlEvent(kEditorFontButton));
+        PostEvent(ControlEvent(kEditorOkButton));
+        AnswerNextModal([&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFontDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            started = dialog->currentFont().family();
+            inUse = QFontInfo(QFont(QStringLiteral("Courier"))).family();
+            dialog->accept();
+        });
+    });
+    EXPECT_EQ(started, inUse);
+    EXPECT_EQ(Settings().scheme.fontName, "Courier");
+    EXPECT_NE(ReadBytes("Tintwell.prefs").find("EditorFontName = Courier\r\n"), std::string::npos);
+}
+
+// Both windows are the main window's dialogs, so that window managers keep them in front of it
+// and offer no minimise or maximise on them.
+TEST_F(ColourEditorTest, EditorAndChooserAreDialogsOfTheMainWindow) {
+    WriteSettings(1);
+    struct Seen {
+        Qt::WindowType type = Qt::Window;
+        bool transient = false;
+        bool minimisable = true;
+    };
+    // The shown window of that title, as the disabled main window's dialog.
+    auto look = [](const QString& title) {
+        QWidget* main = nullptr;
+        QWidget* owned = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible()) continue;
+            if (!window->isEnabled()) main = window;
+            if (window->isEnabled() && window->windowTitle() == title) owned = window;
+        }
+        Seen seen;
+        if (owned == nullptr || main == nullptr || owned->windowHandle() == nullptr) return seen;
+        return Seen{owned->windowType(),
+                    owned->windowHandle()->transientParent() == main->windowHandle(),
+                    owned->windowFlags().testFlag(Qt::WindowMinimizeButtonHint)};
+    };
+    Seen editor;
+    Seen chooser;
+    test::Script script;
+    script
+        .Then([&] {
+            PostEvent(CommandEvent(kOwnSchemeCommand));
+            PostEvent(ControlEvent(kEditorFontButton));
+            PostEvent(ControlEvent(kEditorOkButton));
+            AnswerNextModal([&](QWidget* dialog) {
+                editor = look(QStringLiteral("Tintwell"));
+                CancelDialog()(dialog);
+            });
+        })
+        .Then([] { TriggerMenuItem(kChooserCommand); })
+        .Then([&] {
+            chooser = look(QStringLiteral("de40"));
+            ClickButton(kChooserOkButton);
+        });
+    EXPECT_EQ(test::RunProgram(std::move(script), test::RunOptions::AfterStartUp()), 0);
+    for (const Seen* seen : {&editor, &chooser}) {
+        EXPECT_EQ(seen->type, Qt::Dialog);
+        EXPECT_TRUE(seen->transient);
+        EXPECT_FALSE(seen->minimisable);
+    }
 }
 
 TEST_F(ColourEditorTest, CancelledFontDialogChangesNothing) {

@@ -51,14 +51,20 @@ class Script {
         bool modal;  // an answer, played on the open dialog
         std::function<void()> action;
         std::function<void(QWidget*)> answer;
+        std::function<bool()> ready;  // when set, the step waits for it (within the deadline)
     };
 
     Script& Then(std::function<void()> action) {
-        steps.push_back({false, std::move(action), {}});
+        steps.push_back({false, std::move(action), {}, {}});
         return *this;
     }
     Script& Answer(std::function<void(QWidget*)> answer) {
-        steps.push_back({true, {}, std::move(answer)});
+        steps.push_back({true, {}, std::move(answer), {}});
+        return *this;
+    }
+    // Waits, while the program runs, until condition holds.
+    Script& WaitFor(std::function<bool()> condition) {
+        steps.push_back({false, [] {}, {}, std::move(condition)});
         return *this;
     }
     // Notes the box, then presses the given button.
@@ -165,6 +171,7 @@ inline int RunProgram(Script script, const RunOptions& options = {}) {
             }
             return;
         }
+        if (steps.front().ready && !steps.front().ready()) return;
         Script::Step step = std::move(steps.front());
         steps.pop_front();
         deadline.setRemainingTime(kStepDeadline);
@@ -193,6 +200,13 @@ class ProgramTest : public ::testing::Test {
         std::filesystem::create_directories(work_ / "Language");
     }
     void TearDown() override { ClearModalAnswers(); }
+    // The shipped language files in the working folder's Language folder.
+    void CopyShippedLanguages() const {
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::filesystem::path(TINTWELL_SOURCE_DIR) / "Language")) {
+            std::filesystem::copy_file(entry.path(), work_ / "Language" / entry.path().filename());
+        }
+    }
 
   private:
     WorkingFolder folder_;

@@ -1,5 +1,6 @@
 // Runs the desktop program on one file, closes the information box, and saves a picture of the
-// main window: the tool behind scripts/screenshot.
+// main window, with the find bar searching for a text when one is given: the tool behind
+// scripts/screenshot.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -25,11 +26,13 @@ QWidget* MainWindowWidget() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: tintwell_screenshot SOURCE OUT.png\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: tintwell_screenshot SOURCE OUT.png [FIND]\n", stderr);
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[2]);
+    const std::string find = argc == 4 ? argv[3] : "";
+    bool searched = find.empty();
     char* programArgv[] = {argv[0], argv[1], nullptr};
     int programArgc = 2;
     if (!tintwell::InitToolkit(programArgc, programArgv)) {
@@ -49,6 +52,13 @@ int main(int argc, char** argv) {
         }
         const bool shown = !tintwell::ViewText(tintwell::kViewControl).empty();
         if (!shown && !deadline.hasExpired()) return;
+        if (shown && !searched) {
+            // The search shows on the next turn, once the view has painted its marks.
+            tintwell::ShowFindBar(tintwell::kViewControl);
+            tintwell::SetFindText(tintwell::kViewControl, find, false);
+            searched = true;
+            return;
+        }
         QWidget* window = MainWindowWidget();
         if (shown && window != nullptr) saved = window->grab().save(out, "PNG");
         timer->stop();

@@ -2,6 +2,7 @@
 // real windows, menus and dialogs under the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDropEvent>
@@ -41,12 +42,7 @@ std::string ToBytes(const QString& text) {
 
 class ShellTest : public test::ProgramTest {
   protected:
-    ShellTest() : ProgramTest("tintwell_shell") {
-        for (const auto& entry :
-             fs::directory_iterator(fs::path(TINTWELL_SOURCE_DIR) / "Language")) {
-            fs::copy_file(entry.path(), work_ / "Language" / entry.path().filename());
-        }
-    }
+    ShellTest() : ProgramTest("tintwell_shell") { CopyShippedLanguages(); }
 
     // The own settings with the own scheme in force, so that start-up asks no question.
     static void WriteOwnSettings(const std::string& editorLines = "") {
@@ -78,12 +74,16 @@ std::uint32_t ClassColour(StyleClass styleClass) {
     return Settings().scheme.colours[static_cast<std::size_t>(styleClass)];
 }
 
-// The view of a window: the scrolling widget on its client area, or null.
-QAbstractScrollArea* ViewWidget(QWidget* window) {
+// The view control of a window: the widget on its client area that holds the scrolling text,
+// or null.
+QWidget* ViewWidget(QWidget* window) {
     auto* main = qobject_cast<QMainWindow*>(window);
     if (main == nullptr || main->centralWidget() == nullptr) return nullptr;
-    return main->centralWidget()->findChild<QAbstractScrollArea*>(QString(),
-                                                                  Qt::FindDirectChildrenOnly);
+    for (QWidget* child :
+         main->centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->findChild<QAbstractScrollArea*>() != nullptr) return child;
+    }
+    return nullptr;
 }
 
 // The main window's widget: the one that holds the view (the editor's title is "Tintwell" too).
@@ -203,6 +203,55 @@ TEST_F(ShellTest, StartsWithAFileArgumentAndShowsItColoured) {
     EXPECT_EQ(formats[text.find('{')].colour, ClassColour(StyleClass::Comment));
     EXPECT_EQ(formats[text.find('\"')].colour, ClassColour(StyleClass::String));
     EXPECT_EQ(Documents().currentFile, "start.zt");
+}
+
+// File names come from the file system, which on Linux writes them in UTF-8; the source text
+// and the program's own texts stay in the Windows-1252 table.
+TEST_F(ShellTest, AFileNameOutsideAsciiShowsInTheTitleAsTheFileSystemNamesIt) {
+    WriteOwnSettings();
+    const std::string name =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xC3\xBC"
+        "ber \xC3\xB6.zt";
+    WriteBytes(name, "x = 1\r\n");
+    QString title;
+    Script script;
+    script.AnswerBox(nullptr).Then([&] { title = MainWindowWidget()->windowTitle(); }).Quit();
+
+    EXPECT_EQ(Run({name}, script), 0);
+    EXPECT_EQ(title, QStringLiteral(u"Tintwell - Gr\u00fc\u00dfe \u00fcber \u00f6.zt"));
+}
+
+// Qt's own buttons and dialogs speak the language in force from the first question on, and
+// follow the language chooser.
+TEST_F(ShellTest, StandardButtonsFollowTheLanguageAndItsSwitch) {
+    WriteBytes("Tintwell.prefs", "[Style]\r\nMyStyle = 0\r\n[Editor]\r\nLanguage = English\r\n");
+    QStringList atStart;
+    QStringList afterSwitch;
+    auto buttonsThenNo = [](QStringList* into) {
+        return [into](QWidget* widget) {
+            for (QAbstractButton* button : widget->findChildren<QAbstractButton*>())
+                *into << button->text();
+            test::PressButton(QMessageBox::No)(widget);
+        };
+    };
+    Script script;
+    script
+        .Answer(buttonsThenNo(&atStart))  // no IDE settings file: locate it?
+        .Then([] { TriggerMenuItem(kChooserCommand); })
+        .Then([] {
+            SetComboText(kLanguageList, "German");
+            ClickButton(kChooserOkButton);
+        })
+        .Then([] { TriggerMenuItem(kIdeSchemeCommand); })
+        .Answer(buttonsThenNo(&afterSwitch))
+        .AnswerBox(nullptr)  // the scheme in force
+        .Quit();
+
+    EXPECT_EQ(Run({}, script), 0);
+    EXPECT_EQ(atStart, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
+    EXPECT_EQ(afterSwitch, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+    SetToolkitLocale("");
 }
 
 TEST_F(ShellTest, AMissingFileArgumentReportsTheErrorAndKeepsTheName) {

@@ -1,21 +1,30 @@
 // Tests of the text view as a user meets it: keys and mouse move the caret and select, copy and
-// the context menu, the scroll bars count lines, and the painted page shows the run colours.
+// the context menu, the scroll bars count lines, and the painted page shows the run colours; the
+// find bar, zoom, places, printed pages and the PDF, and watching a file on disk.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/support/event_wait.h"
+#include "tests/support/test_files.h"
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/text_view.h"
 #include "toolkit/toolkit.h"
@@ -44,7 +53,7 @@ class TextViewTest : public ::testing::Test {
         test::EnsureToolkit();
         ASSERT_TRUE(OpenWindow(kMainWindow, 0, 0, 400, 300, "view", kWindowNormal, 0));
         ASSERT_TRUE(CreateRichTextView(kMainWindow, kViewControl, 0, 0, 400, 300));
-        view_ = static_cast<TextView*>(FindControl(kViewControl)->widget.data());
+        view_ = TextViewOf(kViewControl);
         SetViewFont(kViewControl, "DejaVu Sans Mono", 10);
     }
     void TearDown() override { ShutdownToolkit(); }
@@ -75,6 +84,18 @@ class TextViewTest : public ::testing::Test {
     std::string Selected() const {
         return ViewText(kViewControl)
             .substr(view_->SelectionStart(), view_->SelectionEnd() - view_->SelectionStart());
+    }
+    // The find bar's field, typed into as a user types.
+    QLineEdit* FindField() const { return view_->parentWidget()->findChild<QLineEdit*>(); }
+    static void Type(QWidget* widget, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &press);
+        }
+    }
+    static void Press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(widget, &press);
     }
 
     TextView* view_ = nullptr;
@@ -319,6 +340,233 @@ TEST_F(TextViewTest, BigTextInChunksEqualsTheWholeText) {
         }
         ASSERT_EQ(view_->Content().LineCount(), lines);
     }
+}
+
+TEST_F(TextViewTest, FindBarFindsAsTypedMarksEveryMatchAndCloses) {
+    Show(LinesRtf({"alpha Beta", "beta gamma", "BETA beta"}));
+    SetFindBarTexts(kViewControl, {"Find:", "Match case", "Not found", "Next", "Previous"});
+    ShowFindBar(kViewControl);
+    ASSERT_TRUE(FindBarShown(kViewControl));
+    QLineEdit* field = FindField();
+    Type(field, QStringLiteral("bet"));
+    EXPECT_EQ(Selected(), "Bet") << "the first match, whatever its case";
+    EXPECT_EQ(view_->SelectionStart(), 6u);
+    Type(field, QStringLiteral("a"));
+    EXPECT_EQ(Selected(), "Beta") << "typing on grows the match where it stands";
+    EXPECT_EQ(FindBarStatus(kViewControl), "1 / 4");
+
+    // Every match is marked: the third line's second word has the marks' background.
+    const QImage marked = view_->viewport()->grab().toImage();
+    const QPoint cell = CellOf(2, 6);
+    EXPECT_TRUE(BoxHolds(marked, QRect(cell - QPoint(2, 2), QSize(4, 4)), qRgb(255, 196, 64)));
+
+    Press(field, Qt::Key_Return);
+    EXPECT_EQ(view_->SelectionStart(), 11u);
+    EXPECT_EQ(FindBarStatus(kViewControl), "2 / 4");
+    Press(field, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(view_->SelectionStart(), 6u);
+    EXPECT_TRUE(FindInView(kViewControl, false)) << "before the first comes the last";
+    EXPECT_EQ(view_->SelectionStart(), 27u);
+
+    // With the switch only the exact case matches.
+    view_->parentWidget()->findChild<QCheckBox*>()->click();
+    EXPECT_EQ(ViewFindCount(kViewControl).total, 2u);
+    SetFindText(kViewControl, "BETA", true);
+    EXPECT_EQ(Selected(), "BETA");
+    EXPECT_EQ(ViewFindCount(kViewControl).current, 1u);
+    EXPECT_EQ(ViewFindCount(kViewControl).total, 1u);
+    Type(field, QStringLiteral("x"));
+    EXPECT_EQ(FindBarStatus(kViewControl), "Not found");
+    EXPECT_FALSE(FindInView(kViewControl, true));
+
+    Press(field, Qt::Key_Escape);
+    EXPECT_FALSE(FindBarShown(kViewControl));
+    EXPECT_TRUE(view_->Search().Empty()) << "the marks go with the bar";
+    EXPECT_EQ(FindText(kViewControl), "BETAx") << "the text stays for the next search";
+    // Escape in the text closes it too; F3 opens it again on the same text.
+    SetFindText(kViewControl, "gamma", false);
+    EXPECT_TRUE(FindInView(kViewControl, true));
+    EXPECT_TRUE(FindBarShown(kViewControl));
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(FindBarShown(kViewControl));
+
+    // A selection within one line becomes the text to find.
+    SelectInView(kViewControl, 0, 5);
+    ShowFindBar(kViewControl);
+    EXPECT_EQ(FindText(kViewControl), "alpha");
+}
+
+TEST_F(TextViewTest, MatchesOfALargeTextAreCountedWhileTheLoopRuns) {
+    const std::string line = std::string(90, 'x') + "needle";
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text += line + "\\line ";
+    Show("{\\rtf1 " + text + "}");
+    ShowFindBar(kViewControl);
+    SetFindText(kViewControl, "NEEDLE", false);
+    EXPECT_EQ(view_->SelectionStart(), 90u) << "the first match is found at once";
+    EXPECT_FALSE(view_->Matches().complete) << "20 MB are not counted in one go";
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return view_->Matches().complete; }));
+    EXPECT_EQ(view_->Matches().total, 200000u);
+    EXPECT_EQ(FindBarStatus(kViewControl), "1 / 200000");
+}
+
+TEST_F(TextViewTest, ZoomScalesTheTextButNotTheFont) {
+    Show(LinesRtf(NumberedLines(400)));
+    GoToViewLine(kViewControl, 200);
+    const std::size_t top = view_->TopLine();
+    EXPECT_EQ(ViewCaretLine(kViewControl), 200u);
+    EXPECT_LE(top, 200u);
+    EXPECT_GT(top + static_cast<std::size_t>(view_->VisibleLines()), 200u);
+    const qreal normal = view_->LineHeight();
+    ZoomView(kViewControl, 2);
+    EXPECT_EQ(ViewZoomPercent(kViewControl), 125);
+    EXPECT_GT(view_->LineHeight(), normal * 1.15);
+    EXPECT_EQ(ViewFontPoints(kViewControl), 10) << "the font stays as set";
+    EXPECT_EQ(view_->TopLine(), top) << "the top line stays at the top";
+
+    // Ctrl with the wheel: a step per notch, and half notches add up.
+    QWheelEvent wheel(QPointF(20, 20), view_->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, -60), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view_->viewport(), &wheel);
+    EXPECT_EQ(ViewZoomPercent(kViewControl), 125);
+    QApplication::sendEvent(view_->viewport(), &wheel);
+    EXPECT_EQ(ViewZoomPercent(kViewControl), 110);
+    ZoomView(kViewControl, 100);
+    EXPECT_EQ(ViewZoomPercent(kViewControl), 500) << "zoom has a largest step";
+    ResetViewZoom(kViewControl);
+    EXPECT_EQ(view_->LineHeight(), normal);
+    // A new font keeps the zoom.
+    ZoomView(kViewControl, -1);
+    SetViewFont(kViewControl, "DejaVu Sans Mono", 10);
+    EXPECT_EQ(ViewZoomPercent(kViewControl), 90);
+}
+
+TEST_F(TextViewTest, PlaceComesBackAfterANewVersionOfTheText) {
+    Show(LinesRtf(NumberedLines(300)));
+    view_->verticalScrollBar()->setValue(120);
+    SelectInView(kViewControl, 1300, 1310);
+    view_->verticalScrollBar()->setValue(120);
+    const ViewPlace place = ViewPlaceOf(kViewControl);
+    Show(LinesRtf(NumberedLines(310)));
+    EXPECT_EQ(view_->TopLine(), 0u) << "a new text starts at the top";
+    RestoreViewPlace(kViewControl, place);
+    EXPECT_EQ(view_->TopLine(), 120u);
+    EXPECT_EQ(ViewSelectionStart(kViewControl), 1300u);
+    EXPECT_EQ(ViewSelectionEnd(kViewControl), 1310u);
+    // A shorter version keeps what it can.
+    Show(LinesRtf(NumberedLines(5)));
+    RestoreViewPlace(kViewControl, place);
+    EXPECT_EQ(ViewSelectionEnd(kViewControl), ViewText(kViewControl).size());
+}
+
+TEST_F(TextViewTest, CopyPutsTheProgramsFormatsBesideThePlainText) {
+    Show(LinesRtf({"one", "two"}));
+    std::size_t asked[2] = {0, 0};
+    SetViewCopyFormats(
+        kViewControl, [&](std::size_t start, std::size_t end, std::string& html, std::string& rtf) {
+            asked[0] = start;
+            asked[1] = end;
+            html = "<b>caf\xE9</b>";
+            rtf = "{\\rtf1 caf\\'e9}";
+        });
+    SelectInView(kViewControl, 2, 6);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(asked[0], 2u);
+    EXPECT_EQ(asked[1], 6u);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("e\ntw"));
+    EXPECT_EQ(data->html(), QStringLiteral(u"<b>caf\u00e9</b>"));
+    EXPECT_EQ(data->data(QStringLiteral("text/rtf")), QByteArray("{\\rtf1 caf\\'e9}"));
+}
+
+// A page of the print as an image of 96 pixels per inch, A4-sized.
+QImage PrintedPage(TextView& view, int page, int* pages = nullptr) {
+    QImage image(794, 1123, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (pages != nullptr) *pages = CountViewPages(view, image);
+    PaintViewPages(view, painter, image, QRectF(image.rect()), QStringLiteral("demo.zt"), page,
+                   page, [] { return true; });
+    return image;
+}
+
+TEST_F(TextViewTest, PrintedPagesWrapLongLinesAndKeepTheColoursOnWhitePaper) {
+    SetViewBackground(kViewControl, 0x00DFFFFF);  // the default's light yellow
+    std::vector<std::string> lines = NumberedLines(150);
+    lines[0] = std::string(300, 'w');  // wider than the page
+    Show(LinesRtf(lines));
+    int pages = 0;
+    const QImage first = PrintedPage(*view_, 1, &pages);
+    int unwrappedPages = 0;
+    Show(LinesRtf(NumberedLines(150)));
+    PrintedPage(*view_, 1, &unwrappedPages);
+    EXPECT_GT(pages, 1);
+    EXPECT_GE(pages, unwrappedPages);
+    // Red text (colour 1 of the test text) on paper left white.
+    EXPECT_TRUE(BoxHolds(first, QRect(0, 30, 400, 200), qRgb(255, 0, 0)));
+    EXPECT_EQ(first.pixel(first.width() - 3, first.height() - 3), qRgb(255, 255, 255));
+    std::size_t background = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x)
+            background += first.pixel(x, y) == qRgb(255, 255, 223) ? 1 : 0;
+    }
+    EXPECT_EQ(background, 0u) << "the light background gives way to the paper";
+
+    // A dark background is printed, so that light text stays readable.
+    SetViewBackground(kViewControl, 0x00202020);
+    const QImage dark = PrintedPage(*view_, 2);
+    EXPECT_EQ(dark.pixel(dark.width() - 3, dark.height() - 3), qRgb(0x20, 0x20, 0x20));
+}
+
+TEST_F(TextViewTest, PdfIsHandedToTheSinkAndAFailingSinkFailsIt) {
+    Show(LinesRtf(NumberedLines(200)));
+    std::string pdf;
+    ASSERT_TRUE(WriteViewPdf(kViewControl, "demo.zt", [&pdf](std::string_view piece) {
+        pdf += piece;
+        return true;
+    }));
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+    EXPECT_NE(pdf.find("/Count 4"), std::string::npos) << "200 lines of 10 points: four pages";
+    EXPECT_FALSE(WriteViewPdf(kViewControl, "demo.zt", [](std::string_view) { return false; }));
+}
+
+TEST_F(TextViewTest, WatchedFileReportsWritesRemovalAndReturn) {
+    test::TempFolder folder("tintwell-watch");
+    const std::filesystem::path file = folder.path() / "watched.zt";
+    test::WriteBytes(file, "one\n");
+    ClearEvents();
+    WatchFile(7, file.string());
+    // Whether a change was reported since the last look that found one.
+    bool seen = false;
+    auto changed = [&seen] {
+        Event event;
+        while (!seen && PollEvent(event))
+            seen = event.kind == EventKind::FileChanged && event.number == 7;
+        const bool found = seen;
+        return found;
+    };
+    auto waitForChange = [&](std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+        seen = false;
+        return test::ProcessEventsUntil(changed, deadline);
+    };
+    test::WriteBytes(file, "two\n");
+    EXPECT_TRUE(waitForChange()) << "written";
+    std::filesystem::remove(file);
+    EXPECT_TRUE(waitForChange()) << "removed";
+    test::WriteBytes(folder.path() / "other.zt", "x");
+    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)))
+        << "another file of the folder is no change";
+    test::WriteBytes(folder.path() / "new.tmp", "three\n");
+    std::filesystem::rename(folder.path() / "new.tmp", file);
+    EXPECT_TRUE(waitForChange()) << "back, by a rename";
+    test::WriteBytes(file, "four\n");
+    EXPECT_TRUE(waitForChange()) << "written again after its return";
+    StopWatchingFile(7);
+    test::WriteBytes(file, "five\n");
+    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)));
 }
 
 }  // namespace

@@ -7,10 +7,18 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
 #include <QUrl>
+#include <QWindow>
 
 #include <filesystem>
 #include <string>
@@ -194,6 +202,95 @@ TEST_F(ToolkitTest, TitleOnlyWindowsHaveNoCloseBoxAndFixedSize) {
     EXPECT_FALSE(IsWindowVisible(kChooserWindow));
 }
 
+// A window manager keeps a dialog in front of its owner and offers it neither minimise nor
+// maximise; an owned window that is a plain top-level window gets neither.
+TEST_F(ToolkitTest, OwnedWindowIsItsOwnersDialogAndStaysInFront) {
+    ASSERT_TRUE(OpenWindow(kEditorWindow, 0, 0, 230, 395, "Editor",
+                           kWindowTitleOnly | kWindowCentred, kMainWindow));
+    QMainWindow* main = WindowWidget("Main");
+    QMainWindow* editor = WindowWidget("Editor");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowType(), Qt::Dialog);
+    for (Qt::WindowType hint :
+         {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint}) {
+        EXPECT_FALSE(editor->windowFlags().testFlag(hint)) << hint;
+    }
+    EnableWindow(kMainWindow, false);
+    ShowWindow(kEditorWindow);
+    ASSERT_NE(editor->windowHandle(), nullptr);
+    EXPECT_EQ(editor->windowHandle()->transientParent(), main->windowHandle());
+
+    // The user brings the waiting main window to the front: the editor comes back before it.
+    main->activateWindow();
+    EXPECT_TRUE(test::ProcessEventsUntil([&] { return QApplication::activeWindow() == editor; }));
+    // A window manager minimises it all the same: it is shown again.
+    editor->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(test::ProcessEventsUntil([&] { return !editor->isMinimized(); }));
+    EXPECT_TRUE(IsWindowVisible(kEditorWindow));
+}
+
+TEST_F(ToolkitTest, TitleShowsAFileNameAsTheFileSystemNamesIt) {
+    // The file system's UTF-8, after text in the Windows-1252 table.
+    const std::string name =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xC3\xBC"
+        "ber \xC3\xB6.zt";
+    SetWindowTitle(kMainWindow, "Caf\xE9 - ", name);
+    QMainWindow* window = WindowWidget(
+        "Caf\xE9 - Gr\xFC\xDF"
+        "e \xFC"
+        "ber \xF6.zt");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral(u"Caf\u00e9 - Gr\u00fc\u00dfe \u00fcber \u00f6.zt"));
+    // "[*]" in a name is part of it, not the mark of a changed document.
+    SetWindowTitle(kMainWindow, "T - ", "a[*].zt");
+    window->winId();
+    EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("T - a[*].zt"));
+    EXPECT_EQ(WindowTitle(kMainWindow), "T - a[*].zt");
+}
+
+TEST_F(ToolkitTest, QtsOwnButtonsAndDialogsFollowTheLocale) {
+    struct Case {
+        const char* locale;
+        bool found;
+        QStringList questionButtons;
+        QString fontDialogCancel;
+    };
+    const Case cases[] = {
+        {"de", true, {QStringLiteral("Ja"), QStringLiteral("Nein")}, QStringLiteral("Abbrechen")},
+        {"", false, {QStringLiteral("Yes"), QStringLiteral("No")}, QStringLiteral("Cancel")},
+        {"xx", false, {QStringLiteral("Yes"), QStringLiteral("No")}, QStringLiteral("Cancel")},
+    };
+    // The buttons' texts without their accelerators.
+    auto buttonsOf = [](QWidget* widget) {
+        QStringList texts;
+        for (QAbstractButton* button : widget->findChildren<QAbstractButton*>())
+            texts << button->text().remove(QLatin1Char('&'));
+        return texts;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(SetToolkitLocale(c.locale), c.found);
+        QStringList question;
+        QStringList fontDialog;
+        AnswerNextModal([&](QWidget* widget) {
+            question = buttonsOf(widget);
+            test::PressButton(QMessageBox::No)(widget);
+        });
+        AskYesNo("Question", "Text");
+        AnswerNextModal([&](QWidget* widget) {
+            fontDialog = buttonsOf(widget);
+            CancelDialog()(widget);
+        });
+        std::string name;
+        int tenths = 0;
+        ChooseFont("DejaVu Sans", 10, name, tenths);
+        EXPECT_EQ(question, c.questionButtons);
+        EXPECT_TRUE(fontDialog.contains(c.fontDialogCancel)) << fontDialog.join(u',').toStdString();
+    }
+}
+
 TEST_F(ToolkitTest, PushButtonsReportActivation) {
     ASSERT_TRUE(CreatePushButton(kMainWindow, 10, 5, 5, 70, 20, "OK"));
     EXPECT_TRUE(ControlExists(10));
@@ -340,6 +437,35 @@ TEST_F(ToolkitTest, ColourDialogGivesTheColourOrMinusOne) {
     EXPECT_EQ(preset, QColor(0x11, 0x22, 0x33));
 }
 
+// "Courier" is an alias on many systems: text in it shows in another face, which the dialog has to
+// start on, and confirming the dialog as it opened must not turn the alias into a face name.
+TEST_F(ToolkitTest, FontDialogStartsOnTheFaceInUseAndGivesBackTheNameUntouched) {
+    const QString inUse = QFontInfo(QFont(QStringLiteral("Courier"))).family();
+    QString started;
+    int sampleHeight = 0;
+    QString sampleText;
+    AnswerNextModal([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFontDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        started = dialog->currentFont().family();
+        for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+            if (auto* sample = group->findChild<QLineEdit*>(); sample && group->isVisible()) {
+                sampleHeight = sample->height();
+                sampleText = sample->text();
+            }
+        }
+        dialog->accept();
+    });
+    std::string name;
+    int tenths = 0;
+    ASSERT_TRUE(ChooseFont("Courier", 10, name, tenths));
+    EXPECT_EQ(started, inUse);
+    EXPECT_EQ(name, "Courier");
+    EXPECT_EQ(tenths, 100);
+    EXPECT_FALSE(sampleText.isEmpty());
+    EXPECT_GE(sampleHeight, QFontMetrics(QFont(inUse, 10)).height()) << "the sample can be seen";
+}
+
 TEST_F(ToolkitTest, FontDialogGivesFaceAndSizeInTenths) {
     QFont preset;
     AnswerNextModal(PickFont(Utf16ToWindows1252(QFont().family().toStdU16String()), 14, &preset));
@@ -353,6 +479,23 @@ TEST_F(ToolkitTest, FontDialogGivesFaceAndSizeInTenths) {
     EXPECT_FALSE(ChooseFont("Courier", 12, name, tenths));
 }
 
+TEST_F(ToolkitTest, NumberDialogGivesTheNumberWithinItsRange) {
+    int value = 3;
+    AnswerNextModal([](QWidget* widget) {
+        auto* dialog = qobject_cast<QInputDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->intValue(), 3);
+        EXPECT_EQ(dialog->intMaximum(), 40);
+        dialog->setIntValue(500);  // beyond the range: the dialog keeps it in
+        dialog->accept();
+    });
+    ASSERT_TRUE(AskNumber("Go", "Line:", 1, 40, value));
+    EXPECT_EQ(value, 40);
+    AnswerNextModal(CancelDialog());
+    EXPECT_FALSE(AskNumber("Go", "Line:", 1, 40, value));
+    EXPECT_EQ(value, 40);
+}
+
 TEST_F(ToolkitTest, ModalAnswerGivesUpWhenNoDialogComes) {
     auto answer = AnswerNextModal(CancelDialog(), 50);
     EXPECT_TRUE(test::ProcessEventsUntil([&] { return answer->timedOut; }));
@@ -362,6 +505,41 @@ TEST_F(ToolkitTest, ModalAnswerGivesUpWhenNoDialogComes) {
     AnswerNextModal(PressButton(QMessageBox::Ok, &seen));
     ShowMessageBox("Later", "text", MessageIcon::None);
     EXPECT_EQ(seen.title, "Later");
+}
+
+// On a real X server the window manager learns of the owner from WM_TRANSIENT_FOR and of the
+// kind of window from _NET_WM_WINDOW_TYPE; it keeps such a dialog above its owner and offers no
+// way to minimise it. Run by the test toolkit_under_x (Xvfb and twm).
+TEST(RealXServer, OwnedWindowIsMarkedTransientForItsOwner) {
+    test::EnsureToolkit();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ShutdownToolkit();
+        GTEST_SKIP() << "needs an X server: the test toolkit_under_x runs it on Xvfb";
+    }
+    ASSERT_TRUE(OpenWindow(kMainWindow, 50, 50, 400, 300, "Main", kWindowNormal, 0));
+    ASSERT_TRUE(OpenWindow(kChooserWindow, 0, 0, 200, 40, "Chooser",
+                           kWindowTitleOnly | kWindowCentred, kMainWindow));
+    EnableWindow(kMainWindow, false);
+    ShowWindow(kChooserWindow);
+    QWidget* main = WindowWidget("Main");
+    QWidget* chooser = WindowWidget("Chooser");
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return chooser->isVisible(); }));
+    QCoreApplication::processEvents();
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(chooser->winId()),
+                 QStringLiteral("WM_TRANSIENT_FOR"), QStringLiteral("_NET_WM_WINDOW_TYPE")});
+    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0) {
+        ShutdownToolkit();
+        GTEST_SKIP() << "xprop could not be run";
+    }
+    const QString properties = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    EXPECT_TRUE(
+        properties.contains(QStringLiteral("window id # 0x") + QString::number(main->winId(), 16)))
+        << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")))
+        << properties.toStdString();
+    ShutdownToolkit();
 }
 
 }  // namespace
