@@ -116,22 +116,13 @@ std::string ColourParameters(std::uint32_t colour, AnsiColours colours) {
 class Attributes {
   public:
     Attributes(const ColourScheme& scheme, AnsiColours colours) {
-        std::vector<std::uint32_t> slotColour{scheme.colours[1] & 0xFFFFFF};
-        std::array<std::size_t, kStyleClassCount> slotOfClass{};
-        for (std::size_t c = 1; c < kStyleClassCount; ++c) {
-            const std::uint32_t colour = scheme.colours[c] & 0xFFFFFF;
-            const auto found = std::find(slotColour.begin(), slotColour.end(), colour);
-            slotOfClass[c] = static_cast<std::size_t>(found - slotColour.begin());
-            if (found == slotColour.end()) slotColour.push_back(colour);
-        }
+        const writer_detail::ColourSlots slots(scheme);
         for (std::size_t key = 0; key < 256; ++key) {
             const auto style = static_cast<std::uint8_t>(key);
-            auto drawn = static_cast<std::size_t>(DrawnClassOf(style));
-            if (drawn >= kStyleClassCount) drawn = 1;  // no such class: NormalText's colour
             stateOfStyle_[key] =
-                static_cast<std::uint8_t>(2 * slotOfClass[drawn] + (IsBoldStyle(style) ? 1 : 0));
+                static_cast<std::uint8_t>(2 * slots.SlotOf(style) + (IsBoldStyle(style) ? 1 : 0));
         }
-        const std::size_t states = 2 * slotColour.size();
+        const std::size_t states = 2 * slots.size();
         fromDefault_.resize(states);
         fromOther_.resize(states);
         fromOther_[0] = MakeFragment<32>(kReset);
@@ -139,7 +130,7 @@ class Attributes {
             std::string parameters = (state & 1) != 0 ? "1" : "";
             if (state / 2 != 0) {
                 if (!parameters.empty()) parameters += ';';
-                parameters += ColourParameters(slotColour[state / 2], colours);
+                parameters += ColourParameters(slots.ColourOf(state / 2), colours);
             }
             fromDefault_[state] = MakeFragment<32>("\x1b[" + parameters + "m");
             fromOther_[state] = MakeFragment<32>("\x1b[0;" + parameters + "m");

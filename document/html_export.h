@@ -9,6 +9,11 @@
 // colour; bytes of the same colour share one element. "<", ">" and "&" of the source are written
 // as entities, every other byte as itself. The text written is that of the writers' common policy
 // (see document/output_buffer.h).
+//
+// With line numbers, a flex row ("<div style=...>") holds a first "<pre>" of the same font with the
+// lines' numbers, right-aligned, one per line as a browser lays the text out (LF, CR LF and a lone
+// CR each end a line), and then the text's "<pre>" block. The numbers cannot be selected, so that
+// copying the text, or all of the page, copies no number.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +28,14 @@ namespace tintwell {
 // Six upper-case hex digits, red first, no number sign: 0x00DFFFFF gives "FFFFDF".
 std::string FormatHtmlColour(std::uint32_t colour);
 
-// The page; title names the source in the page's title (escaped; none when empty).
+struct HtmlPageOptions {
+    std::string_view title;  // names the source in the page's title (escaped; none when empty)
+    bool lineNumbers = false;
+};
+
+std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
+                          const HtmlPageOptions& options);
+// The page with a title and no line numbers.
 std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
                           std::string_view title);
 // The page without a title.
@@ -33,6 +45,8 @@ std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& sc
 // target only once it is complete, so a failure or kill midway keeps the old page. True only when
 // every byte was written and the page put in place.
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
+                   const ColourScheme& scheme, const HtmlPageOptions& options);
+bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
                    const ColourScheme& scheme, std::string_view title);
 // The same without a title (a browser then names the page by its file name).
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
@@ -40,5 +54,7 @@ bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
 
 // currentFile with its extension (after the last "." of the file part) replaced by "html".
 std::string ProposeHtmlName(const std::string& currentFile);
+// The same with another extension (given without its dot).
+std::string ProposeOutputName(const std::string& currentFile, std::string_view extension);
 
 }  // namespace tintwell

@@ -29,6 +29,16 @@ WrittenText::WrittenText(const SourceDocument& document) {
     styles_ = paddedStyles_.data();
 }
 
+ColourSlots::ColourSlots(const ColourScheme& scheme) {
+    colours_.push_back(scheme.colours[1] & 0xFFFFFF);
+    for (std::size_t c = 1; c < slotOfClass_.size(); ++c) {
+        const std::uint32_t colour = scheme.colours[c] & 0xFFFFFF;
+        const auto found = std::find(colours_.begin(), colours_.end(), colour);
+        slotOfClass_[c] = static_cast<std::size_t>(found - colours_.begin());
+        if (found == colours_.end()) colours_.push_back(colour);
+    }
+}
+
 OutputBuffer::OutputBuffer(std::size_t firstCapacity) {
     buffer_.reserve(firstCapacity);
 }
