@@ -373,18 +373,34 @@ std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder) {
             const std::string_view name(entry->d_name);
             if (name == "." || name == "..") continue;
             bool isFolder = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            bool isLink = entry->d_type == DT_LNK;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat info {};
+                isLink =
+                    ::lstat((prefix + entry->d_name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+                isFolder = !isLink && S_ISDIR(info.st_mode);
+            }
+            if (isLink) {
                 struct stat info {};
                 isFolder =
                     ::stat((prefix + entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
             }
-            entries.push_back({std::string(name), isFolder});
+            entries.push_back({std::string(name), isFolder, isLink});
         }
     } catch (...) {
         // Out of memory: the names found so far.
     }
     ::closedir(dir);
     return entries;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool MakeFolder(const std::string& path) {
+    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsFolder(path));
 }
 
 void UseBinaryStandardStreams() {}
