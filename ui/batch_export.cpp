@@ -25,6 +25,7 @@
 #include "document/rtf_render.h"
 #include "document/source_document.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/processors.h"
 #include "settings/scheme_source.h"
 #include "settings/settings_store.h"
@@ -344,6 +345,7 @@ std::string MessageLine(std::string_view what, std::string_view culprit) {
 
 int RunExport(const ExportJob& job, const BatchStreams& streams) {
     UseBinaryStandardStreams();
+    KeepFreedMemoryForReuse();
     return BatchRunner(job, streams).Run();
 }
 
