@@ -1,7 +1,10 @@
 // Wall time of tintwell's batch runs as whole processes, start to exit: start-up alone (--version,
-// --html of a one-line file), then --html and --rtf -o on generated source of 1 to 100 MB.
+// --html of a one-line file), then --html and --rtf -o on generated source of 1 to 100 MB, and a
+// whole tree (--html -r -o DIR) of 200 sources of 500 KB with -j 1, 2, 4, 8 and the default (one
+// per processor; the "processors" counter says how many the program may use).
 //
 //     batch_bench [--tintwell=PATH] [benchmark options]
+//     batch_bench --benchmark_filter=Tree      the tree alone
 //
 // --tintwell measures another build of the program (an older one, say) on the same inputs.
 #include <benchmark/benchmark.h>
@@ -15,11 +18,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/zanthic_generator.h"
+#include "platform/processors.h"
 
 extern char** environ;
 
@@ -80,9 +85,12 @@ int RunProgram(const std::vector<std::string>& arguments) {
     return WEXITSTATUS(status);
 }
 
-void TimeRuns(benchmark::State& state, const std::vector<std::string>& arguments) {
+// before runs ahead of each run, outside the time measured.
+void TimeRuns(benchmark::State& state, const std::vector<std::string>& arguments,
+              const std::function<void()>& before = {}) {
     fs::current_path(ScratchFolder());
     for (auto _ : state) {
+        if (before) before();
         const auto start = std::chrono::steady_clock::now();
         const int code = RunProgram(arguments);
         const auto end = std::chrono::steady_clock::now();
@@ -139,6 +147,53 @@ BENCHMARK(BM_BatchRtfToFile)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0);
+
+constexpr std::size_t kTreeFiles = 200;
+constexpr std::size_t kTreeFileBytes = 500 * 1000;
+
+// 200 sources of 500 KB, 20 in each of ten folders, each of its own text.
+const fs::path& SourceTree() {
+    static const fs::path tree = [] {
+        const fs::path root = ScratchFolder() / "tree";
+        for (std::size_t k = 0; k < kTreeFiles; ++k) {
+            const fs::path folder = root / ("module" + std::to_string(k / 20));
+            fs::create_directories(folder);
+            const std::string text =
+                GenerateZanthicSource(kTreeFileBytes, static_cast<std::uint32_t>(k + 1));
+            std::ofstream(folder / ("source" + std::to_string(k) + ".zt"), std::ios::binary)
+                .write(text.data(), static_cast<std::streamsize>(text.size()));
+        }
+        return root;
+    }();
+    return tree;
+}
+
+// Argument: the files exported at a time (-j); 0 for the default, one per processor. Each run
+// writes into a fresh folder: replacing 200 pages costs what the file system takes to free the
+// old ones' blocks (on a file system mounted with "discard", a wait for the device per file).
+void BM_TreeHtml(benchmark::State& state) {
+    const auto jobs = static_cast<unsigned>(state.range(0));
+    const fs::path pages = ScratchFolder() / "pages";
+    std::vector<std::string> arguments{"--html", "-r", "-o", pages.string(), SourceTree().string()};
+    if (jobs != 0) arguments.push_back("-j" + std::to_string(jobs));
+    TimeRuns(state, arguments, [&pages] {
+        fs::remove_all(pages);
+        ::sync();
+    });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(kTreeFiles * kTreeFileBytes));
+    state.counters["processors"] = ProcessorCount();
+}
+BENCHMARK(BM_TreeHtml)
+    ->ArgName("jobs")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(3.0);
 
 }  // namespace
 }  // namespace tintwell
