@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/output_buffer.h"
+#include "document/source_document.h"
 #include "platform/files.h"
 
 namespace tintwell {
@@ -335,13 +336,6 @@ bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
                    const ColourScheme& scheme) {
     return WriteHtmlFile(path, document, scheme, HtmlPageOptions{});
-}
-
-std::string ProposeOutputName(const std::string& currentFile, std::string_view extension) {
-    const std::string fileName = FilePart(currentFile);
-    const std::size_t dot = fileName.rfind('.');
-    const std::size_t cut = dot == std::string::npos ? 0 : fileName.size() - dot - 1;
-    return currentFile.substr(0, currentFile.size() - cut) + std::string(extension);
 }
 
 std::string ProposeHtmlName(const std::string& currentFile) {

@@ -54,7 +54,5 @@ bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
 
 // currentFile with its extension (after the last "." of the file part) replaced by "html".
 std::string ProposeHtmlName(const std::string& currentFile);
-// The same with another extension (given without its dot).
-std::string ProposeOutputName(const std::string& currentFile, std::string_view extension);
 
 }  // namespace tintwell

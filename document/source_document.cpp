@@ -103,4 +103,11 @@ bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length) {
     return enabled;
 }
 
+std::string ProposeOutputName(const std::string& currentFile, std::string_view extension) {
+    const std::string fileName = FilePart(currentFile);
+    const std::size_t dot = fileName.rfind('.');
+    const std::size_t old = dot == std::string::npos ? 0 : fileName.size() - dot - 1;
+    return currentFile.substr(0, currentFile.size() - old) + std::string(extension);
+}
+
 }  // namespace tintwell

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/source_document.h"
 
@@ -23,5 +24,9 @@ std::optional<SourceDocument> ReadSourceDocument(const std::string& path);
 
 // Whether the run of comment lines at the end of the text holds "; enableasm".
 bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length);
+
+// The name proposed for an output of currentFile: its extension (after the last "." of the file
+// part; none without one) replaced by extension, the "." kept: "demo.zt" gives "demo.pdf".
+std::string ProposeOutputName(const std::string& currentFile, std::string_view extension);
 
 }  // namespace tintwell

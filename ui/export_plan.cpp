@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/html_export.h"
+#include "document/source_document.h"
 #include "platform/files.h"
 
 namespace tintwell {
