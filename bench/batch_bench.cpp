@@ -1,9 +1,12 @@
 // Wall time of tintwell's batch runs as whole processes, start to exit: start-up alone (--version,
-// --html of a one-line file), then --html and --rtf -o on generated source of 1 to 100 MB, and
-// beside them a program that reads the same file, does one table lookup per byte and writes the
-// result (byte_lookup_baseline), the floor that --html is compared with.
+// --html of a one-line file), then --html and --rtf -o on generated source of 1 to 100 MB, beside
+// them a program that reads the same file, does one table lookup per byte and writes the result
+// (byte_lookup_baseline, the floor that --html is compared with), and a whole tree (--html -r -o
+// DIR) of 200 sources of 500 KB with -j 1, 2, 4, 8 and the default (one per processor; the
+// "processors" counter says how many the program may use).
 //
 //     batch_bench [--tintwell=PATH] [benchmark options]
+//     batch_bench --benchmark_filter=Tree      the tree alone
 //
 // --tintwell measures another build of the program (an older one, say) on the same inputs.
 #include <benchmark/benchmark.h>
@@ -17,10 +20,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/processors.h"
 #include "tests/support/zanthic_generator.h"
 
 extern char** environ;
@@ -82,10 +87,12 @@ int RunProgram(const std::string& program, const std::vector<std::string>& argum
     return WEXITSTATUS(status);
 }
 
+// before runs ahead of each run, outside the time measured.
 void TimeRuns(benchmark::State& state, const std::vector<std::string>& arguments,
-              const std::string& program = Program()) {
+              const std::function<void()>& before = {}, const std::string& program = Program()) {
     fs::current_path(ScratchFolder());
     for (auto _ : state) {
+        if (before) before();
         const auto start = std::chrono::steady_clock::now();
         const int code = RunProgram(program, arguments);
         const auto end = std::chrono::steady_clock::now();
@@ -129,7 +136,7 @@ BENCHMARK(BM_BatchHtml)
 void BM_ByteLookupBaseline(benchmark::State& state) {
     const auto megabytes = static_cast<std::size_t>(state.range(0));
     const fs::path output = ScratchFolder() / "lookup.out";
-    TimeRuns(state, {SourceOfSize(megabytes).string(), output.string()}, BYTE_LOOKUP_EXE);
+    TimeRuns(state, {SourceOfSize(megabytes).string(), output.string()}, {}, BYTE_LOOKUP_EXE);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(megabytes << 20));
 }
@@ -158,6 +165,53 @@ BENCHMARK(BM_BatchRtfToFile)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0);
+
+constexpr std::size_t kTreeFiles = 200;
+constexpr std::size_t kTreeFileBytes = 500 * 1000;
+
+// 200 sources of 500 KB, 20 in each of ten folders, each of its own text.
+const fs::path& SourceTree() {
+    static const fs::path tree = [] {
+        const fs::path root = ScratchFolder() / "tree";
+        for (std::size_t k = 0; k < kTreeFiles; ++k) {
+            const fs::path folder = root / ("module" + std::to_string(k / 20));
+            fs::create_directories(folder);
+            const std::string text =
+                GenerateZanthicSource(kTreeFileBytes, static_cast<std::uint32_t>(k + 1));
+            std::ofstream(folder / ("source" + std::to_string(k) + ".zt"), std::ios::binary)
+                .write(text.data(), static_cast<std::streamsize>(text.size()));
+        }
+        return root;
+    }();
+    return tree;
+}
+
+// Argument: the files exported at a time (-j); 0 for the default, one per processor. Each run
+// writes into a fresh folder: replacing 200 pages costs what the file system takes to free the
+// old ones' blocks (on a file system mounted with "discard", a wait for the device per file).
+void BM_TreeHtml(benchmark::State& state) {
+    const auto jobs = static_cast<unsigned>(state.range(0));
+    const fs::path pages = ScratchFolder() / "pages";
+    std::vector<std::string> arguments{"--html", "-r", "-o", pages.string(), SourceTree().string()};
+    if (jobs != 0) arguments.push_back("-j" + std::to_string(jobs));
+    TimeRuns(state, arguments, [&pages] {
+        fs::remove_all(pages);
+        ::sync();
+    });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(kTreeFiles * kTreeFileBytes));
+    state.counters["processors"] = ProcessorCount();
+}
+BENCHMARK(BM_TreeHtml)
+    ->ArgName("jobs")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(3.0);
 
 }  // namespace
 }  // namespace tintwell

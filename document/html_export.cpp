@@ -40,6 +40,14 @@ constexpr std::array<bool, 256> kEndsBold = [] {
     return ends;
 }();
 
+// The numbered layout: a row of two blocks, the numbers' (which a selection skips) and the text's.
+// As a flex row, a selection or copy of all of it gives what the page without numbers gives.
+constexpr std::string_view kNumberedStart =
+    "<div style=\"display:flex\"><pre style=\"padding-right:1em;opacity:.6;user-select:none;"
+    "-webkit-user-select:none\"><font face=\"";
+constexpr std::string_view kNumbersEnd = "</font></pre>";
+constexpr std::string_view kNumberedEnd = "</div>";
+
 // The tags between two bytes: "</b></font><font color=RRGGBB><b>" at the most.
 using TagFragment = Fragment<40>;
 constexpr std::size_t kMaxPerPosition = sizeof(TagFragment::bytes) + sizeof(CharFragment::bytes);
@@ -53,28 +61,14 @@ class BodyMachine {
   public:
     static constexpr std::size_t kEndBoldKey = 256;
 
-    explicit BodyMachine(const ColourScheme& scheme) {
-        // Slot 0 is NormalText's colour; then one per other distinct shown colour (the three low
-        // bytes) of classes 2 to 13.
-        std::array<std::uint32_t, kStyleClassCount> slotColour{};
-        std::array<std::size_t, kStyleClassCount> slotOfClass{};
-        for (std::size_t c = 1; c < kStyleClassCount; ++c) {
-            const std::uint32_t colour = scheme.colours[c] & 0xFFFFFF;
-            std::size_t slot = 0;
-            while (slot < slots_ && slotColour[slot] != colour)
-                ++slot;
-            if (slot == slots_) slotColour[slots_++] = colour;
-            slotOfClass[c] = slot;
-        }
+    explicit BodyMachine(const ColourScheme& scheme) : slots_(scheme) {
         // State 2 * slot + bold; targets the same, and one more that ends the bold run.
-        states_ = 2 * slots_;
+        states_ = 2 * slots_.size();
         const std::size_t endBoldTarget = states_;
         targets_ = states_ + 1;
         for (std::size_t key = 0; key < 256; ++key) {
             const auto style = static_cast<std::uint8_t>(key);
-            std::size_t drawn = static_cast<std::size_t>(DrawnClassOf(style));
-            if (drawn >= kStyleClassCount) drawn = 1;  // no such class: NormalText's colour
-            targetOfKey_[key] = 2 * slotOfClass[drawn] + (IsBoldStyle(style) ? 1 : 0);
+            targetOfKey_[key] = 2 * slots_.SlotOf(style) + (IsBoldStyle(style) ? 1 : 0);
         }
         targetOfKey_[kEndBoldKey] = endBoldTarget;
 
@@ -97,7 +91,8 @@ class BodyMachine {
                     if (bold) tags += "</b>";
                     if (open) tags += "</font>";
                     if (target / 2 != 0) {
-                        tags += "<font color=" + FormatHtmlColour(slotColour[target / 2]) + ">";
+                        tags +=
+                            "<font color=" + FormatHtmlColour(slots_.ColourOf(target / 2)) + ">";
                     }
                     if ((target & 1) != 0) tags += "<b>";
                 }
@@ -143,7 +138,7 @@ class BodyMachine {
         std::uint8_t next;
     };
 
-    std::size_t slots_ = 0;
+    writer_detail::ColourSlots slots_;
     std::size_t states_ = 0;
     std::size_t targets_ = 0;
     std::array<std::size_t, 257> targetOfKey_{};
@@ -228,6 +223,34 @@ std::string EscapeTitle(std::string_view name) {
     return escaped;
 }
 
+// The lines as a browser lays the text out: LF, CR LF and a lone CR each end one; a final line
+// end starts no further line.
+std::size_t ShownLineCount(const WrittenText& text) {
+    std::size_t lines = 0;
+    const std::uint8_t* const bytes = text.bytes();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 == text.size() || bytes[i + 1] != '\n')))
+            ++lines;
+    }
+    if (text.size() > 0 && bytes[text.size() - 1] != '\n' && bytes[text.size() - 1] != '\r')
+        ++lines;
+    return lines;
+}
+
+// The numbers of the lines, right-aligned, one per line of the text.
+void PutLineNumbers(std::size_t lines, OutputBuffer& output) {
+    const std::size_t width = std::to_string(lines).size();
+    std::string line;
+    for (std::size_t number = 1; number <= lines; ++number) {
+        const std::string digits = std::to_string(number);
+        line.assign(width - digits.size(), ' ');
+        line += digits;
+        if (number < lines) line += "\r\n";
+        output.Put(line);
+    }
+}
+
 // The page's head: its character set and title.
 void EmitHead(std::string_view title, OutputBuffer& output) {
     output.Put("<meta charset=windows-1252>");
@@ -239,24 +262,37 @@ void EmitHead(std::string_view title, OutputBuffer& output) {
     output.Put("\r\n");
 }
 
-// The page's body: the colours, the font and the text.
-void EmitBody(const SourceDocument& document, const ColourScheme& scheme, OutputBuffer& output) {
+// The page's body: the colours, the font and the text, with the line numbers beside it if asked.
+void EmitBody(const SourceDocument& document, const ColourScheme& scheme, bool lineNumbers,
+              OutputBuffer& output) {
     output.Put("<body bgcolor=");
     output.Put(FormatHtmlColour(scheme.colours[0]));
     output.Put(" text=");
     output.Put(FormatHtmlColour(scheme.colours[1]));
-    output.Put(">\r\n<pre><font face=\"");
-    output.Put(EscapeAttribute(scheme.fontName));
-    output.Put("\"size=2>");
+    output.Put(">\r\n");
+    const std::string face = EscapeAttribute(scheme.fontName);
     const WrittenText text(document);
+    if (lineNumbers) {
+        // The numbers are a column of their own, so that a selection of the text holds none of
+        // them; in one font both columns have the same line height and stay aligned.
+        output.Put(kNumberedStart);
+        output.Put(face);
+        output.Put("\"size=2>");
+        PutLineNumbers(ShownLineCount(text), output);
+        output.Put(kNumbersEnd);
+    }
+    output.Put("<pre><font face=\"");
+    output.Put(face);
+    output.Put("\"size=2>");
     BodyMachine(scheme).Write(text, output);
     output.Put("</font></pre>");
+    if (lineNumbers) output.Put(kNumberedEnd);
 }
 
-void EmitPage(const SourceDocument& document, const ColourScheme& scheme, std::string_view title,
-              OutputBuffer& output) {
-    EmitHead(title, output);
-    EmitBody(document, scheme, output);
+void EmitPage(const SourceDocument& document, const ColourScheme& scheme,
+              const HtmlPageOptions& options, OutputBuffer& output) {
+    EmitHead(options.title, output);
+    EmitBody(document, scheme, options.lineNumbers, output);
 }
 
 }  // namespace
@@ -273,30 +309,35 @@ std::string FormatHtmlColour(std::uint32_t colour) {
 }
 
 std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
-                          std::string_view title) {
+                          const HtmlPageOptions& options) {
     OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 256);
-    EmitPage(document, scheme, title, output);
+    EmitPage(document, scheme, options, output);
     return output.TakeText();
 }
 
+std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
+                          std::string_view title) {
+    return BuildHtmlPage(document, scheme, HtmlPageOptions{title, false});
+}
+
 std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme) {
-    return BuildHtmlPage(document, scheme, {});
+    return BuildHtmlPage(document, scheme, HtmlPageOptions{});
 }
 
 std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme) {
     OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 256);
-    EmitBody(document, scheme, output);
+    EmitBody(document, scheme, false, output);
     return output.TakeText();
 }
 
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
-                   const ColourScheme& scheme, std::string_view title) {
+                   const ColourScheme& scheme, const HtmlPageOptions& options) {
     try {
         // Pages can be written again by the user, so the flush to disk is left to the system.
         AtomicFileWriter file;
         if (!file.Open(path, Durability::LeaveToSystem)) return false;
         OutputBuffer output([&file](std::string_view piece) { return file.Write(piece); });
-        EmitPage(document, scheme, title, output);
+        EmitPage(document, scheme, options, output);
         return output.Finish() && file.Commit();
     } catch (const std::bad_alloc&) {
         return false;
@@ -306,8 +347,13 @@ bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
 }
 
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
+                   const ColourScheme& scheme, std::string_view title) {
+    return WriteHtmlFile(path, document, scheme, HtmlPageOptions{title, false});
+}
+
+bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
                    const ColourScheme& scheme) {
-    return WriteHtmlFile(path, document, scheme, {});
+    return WriteHtmlFile(path, document, scheme, HtmlPageOptions{});
 }
 
 std::string ProposeHtmlName(const std::string& currentFile) {

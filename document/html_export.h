@@ -9,6 +9,11 @@
 // colour; bytes of the same colour share one element. "<", ">" and "&" of the source are written
 // as entities, every other byte as itself. The text written is that of the writers' common policy
 // (see document/output_buffer.h).
+//
+// With line numbers, a flex row ("<div style=...>") holds a first "<pre>" of the same font with the
+// lines' numbers, right-aligned, one per line as a browser lays the text out (LF, CR LF and a lone
+// CR each end a line), and then the text's "<pre>" block. The numbers cannot be selected, so that
+// copying the text, or all of the page, copies no number.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +28,14 @@ namespace tintwell {
 // Six upper-case hex digits, red first, no number sign: 0x00DFFFFF gives "FFFFDF".
 std::string FormatHtmlColour(std::uint32_t colour);
 
-// The page; title names the source in the page's title (escaped; none when empty).
+struct HtmlPageOptions {
+    std::string_view title;  // names the source in the page's title (escaped; none when empty)
+    bool lineNumbers = false;
+};
+
+std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
+                          const HtmlPageOptions& options);
+// The page with a title and no line numbers.
 std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
                           std::string_view title);
 // The page without a title.
@@ -35,6 +47,8 @@ std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme
 // Writes the page to path, in pieces, through a temporary file beside it that replaces the
 // target only once it is complete, so a failure or kill midway keeps the old page. True only when
 // every byte was written and the page put in place.
+bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
+                   const ColourScheme& scheme, const HtmlPageOptions& options);
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
                    const ColourScheme& scheme, std::string_view title);
 // The same without a title (a browser then names the page by its file name).

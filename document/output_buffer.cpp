@@ -8,7 +8,8 @@
 namespace tintwell::writer_detail {
 namespace {
 
-// Pieces handed to a sink: large enough that writing costs few calls, small enough to stay cheap.
+// Pieces handed to a sink: large enough that writing costs few calls, small enough to stay cheap
+// (a piece may run over by the room of one block).
 constexpr std::size_t kSinkPiece = std::size_t{1} << 20;
 // An in-memory buffer is made usable in steps of this size, so that only what is written gets
 // touched of a generous first reservation.
@@ -29,27 +30,41 @@ WrittenText::WrittenText(const SourceDocument& document) {
     styles_ = paddedStyles_.data();
 }
 
+ColourSlots::ColourSlots(const ColourScheme& scheme) {
+    colours_.push_back(scheme.colours[1] & 0xFFFFFF);
+    for (std::size_t c = 1; c < slotOfClass_.size(); ++c) {
+        const std::uint32_t colour = scheme.colours[c] & 0xFFFFFF;
+        const auto found = std::find(colours_.begin(), colours_.end(), colour);
+        slotOfClass_[c] = static_cast<std::size_t>(found - colours_.begin());
+        if (found == colours_.end()) colours_.push_back(colour);
+    }
+}
+
 OutputBuffer::OutputBuffer(std::size_t firstCapacity) {
     buffer_.reserve(firstCapacity);
 }
 
 OutputBuffer::OutputBuffer(Sink sink) : sink_(std::move(sink)) {
-    buffer_.resize(kSinkPiece);
+    buffer_.reserve(kSinkPiece);
 }
 
 char* OutputBuffer::Room(std::size_t count) {
-    if (buffer_.size() - used_ < count) {
-        if (sink_ && used_ > 0) {
+    if (sink_) {
+        // A piece goes to the sink once it is full; the buffer is made usable only as far as
+        // asked, so that a small output clears no whole piece.
+        if (used_ > 0 && used_ + count > kSinkPiece) {
             if (!sinkFailed_ && !sink_(std::string_view(buffer_.data(), used_))) {
                 sinkFailed_ = true;
             }
             used_ = 0;
         }
-        if (buffer_.size() - used_ < count) {
-            // Up to a step of what is reserved anyway, but no more than asked beyond it.
-            const std::size_t reserved = buffer_.capacity() - used_;
-            buffer_.resize(used_ + std::max(count, std::min(kGrowStep, reserved)));
-        }
+        if (buffer_.size() - used_ < count) buffer_.resize(used_ + count);
+        return buffer_.data() + used_;
+    }
+    if (buffer_.size() - used_ < count) {
+        // Up to a step of what is reserved anyway, but no more than asked beyond it.
+        const std::size_t reserved = buffer_.capacity() - used_;
+        buffer_.resize(used_ + std::max(count, std::min(kGrowStep, reserved)));
     }
     return buffer_.data() + used_;
 }

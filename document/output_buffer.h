@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/source_document.h"
+#include "core/style_classes.h"
 
 namespace tintwell::writer_detail {
 
@@ -34,6 +35,27 @@ class WrittenText {
     const std::uint8_t* styles_ = nullptr;
     std::size_t size_ = 0;
     std::vector<std::uint8_t> paddedStyles_;  // only for style bytes shorter than the text
+};
+
+// The scheme's colours as a writer's slots: slot 0 is NormalText's colour, which the output's own
+// text colour shows, then one slot per other distinct colour of the classes, in class order.
+// Colours are compared by their three low bytes, so classes that look alike share a slot.
+class ColourSlots {
+  public:
+    explicit ColourSlots(const ColourScheme& scheme);
+
+    std::size_t size() const { return colours_.size(); }
+    std::uint32_t ColourOf(std::size_t slot) const { return colours_[slot]; }
+    // The slot of the colour that draws a style byte; a class beyond the table draws as
+    // NormalText.
+    std::size_t SlotOf(std::uint8_t style) const {
+        const auto drawn = static_cast<std::size_t>(DrawnClassOf(style));
+        return drawn < slotOfClass_.size() ? slotOfClass_[drawn] : 0;
+    }
+
+  private:
+    std::vector<std::uint32_t> colours_;
+    std::array<std::size_t, kStyleClassCount> slotOfClass_{};
 };
 
 // Every fragment is copied as a whole block of its capacity, so a writer's room for one position

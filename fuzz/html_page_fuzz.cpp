@@ -1,7 +1,7 @@
 // libFuzzer target for the HTML page: for any source, font name and title, the page holds only its
 // own tags and attributes, nested at a constant depth, its body with tags removed and entities
 // decoded is the source, every character in its class's colour and weight, and the face attribute
-// gives back the font name.
+// gives back the font name; with line numbers, one number per line the browser shows.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -46,8 +46,28 @@ std::string Decoded(std::string_view value) {
 
 }  // namespace
 
-// Input: a flags byte (bit 0 the assembler option, bit 1 distinct colours), a length byte and
-// that many bytes of font name, a length byte and that many bytes of title, then the source.
+// The numbers' column a page of the source must have: 1 to the count of lines the browser shows
+// (CR LF and a lone CR read as LF; a final line end starts no line), right-aligned.
+std::string ExpectedNumbers(std::string_view source) {
+    std::string text;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        if (source[i] == '\r' && i + 1 < source.size() && source[i + 1] == '\n') continue;
+        text += source[i] == '\r' ? '\n' : source[i];
+    }
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                       (!text.empty() && text.back() != '\n' ? 1 : 0);
+    const std::size_t width = std::to_string(lines).size();
+    std::string numbers;
+    for (std::size_t n = 1; n <= lines; ++n) {
+        const std::string digits = std::to_string(n);
+        numbers += std::string(width - digits.size(), ' ') + digits + (n < lines ? "\r\n" : "");
+    }
+    return numbers;
+}
+
+// Input: a flags byte (bit 0 the assembler option, bit 1 distinct colours, bit 2 line numbers), a
+// length byte and that many bytes of font name, a length byte and that many bytes of title, then
+// the source.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool loaded = (LoadKeywordTables(), true);
     (void)loaded;
@@ -76,11 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SourceDocument document = MakeSourceDocument(source);
     ClassifySource(document, (bits & 1) != 0);
 
-    const std::string html = BuildHtmlPage(document, scheme, title);
+    const bool numbered = (bits & 4) != 0;
+    const std::string html = BuildHtmlPage(document, scheme, HtmlPageOptions{title, numbered});
     Check(html.rfind("<meta charset=windows-1252>", 0) == 0);
-    const testing::HtmlPage page = testing::ParseHtmlPage(html);
+    const testing::HtmlPage page = testing::ParseHtmlPage(html, numbered);
     Check(page.error.empty());
-    Check(page.maxDepth <= 4);
+    Check(page.maxDepth <= (numbered ? 5u : 4u));
+    if (numbered) Check(page.numbers == ExpectedNumbers(source));
     Check(page.body.size() == source.size());
     for (std::size_t i = 0; i < source.size(); ++i) {
         const testing::ReadChar& c = page.body[i];

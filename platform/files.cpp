@@ -16,6 +16,18 @@ AtomicWriteHook& WriteHook() {
     return hook;
 }
 
+#ifdef _WIN32
+constexpr char kNativeSeparator = '\\';
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr char kNativeSeparator = '/';
+constexpr const char* kSeparators = "/";
+#endif
+
+bool IsSeparator(char c) {
+    return std::string_view(kSeparators).find(c) != std::string_view::npos;
+}
+
 char FoldForListing(char c) {
 #ifdef _WIN32
     if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
@@ -283,6 +295,53 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
         names.clear();  // out of memory: nothing rather than part
     }
     return names;
+}
+
+std::optional<FolderContents> ListFolderContents(const std::string& folder,
+                                                 const std::vector<std::string>& patterns) {
+    try {
+        std::string native = NativePath(folder);
+        if (native.empty()) native = ".";
+        const auto entries = os::ListEntries(native);
+        if (!entries) return std::nullopt;
+        FolderContents contents;
+        for (const os::FolderEntry& entry : *entries) {
+            if (entry.folder) {
+                if (!entry.link) contents.folders.push_back(entry.name);
+            } else if (std::any_of(patterns.begin(), patterns.end(),
+                                   [&entry](const std::string& pattern) {
+                                       return MatchesPattern(entry.name, pattern);
+                                   })) {
+                contents.files.push_back(entry.name);
+            }
+        }
+        return contents;
+    } catch (...) {
+        return std::nullopt;  // out of memory: nothing rather than part
+    }
+}
+
+bool IsFolder(const std::string& path) {
+    return os::IsFolder(NativePath(path));
+}
+
+bool MakeFolders(const std::string& path) {
+    const std::string native = NativePath(path);
+    if (native.empty() || os::IsFolder(native)) return !native.empty();
+    // The folders from the outermost missing one inwards.
+    std::size_t end = native.size();
+    while (end > 0 && IsSeparator(native[end - 1]))
+        --end;
+    const std::size_t cut = native.find_last_of(kSeparators, end == 0 ? 0 : end - 1);
+    if (cut != std::string::npos && cut > 0 && !MakeFolders(native.substr(0, cut))) return false;
+    return os::MakeFolder(native.substr(0, end));
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!path.empty() && !IsSeparator(path.back())) path += kNativeSeparator;
+    path += name;
+    return path;
 }
 
 std::string FilePart(std::string_view path) {

@@ -95,6 +95,29 @@ void SetAtomicWriteHookForTesting(AtomicWriteHook hook);
 // sorted. Empty when the folder cannot be listed.
 std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern);
 
+// What a walk through a tree needs of one folder: the names of its entries that are not folders
+// (links followed) and match one of the patterns (as ListFolder matches), and of the folders in
+// it that are folders themselves, not symbolic links to one (nor junctions on Windows), so that a
+// walk cannot loop or leave the tree. Each in the listing's order; nothing when the folder cannot
+// be listed.
+struct FolderContents {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+};
+std::optional<FolderContents> ListFolderContents(const std::string& folder,
+                                                 const std::vector<std::string>& patterns);
+
+// True when path is a folder (links followed).
+bool IsFolder(const std::string& path);
+
+// Makes the folder path and those above it that are missing; true when it is a folder afterwards
+// (also when another process or thread made it meanwhile).
+bool MakeFolders(const std::string& path);
+
+// folder and name with one separator between them (none added after a separator): '/' on POSIX,
+// '\\' on Windows. An empty folder gives name.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
 // Switches standard input and output to binary mode, so that bytes pass unchanged (Windows
 // translates line ends in text mode; elsewhere there is nothing to do).
 void UseBinaryStandardStreams();

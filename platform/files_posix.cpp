@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -123,14 +124,19 @@ std::string FolderOf(const std::string& path) {
 
 // What a folder held when this process last read it, for the search of leftovers: the names that
 // may be temporary files, and the folder's change time as this process left it. Another process's
-// change shows as a new time and the folder is read again (one within the same tick of the clock
-// may be missed, which only puts a clean-up off to a later write). So a run writing many files
-// into one folder reads it once, not once per file.
+// change shows as a new time and the folder is read again (one within the same tick of the clock,
+// or while this process's threads change it too, may be missed, which only puts a clean-up off to
+// a later write). So a run writing many files into one folder reads it once, not once per file.
 struct KnownFolder {
     dev_t device = 0;
     ino_t inode = 0;
     timespec changed{};
     std::vector<std::string> names;
+    bool read = false;
+    // Changes of this process under way (threads writing side by side): while there are any, a
+    // new change time may be theirs, and the folder is not read again for it, else every thread
+    // would make the others read it again, file after file.
+    int ownChangesUnderWay = 0;
 };
 
 struct KnownFolders {
@@ -149,8 +155,15 @@ bool SameState(const KnownFolder& known, const struct stat& info) {
            known.changed.tv_nsec == info.st_mtim.tv_nsec;
 }
 
-// After this process changed folder: what is known of it stays true, less a name removed.
-void NoteOwnChange(const std::string& folder, std::string_view removed = {}) {
+bool MayBeTemporaryName(std::string_view name) {
+    return name.starts_with('.') && name.find(".tmp") != std::string_view::npos;
+}
+
+// After this process changed folder: what is known of it stays true, less a name removed and
+// with a name added. Every change of this process is noted so, also the temporary files its
+// threads make side by side, so that none of them makes another read the folder again.
+void NoteOwnChange(const std::string& folder, std::string_view removed = {},
+                   std::string_view added = {}) {
     KnownFolders& known = Known();
     const std::lock_guard<std::mutex> lock(known.mutex);
     const auto it = known.folders.find(folder);
@@ -163,6 +176,43 @@ void NoteOwnChange(const std::string& folder, std::string_view removed = {}) {
     }
     it->second.changed = info.st_mtim;
     if (!removed.empty()) std::erase(it->second.names, removed);
+    try {
+        if (MayBeTemporaryName(added)) it->second.names.emplace_back(added);
+    } catch (...) {
+        known.folders.erase(it);  // out of memory: read it again next time
+    }
+}
+
+// A change of this process to a folder, from just before the call that makes it to Done, which
+// notes what it changed (nothing when the call failed).
+class OwnChange {
+  public:
+    explicit OwnChange(std::string folder) : folder_(std::move(folder)) { Count(1); }
+    ~OwnChange() { Count(-1); }
+    OwnChange(const OwnChange&) = delete;
+    OwnChange& operator=(const OwnChange&) = delete;
+
+    void Done(std::string_view removed, std::string_view added = {}) {
+        NoteOwnChange(folder_, removed, added);
+    }
+
+  private:
+    void Count(int step) {
+        KnownFolders& known = Known();
+        const std::lock_guard<std::mutex> lock(known.mutex);
+        const auto it = known.folders.find(folder_);
+        if (it != known.folders.end()) {
+            it->second.ownChangesUnderWay = std::max(0, it->second.ownChangesUnderWay + step);
+        }
+    }
+
+    std::string folder_;
+};
+
+std::string_view NameOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? std::string_view(path)
+                                    : std::string_view(path).substr(cut + 1);
 }
 
 }  // namespace
@@ -260,6 +310,7 @@ WriteTarget OpenWriteTarget(const std::string& path) {
 
 CreateResult CreateTemporaryFile(const std::string& path, const WriteTarget& target,
                                  Handle& handle) {
+    OwnChange change(FolderOf(path));
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return errno == EEXIST ? CreateResult::Taken : CreateResult::Failed;
     // The lock marks the file as a live writer's until the descriptor closes, even when the
@@ -276,14 +327,16 @@ CreateResult CreateTemporaryFile(const std::string& path, const WriteTarget& tar
         return CreateResult::Taken;
     }
     if (target.kind == WriteTarget::Regular) ::fchmod(fd, static_cast<mode_t>(target.mode));
+    change.Done({}, NameOf(path));
     handle = fd;
     return CreateResult::Made;
 }
 
 bool RenameOver(const std::string& from, const std::string& to, bool durable) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return false;
     const std::string folder = FolderOf(to);
-    NoteOwnChange(folder);
+    OwnChange change(folder);
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    change.Done(NameOf(from));
     if (durable) {
         // Makes the rename itself durable; a folder that cannot be flushed is no failure of ours.
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -296,7 +349,8 @@ bool RenameOver(const std::string& from, const std::string& to, bool durable) {
 }
 
 void RemoveFile(const std::string& path) {
-    if (::unlink(path.c_str()) == 0) NoteOwnChange(FolderOf(path));
+    OwnChange change(FolderOf(path));
+    if (::unlink(path.c_str()) == 0) change.Done(NameOf(path));
 }
 
 void RemoveLeftover(const std::string& path, bool writerGone) {
@@ -314,11 +368,9 @@ void RemoveLeftover(const std::string& path, bool writerGone) {
         struct stat named {};
         if ((locked || (writerGone && errno != EWOULDBLOCK)) &&
             ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
-            named.st_dev == opened.st_dev && ::unlink(path.c_str()) == 0) {
-            const std::size_t cut = path.find_last_of('/');
-            NoteOwnChange(FolderOf(path), cut == std::string::npos
-                                              ? std::string_view(path)
-                                              : std::string_view(path).substr(cut + 1));
+            named.st_dev == opened.st_dev) {
+            OwnChange change(FolderOf(path));
+            if (::unlink(path.c_str()) == 0) change.Done(NameOf(path));
         }
     }
     ::close(fd);
@@ -343,13 +395,12 @@ std::vector<std::string> NamesBeginningWith(const std::string& folder, const std
     try {
         if (known.folders.size() > 256) known.folders.clear();  // a bound on what is kept
         KnownFolder& entry = known.folders[folder];
-        if (!SameState(entry, info)) {
-            entry = KnownFolder{info.st_dev, info.st_ino, info.st_mtim, {}};
+        if (!SameState(entry, info) && !(entry.read && entry.ownChangesUnderWay > 0)) {
+            const int underWay = entry.ownChangesUnderWay;
+            entry = KnownFolder{info.st_dev, info.st_ino, info.st_mtim, {}, true, underWay};
             if (DIR* dir = ::opendir(folder.c_str())) {
                 while (const dirent* found = ::readdir(dir)) {
-                    if (found->d_name[0] == '.' && std::strstr(found->d_name, ".tmp") != nullptr) {
-                        entry.names.emplace_back(found->d_name);
-                    }
+                    if (MayBeTemporaryName(found->d_name)) entry.names.emplace_back(found->d_name);
                 }
                 ::closedir(dir);
             }
@@ -373,18 +424,34 @@ std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder) {
             const std::string_view name(entry->d_name);
             if (name == "." || name == "..") continue;
             bool isFolder = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            bool isLink = entry->d_type == DT_LNK;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat info {};
+                isLink =
+                    ::lstat((prefix + entry->d_name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+                isFolder = !isLink && S_ISDIR(info.st_mode);
+            }
+            if (isLink) {
                 struct stat info {};
                 isFolder =
                     ::stat((prefix + entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
             }
-            entries.push_back({std::string(name), isFolder});
+            entries.push_back({std::string(name), isFolder, isLink});
         }
     } catch (...) {
         // Out of memory: the names found so far.
     }
     ::closedir(dir);
     return entries;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool MakeFolder(const std::string& path) {
+    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsFolder(path));
 }
 
 void UseBinaryStandardStreams() {}

@@ -69,11 +69,17 @@ std::vector<std::string> NamesBeginningWith(const std::string& folder, const std
 struct FolderEntry {
     std::string name;
     bool folder;  // a folder, or a link to one
+    bool link;    // a symbolic link (on Windows any reparse point, junctions too)
 };
 // The entries of folder without "." and "..", in the listing's order; nothing when it cannot be
 // listed. On Windows a name the code page cannot represent is left out: it could not be opened
 // through the program's narrow paths.
 std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder);
+
+// True when path is a folder (links followed).
+bool IsFolder(const std::string& path);
+// Creates the one folder path; true when it was made or is a folder already.
+bool MakeFolder(const std::string& path);
 
 void UseBinaryStandardStreams();
 

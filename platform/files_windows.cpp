@@ -237,8 +237,9 @@ std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder) {
             const std::wstring name(found.cFileName);
             if (name == L"." || name == L"..") continue;
             if (auto narrow = Narrow(name)) {
-                entries.push_back(
-                    {std::move(*narrow), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+                entries.push_back({std::move(*narrow),
+                                   (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                                   (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
             }
         } while (FindNextFileW(search, &found));
     } catch (...) {
@@ -246,6 +247,16 @@ std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder) {
     }
     FindClose(search);
     return entries;
+}
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool MakeFolder(const std::string& path) {
+    return CreateDirectoryW(Wide(path).c_str(), nullptr) != 0 ||
+           (GetLastError() == ERROR_ALREADY_EXISTS && IsFolder(path));
 }
 
 void UseBinaryStandardStreams() {

@@ -62,6 +62,22 @@ std::wstring Widened(const std::string& text) {
 
 }  // namespace
 
+std::string ProgramFolder() {
+    const std::wstring program = ProgramFile();
+    const std::size_t cut = program.find_last_of(L"\\/");
+    if (cut == std::wstring::npos) return {};
+    const std::wstring folder = program.substr(0, cut + 1);
+    BOOL lost = FALSE;
+    const int length =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, folder.data(),
+                            static_cast<int>(folder.size()), nullptr, 0, nullptr, &lost);
+    if (length <= 0 || lost) return {};
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, folder.data(),
+                        static_cast<int>(folder.size()), narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
 LibraryFunction LoadProgramFunction(const std::string& libraryPath, const char* name,
                                     std::string& error) {
     const std::wstring program = ProgramFile();
@@ -89,7 +105,7 @@ LibraryFunction LoadProgramFunction(const std::string& libraryPath, const char* 
 
 namespace {
 
-std::string ProgramFolder(std::string& error) {
+std::string ProgramFolderOf(std::string& error) {
     std::vector<char> buffer(4096);
     for (;;) {
         const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -109,7 +125,7 @@ std::string ProgramFolder(std::string& error) {
 
 LibraryFunction LoadProgramFunction(const std::string& libraryPath, const char* name,
                                     std::string& error) {
-    const std::string folder = ProgramFolder(error);
+    const std::string folder = ProgramFolderOf(error);
     if (folder.empty()) return nullptr;
     void* library = ::dlopen((folder + libraryPath).c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr) {
@@ -124,6 +140,11 @@ LibraryFunction LoadProgramFunction(const std::string& libraryPath, const char* 
         return nullptr;
     }
     return reinterpret_cast<LibraryFunction>(function);
+}
+
+std::string ProgramFolder() {
+    std::string error;
+    return ProgramFolderOf(error);
 }
 
 #endif

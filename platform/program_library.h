@@ -23,4 +23,9 @@ using LibraryFunction = void (*)();
 LibraryFunction LoadProgramFunction(const std::string& libraryPath, const char* name,
                                     std::string& error);
 
+// The folder that holds the running program's executable, ending in a separator, so that the
+// program finds the files installed with it; empty when it cannot be found (on Windows also when
+// its name has no form in the active code page).
+std::string ProgramFolder();
+
 }  // namespace tintwell

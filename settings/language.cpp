@@ -1,6 +1,9 @@
 // The language table and the language files that fill it.
 #include "settings/language.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/files.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
@@ -9,10 +12,26 @@ namespace tintwell {
 
 namespace {
 
-constexpr std::string_view kLanguageFolder = "Language";
 constexpr std::string_view kLanguageExtension = ".txt";
 
+std::vector<std::string>& Folders() {
+    static std::vector<std::string> folders{std::string(kLanguageFolder)};
+    return folders;
+}
+
+std::string PathIn(const std::string& folder, const std::string& name) {
+    return folder + "\\" + name + std::string(kLanguageExtension);
+}
+
 }  // namespace
+
+void SetLanguageFolders(std::vector<std::string> folders) {
+    Folders() = std::move(folders);
+}
+
+const std::vector<std::string>& LanguageFolders() {
+    return Folders();
+}
 
 LanguageTable& Language() {
     static LanguageTable table;
@@ -26,7 +45,11 @@ const std::string& L(Text text) {
 }
 
 std::string LanguageFilePath(const std::string& name) {
-    return std::string(kLanguageFolder) + "\\" + name + std::string(kLanguageExtension);
+    const std::vector<std::string>& folders = Folders();
+    for (const std::string& folder : folders) {
+        if (CanOpenForReading(PathIn(folder, name))) return PathIn(folder, name);
+    }
+    return PathIn(folders.empty() ? std::string(kLanguageFolder) : folders.front(), name);
 }
 
 bool ReadLanguageFile(const std::string& name) {
@@ -48,10 +71,15 @@ bool ReadLanguageFile(const std::string& name) {
 }
 
 std::vector<std::string> ListLanguages() {
-    std::vector<std::string> names =
-        ListFolder(std::string(kLanguageFolder), "*" + std::string(kLanguageExtension));
-    for (std::string& name : names)
-        name.resize(name.size() - kLanguageExtension.size());
+    std::vector<std::string> names;
+    for (const std::string& folder : Folders()) {
+        for (std::string name : ListFolder(folder, "*" + std::string(kLanguageExtension))) {
+            name.resize(name.size() - kLanguageExtension.size());
+            if (std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(std::move(name));
+            }
+        }
+    }
     return names;
 }
 

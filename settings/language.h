@@ -120,7 +120,17 @@ const std::string& L(Text text);
 // empty in English.
 LanguageTable ReadLanguageTexts();
 
-// "Language\" + name + ".txt" (a backslash: the file functions turn it into '/').
+// The folder below the working directory that language files are looked for in first.
+inline constexpr std::string_view kLanguageFolder = "Language";
+
+// The folders language files are looked for in, first to last: kLanguageFolder alone unless the
+// program sets others (the desktop program adds the one installed with it; this library never
+// looks for the program's own folder).
+void SetLanguageFolders(std::vector<std::string> folders);
+const std::vector<std::string>& LanguageFolders();
+
+// The language's file: folder + "\" + name + ".txt" (a backslash: the file functions turn it
+// into '/') in the first folder that holds it, or in the first folder when none does.
 std::string LanguageFilePath(const std::string& name);
 
 // The file part of LoadLanguage: when the file can be opened for reading, fills the table ("|"
@@ -129,8 +139,10 @@ std::string LanguageFilePath(const std::string& name);
 // Applying the texts to the windows is the shell's.
 bool ReadLanguageFile(const std::string& name);
 
-// Names (without ".txt") of the entries of the folder "Language" matching "*.txt", in listing
-// order; empty when the folder cannot be listed.
+// Names (without ".txt") of the entries matching "*.txt" of every language folder: the first
+// folder's in listing order, then each further folder's that no earlier folder has. A name in two
+// folders is listed once, since the earlier folder's file is the one loaded. A folder that cannot
+// be listed adds nothing.
 std::vector<std::string> ListLanguages();
 
 }  // namespace tintwell

@@ -1,5 +1,6 @@
 // Running the command line's commands without a GUI: help, version, usage errors, and the batch
-// export of HTML pages and RTF texts with the scheme the desktop program starts with.
+// export of HTML pages, RTF texts and terminal text with the scheme the desktop program starts
+// with, on several threads with the outcome of one file after another.
 #include "ui/batch_export.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -18,12 +20,17 @@
 #include "core/keyword_tables.h"
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/ansi_text.h"
 #include "document/html_export.h"
 #include "document/rtf_render.h"
 #include "document/source_document.h"
 #include "platform/files.h"
+#include "platform/memory.h"
+#include "platform/processors.h"
 #include "settings/scheme_source.h"
 #include "settings/settings_store.h"
+#include "ui/export_plan.h"
+#include "ui/ordered_work.h"
 
 namespace tintwell {
 namespace {
@@ -78,15 +85,21 @@ void WriteStandardError(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-void Report(std::string_view what, std::string_view culprit) {
-    WriteStandardError(MessageLine(what, culprit));
-}
-
 bool WriteStandardOutput(std::string_view bytes) {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
         return false;
     }
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+const BatchStreams& StandardStreams() {
+    static const BatchStreams streams{WriteStandardOutput, WriteStandardError};
+    return streams;
+}
+
+void ReportUsageError(const UsageError& error, const BatchStreams& streams) {
+    streams.errors(MessageLine(error.what, error.culprit));
+    streams.errors("Try 'tintwell --help' for more information.\n");
 }
 
 // The name the person typed, with the platform's separators.
@@ -126,47 +139,136 @@ bool SameFile(const std::string& first, const std::string& second) {
            !error;
 }
 
+// A name for the file a path leads to now or once it is written, the same for every spelling of
+// it: absolute, links followed (also a last one that leads nowhere yet, as a write would follow
+// it), "." and ".." resolved, ASCII letters folded (so that names a case-blind file system takes
+// for one are one here too). Two paths with different keys are never the same file.
+std::string IdentityKey(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path at = fs::absolute(fs::path(NativePath(path)), error);
+    if (error) at = fs::path(NativePath(path));
+    for (int hops = 0; hops < 40; ++hops) {
+        fs::path resolved = fs::weakly_canonical(at, error);
+        at = error ? at.lexically_normal() : resolved;
+        if (!fs::is_symlink(fs::symlink_status(at, error))) break;
+        const fs::path link = fs::read_symlink(at, error);
+        if (error) break;
+        at = link.is_absolute() ? link : at.parent_path() / link;
+    }
+    std::string key = at.generic_string();
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
+// The group of every planned file: files that could touch one file (the target of one is the
+// source or target of another) are in one group, so that they run in argument order.
+std::vector<std::size_t> GroupsOf(const std::vector<PlannedFile>& files) {
+    std::vector<std::size_t> parent(files.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = i;
+    const auto root = [&parent](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::unordered_map<std::string, std::size_t> firstWithKey;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (const std::string* path : {&files[i].source, &files[i].target}) {
+            if (*path == kStandardStream || !files[i].failure.empty()) continue;
+            const auto [found, added] = firstWithKey.emplace(IdentityKey(*path), i);
+            if (!added) parent[root(i)] = root(found->second);
+        }
+    }
+    std::vector<std::size_t> groups(files.size());
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        groups[i] = root(i);
+    return groups;
+}
+
 // The scheme start-up would choose, without asking anything; only reads, nothing is saved.
 void LoadStartupScheme() {
     ReadStartupStyle();
     SelectSchemeSource(Settings().useOwnStyle, Settings().idePrefsPath);
 }
 
+// What one file's export gives, held until it is its turn to be printed.
+struct FileResult {
+    bool written = false;
+    std::string messages;
+    std::optional<std::string> standardOutput;
+};
+
 class BatchRunner {
   public:
-    explicit BatchRunner(const ExportJob& job) : job_(job) {}
+    BatchRunner(const ExportJob& job, const BatchStreams& streams) : job_(job), streams_(streams) {}
 
     int Run() {
+        const ExportPlan plan = PlanExport(job_);
+        if (plan.usageError) {
+            ReportUsageError(*plan.usageError, streams_);
+            return 2;
+        }
+        // Everything the exports share is loaded before they start and only read by them.
         LoadStartupScheme();
         LoadKeywordTables();
+        scheme_ = Settings().scheme;
+
+        const std::vector<std::size_t> groups = GroupsOf(plan.files);
+        writtenInGroup_.resize(plan.files.size());
+        results_.resize(plan.files.size());
+        const unsigned threads = job_.jobs != 0 ? job_.jobs : ProcessorCount();
         bool allWritten = true;
-        for (const std::string& file : job_.files) {
-            if (!ExportOne(file)) allWritten = false;
-        }
+        RunInOrder(
+            groups, threads, 4 * std::size_t{threads},
+            [&](std::size_t i) { results_[i] = ExportOne(plan.files[i], groups[i]); },
+            [&](std::size_t i) {
+                if (!Print(std::move(results_[i]))) allWritten = false;
+                results_[i] = FileResult{};
+            });
         return allWritten ? 0 : 1;
     }
 
   private:
+    bool Print(FileResult result) {
+        if (result.standardOutput && !streams_.output(*result.standardOutput)) {
+            result.messages += MessageLine("cannot write", kStandardOutputName);
+            result.written = false;
+        }
+        if (!result.messages.empty()) streams_.errors(result.messages);
+        return result.written;
+    }
+
     // A text or page too large to hold fails its file only; the next file may well fit.
-    bool ExportOne(const std::string& file) {
-        const std::string target = TargetOf(file);
+    FileResult ExportOne(const PlannedFile& file, std::size_t group) {
+        FileResult result;
+        if (!file.failure.empty()) {
+            result.messages = MessageLine(file.failure, Shown(file.source));
+            return result;
+        }
         try {
-            return ExportTo(file, target);
+            ExportTo(file, writtenInGroup_[group], result);
+            return result;
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) {
         }
-        Report("cannot write",
-               target == kStandardStream ? std::string(kStandardOutputName) : Shown(target));
-        return false;
+        result = FileResult{};
+        result.messages = MessageLine("cannot write", file.target == kStandardStream
+                                                          ? std::string(kStandardOutputName)
+                                                          : Shown(file.target));
+        return result;
     }
 
-    bool ExportTo(const std::string& file, const std::string& target) {
-        const bool fromStandardInput = file == kStandardStream;
+    void ExportTo(const PlannedFile& file, std::vector<std::string>& written, FileResult& result) {
+        const bool fromStandardInput = file.source == kStandardStream;
         std::optional<SourceDocument> document =
-            fromStandardInput ? ReadStandardInput() : ReadSourceDocument(file);
+            fromStandardInput ? ReadStandardInput() : ReadSourceDocument(file.source);
         if (!document) {
-            Report(fromStandardInput ? "cannot read" : ReadFailure(file), Shown(file));
-            return false;
+            result.messages = MessageLine(
+                fromStandardInput ? "cannot read" : ReadFailure(file.source), Shown(file.source));
+            return;
         }
         const std::size_t length = document->sourceBytes.size() - 1;
         bool asmEnabled = job_.asmChoice == AsmChoice::On;
@@ -175,56 +277,59 @@ class BatchRunner {
         }
         ClassifySource(*document, asmEnabled);
 
-        const ColourScheme& scheme = Settings().scheme;
+        const std::string& target = file.target;
         if (target == kStandardStream) {
-            const std::string text =
-                job_.format == ExportFormat::Html
-                    ? BuildHtmlPage(*document, scheme)
-                    : BuildRtfText(*document, scheme, RtfAudience::OtherPrograms);
-            if (!WriteStandardOutput(text)) {
-                Report("cannot write", kStandardOutputName);
-                return false;
-            }
-            return true;
+            result.standardOutput = TextOf(*document);
+            result.written = true;
+            return;
         }
         // A page named after its source must never replace that source (demo.html gives
         // demo.html), nor a page written earlier in the same run (a.zt and a.zti give a.html).
-        if (!fromStandardInput && SameFile(file, target)) {
-            Report("output would replace the input", Shown(target));
-            return false;
+        if (!fromStandardInput && SameFile(file.source, target)) {
+            result.messages = MessageLine("output would replace the input", Shown(target));
+            return;
         }
-        for (const std::string& earlier : written_) {
+        for (const std::string& earlier : written) {
             if (earlier == target || SameFile(earlier, target)) {
-                Report("output already written in this run", Shown(target));
-                return false;
+                result.messages = MessageLine("output already written in this run", Shown(target));
+                return;
             }
         }
         // Outputs can be written again: they are not flushed to the disk before they replace
         // the old file, which costs more than the export itself on large texts.
         const bool ok =
-            job_.format == ExportFormat::Html
-                ? WriteHtmlFile(target, *document, scheme)
-                : WriteFileAtomically(target,
-                                      BuildRtfText(*document, scheme, RtfAudience::OtherPrograms),
-                                      Durability::LeaveToSystem);
+            (!file.makesFolders || MakeFolders(FolderPart(target))) &&
+            (job_.format == ExportFormat::Html
+                 ? WriteHtmlFile(target, *document, scheme_, HtmlPageOptions{{}, job_.lineNumbers})
+                 : WriteFileAtomically(target, TextOf(*document), Durability::LeaveToSystem));
         if (!ok) {
-            Report("cannot write", Shown(target));
-            return false;
+            result.messages = MessageLine("cannot write", Shown(target));
+            return;
         }
-        written_.push_back(target);
-        return true;
+        written.push_back(target);
+        result.written = true;
     }
 
-    std::string TargetOf(const std::string& file) const {
-        if (job_.output) return *job_.output;
-        if (job_.format == ExportFormat::Rtf || file == kStandardStream) {
-            return std::string(kStandardStream);
+    // The whole output of a document in the job's format.
+    std::string TextOf(const SourceDocument& document) const {
+        switch (job_.format) {
+            case ExportFormat::Html:
+                return BuildHtmlPage(document, scheme_, HtmlPageOptions{{}, job_.lineNumbers});
+            case ExportFormat::Rtf:
+                return BuildRtfText(document, scheme_, RtfAudience::OtherPrograms);
+            case ExportFormat::Ansi:
+                return BuildAnsiText(document, scheme_,
+                                     AnsiOptions{job_.ansiColours, job_.lineNumbers});
         }
-        return ProposeHtmlName(file);
+        return {};
     }
 
     const ExportJob& job_;
-    std::vector<std::string> written_;
+    const BatchStreams& streams_;
+    ColourScheme scheme_;
+    // The targets each group has written, touched only by the thread running the group.
+    std::vector<std::vector<std::string>> writtenInGroup_;
+    std::vector<FileResult> results_;
 };
 
 }  // namespace
@@ -238,9 +343,14 @@ std::string MessageLine(std::string_view what, std::string_view culprit) {
     return line;
 }
 
-int RunExport(const ExportJob& job) {
+int RunExport(const ExportJob& job, const BatchStreams& streams) {
     UseBinaryStandardStreams();
-    return BatchRunner(job).Run();
+    KeepFreedMemoryForReuse();
+    return BatchRunner(job, streams).Run();
+}
+
+int RunExport(const ExportJob& job) {
+    return RunExport(job, StandardStreams());
 }
 
 int RunCommand(const Command& command) {
@@ -252,11 +362,10 @@ int RunCommand(const Command& command) {
                                                                        : VersionText())) {
                     return 0;
                 }
-                Report("cannot write", kStandardOutputName);
+                WriteStandardError(MessageLine("cannot write", kStandardOutputName));
                 return 1;
             } else if constexpr (std::is_same_v<Kind, UsageError>) {
-                Report(what.what, what.culprit);
-                WriteStandardError("Try 'tintwell --help' for more information.\n");
+                ReportUsageError(what, StandardStreams());
                 return 2;
             } else if constexpr (std::is_same_v<Kind, ExportJob>) {
                 return RunExport(what);

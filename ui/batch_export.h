@@ -1,8 +1,9 @@
 // Running a command of the command line outside the desktop program: help, version, usage
-// errors and the batch export (--html, --rtf). Needs no GUI toolkit, opens no window and never
-// writes the settings file.
+// errors and the batch export (--html, --rtf, --ansi). Needs no GUI toolkit, opens no window and
+// never writes the settings file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,21 @@ namespace tintwell {
 // error. StartDesktop is the caller's to run: given here, it only returns 1.
 int RunCommand(const Command& command);
 
-// Exports every file of the job in argument order with the colour scheme start-up would
-// choose (asking nothing); 0 when every file was written, else 1.
+// Where an export's texts for standard output and its messages go.
+struct BatchStreams {
+    std::function<bool(std::string_view)> output;  // false when not all of it was written
+    std::function<void(std::string_view)> errors;
+};
+
+// Exports every file of the job with the colour scheme start-up would choose (asking nothing):
+// 0 when every file was written, 1 when one was not, 2 for -r where no FILE is a folder (a usage
+// error). Files are exported side by side on job.jobs threads (0: one per processor); what each
+// prints is held until every file before it has printed, so the texts, messages and exit status
+// are those of a run of one file after another in argument order. Two files that could touch one
+// file (an output of one the source or output of another, by any name or link) are done one after
+// the other, so a refused or earlier output is decided exactly as then.
+int RunExport(const ExportJob& job, const BatchStreams& streams);
+// The same with standard output and standard error.
 int RunExport(const ExportJob& job);
 
 // "tintwell: <what>: <culprit>" and a line break, as printed to standard error. A culprit that

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #ifndef TINTWELL_VERSION
 #define TINTWELL_VERSION "unknown"
@@ -15,48 +16,97 @@ namespace {
 
 constexpr std::string_view kHelpText =
     "Usage: tintwell [FILE]\n"
-    "       tintwell --html [-o OUT] [--asm | --no-asm] FILE...\n"
-    "       tintwell --rtf [-o OUT] [--asm | --no-asm] FILE\n"
+    "       tintwell --html [-n] [-r] [-j N] [-o OUT|DIR] [--asm|--no-asm] FILE...\n"
+    "       tintwell --rtf [-o OUT] [--asm|--no-asm] FILE\n"
+    "       tintwell --rtf -o DIR [-r] [-j N] [--asm|--no-asm] FILE...\n"
+    "       tintwell --ansi[=256] [-n] [-r] [-j N] [-o OUT] [--asm|--no-asm] FILE...\n"
     "\n"
     "Without options, starts the desktop program and shows FILE.\n"
     "\n"
-    "  --html            write each FILE as a coloured HTML page, under the name the\n"
-    "                    Save command proposes (demo.zt gives demo.html)\n"
-    "  --rtf             write the RTF text of FILE (to standard output unless -o is given)\n"
-    "  -o, --output OUT  write to OUT instead (one FILE only)\n"
-    "  --asm             colour assembler keywords\n"
-    "  --no-asm          do not colour assembler keywords\n"
-    "                    (default: the file's own \"; enableasm\" comment line)\n"
-    "  -h, --help        show this help and exit\n"
-    "  -v, --version     show the version and exit\n"
+    "  --html              write each FILE as a coloured HTML page, under the name\n"
+    "                      the Save command proposes (demo.zt gives demo.html)\n"
+    "  --rtf               write the RTF text of FILE, to standard output unless -o\n"
+    "                      is given\n"
+    "  --ansi              write the coloured text of each FILE to standard output,\n"
+    "                      for a terminal or less -R, in 24-bit colour\n"
+    "  --ansi=256          the same in the 256 colours most terminals have\n"
+    "  -o, --output OUT    write to OUT instead (one FILE only)\n"
+    "  -o, --output DIR    with several FILEs or -r: write the pages, or the RTF\n"
+    "                      texts (named .rtf), into DIR, in the folders the sources\n"
+    "                      have below the FILE given; folders are made as needed\n"
+    "  -r, --recursive     a FILE that is a folder stands for every *.zt and *.zti\n"
+    "                      below it, in sorted order; hidden entries and linked\n"
+    "                      folders are skipped\n"
+    "  -j, --jobs N        export N files at a time (default: one per processor);\n"
+    "                      messages and exit status are those of one after another\n"
+    "  -n, --line-numbers  number the lines (--html and --ansi); a page's numbers\n"
+    "                      are a column of their own that copying leaves out\n"
+    "  --asm               colour assembler keywords\n"
+    "  --no-asm            do not colour assembler keywords\n"
+    "                      (default: the file's own \"; enableasm\" comment line)\n"
+    "  -h, --help          show this help and exit\n"
+    "  -v, --version       show the version and exit\n"
     "\n"
-    "A FILE or OUT of \"-\" is standard input or standard output; the page of standard input\n"
-    "goes to standard output unless -o is given.\n"
-    "The colour scheme is the one the desktop program starts with; nothing is asked, no window\n"
-    "is opened and the settings file is never written.\n"
+    "A FILE or OUT of \"-\" is standard input or standard output; the page of\n"
+    "standard input goes to standard output unless -o is given. The colour scheme\n"
+    "is the one the desktop program starts with; nothing is asked, no window is\n"
+    "opened and the settings file is never written.\n"
     "\n"
-    "Exit status: 0 when every file was written, 1 when a file could not be read or written\n"
-    "(the others are still done), 2 for a usage error.\n";
+    "Exit status: 0 when every file was written, 1 when a file could not be read\n"
+    "or written (the others are still done), 2 for a usage error.\n";
 
-enum class Option { Html, Rtf, Output, Asm, NoAsm, Help, Version };
-constexpr std::size_t kOptionCount = 7;
+enum class Option {
+    Html,
+    Rtf,
+    Ansi,
+    Output,
+    Recursive,
+    Jobs,
+    LineNumbers,
+    Asm,
+    NoAsm,
+    Help,
+    Version
+};
+constexpr std::size_t kOptionCount = 11;
+
+// Whether an option takes a value: never, always (after "=" or as the next argument), or only
+// after "=" (so that the next argument stays a FILE).
+enum class Takes { Nothing, Value, ValueAfterEquals };
 
 struct OptionSpec {
     Option option;
     // Every name is found after "--"; a name of one character also after "-", compacted.
     std::array<std::string_view, 2> names;
-    bool takesValue;
+    Takes takes;
 };
 
 constexpr std::array<OptionSpec, kOptionCount> kOptions{{
-    {Option::Html, {"html"}, false},
-    {Option::Rtf, {"rtf"}, false},
-    {Option::Output, {"o", "output"}, true},
-    {Option::Asm, {"asm"}, false},
-    {Option::NoAsm, {"no-asm"}, false},
-    {Option::Help, {"h", "help"}, false},
-    {Option::Version, {"v", "version"}, false},
+    {Option::Html, {"html"}, Takes::Nothing},
+    {Option::Rtf, {"rtf"}, Takes::Nothing},
+    {Option::Ansi, {"ansi"}, Takes::ValueAfterEquals},
+    {Option::Output, {"o", "output"}, Takes::Value},
+    {Option::Recursive, {"r", "recursive"}, Takes::Nothing},
+    {Option::Jobs, {"j", "jobs"}, Takes::Value},
+    {Option::LineNumbers, {"n", "line-numbers"}, Takes::Nothing},
+    {Option::Asm, {"asm"}, Takes::Nothing},
+    {Option::NoAsm, {"no-asm"}, Takes::Nothing},
+    {Option::Help, {"h", "help"}, Takes::Nothing},
+    {Option::Version, {"v", "version"}, Takes::Nothing},
 }};
+
+// The formats, in the order a conflict names them.
+constexpr std::array<std::pair<Option, ExportFormat>, 3> kFormats{{
+    {Option::Html, ExportFormat::Html},
+    {Option::Rtf, ExportFormat::Rtf},
+    {Option::Ansi, ExportFormat::Ansi},
+}};
+
+std::string SpellingOf(Option option) {
+    const OptionSpec& spec = kOptions[static_cast<std::size_t>(option)];
+    return spec.names[0].size() == 1 ? "-" + std::string(spec.names[0])
+                                     : "--" + std::string(spec.names[0]);
+}
 
 constexpr bool OptionsInTableOrder() {
     for (std::size_t i = 0; i < kOptions.size(); ++i) {
@@ -136,7 +186,7 @@ class OptionScanner {
             }
             Note(*last);
             const bool followedByValue = pos + 1 < argument.size();
-            if (last->takesValue) {
+            if (last->takes == Takes::Value) {
                 if (!followedByValue) break;
                 if (argument[pos + 1] == '=') ++pos;
                 ValuesOf(*last).push_back(argument.substr(pos + 1));
@@ -148,15 +198,17 @@ class OptionScanner {
     }
 
     // The value of an option written as a whole argument: after its "=", else the next
-    // argument; an option without value must have no "=".
+    // argument where it takes one; an option without value must have no "=".
     void TakeValue(const OptionSpec& spec, const std::string& argument) {
         const std::size_t assign = argument.find('=');
-        if (!spec.takesValue) {
+        if (spec.takes == Takes::Nothing) {
             if (assign != std::string::npos) {
                 found_.lastValueError = UsageError{"unexpected value", argument.substr(0, assign)};
             }
         } else if (assign != std::string::npos) {
             ValuesOf(spec).push_back(argument.substr(assign + 1));
+        } else if (spec.takes == Takes::ValueAfterEquals) {
+            // Given without a value.
         } else if (next_ + 1 < arguments_.size()) {
             ValuesOf(spec).push_back(arguments_[++next_]);
         } else {
@@ -180,10 +232,13 @@ class OptionScanner {
 };
 
 Command DesktopCommand(const Found& found, std::size_t argumentCount) {
-    constexpr std::string_view kNeedsFormat = "needs --html or --rtf";
-    if (found.Given(Option::Output)) return UsageError{std::string(kNeedsFormat), "-o"};
-    if (found.Given(Option::Asm)) return UsageError{std::string(kNeedsFormat), "--asm"};
-    if (found.Given(Option::NoAsm)) return UsageError{std::string(kNeedsFormat), "--no-asm"};
+    // The batch options that mean nothing without a format, in the order they are named.
+    for (const Option option : {Option::Output, Option::Recursive, Option::Jobs,
+                                Option::LineNumbers, Option::Asm, Option::NoAsm}) {
+        if (found.Given(option)) {
+            return UsageError{"needs --html, --rtf or --ansi", SpellingOf(option)};
+        }
+    }
     if (found.files.size() > 1) {
         return UsageError{"the desktop program takes one FILE", found.files[1]};
     }
@@ -195,24 +250,82 @@ Command DesktopCommand(const Found& found, std::size_t argumentCount) {
     return StartDesktop{};
 }
 
+// -j N: a whole number from 1 to kMaxJobs, in decimal digits only.
+std::optional<unsigned> JobCount(const std::string& value) {
+    if (value.empty() || value.size() > 4 ||
+        value.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const auto count = static_cast<unsigned>(std::stoul(value));
+    if (count < 1 || count > kMaxJobs) return std::nullopt;
+    return count;
+}
+
 Command ExportCommand(Found found) {
-    const bool html = found.Given(Option::Html);
-    const bool rtf = found.Given(Option::Rtf);
-    if (html && rtf) return UsageError{"choose one output format", "--html and --rtf"};
+    std::vector<Option> formats;
+    for (const auto& [option, format] : kFormats) {
+        if (found.Given(option)) formats.push_back(option);
+    }
+    if (formats.size() > 1) {
+        return UsageError{"choose one output format",
+                          SpellingOf(formats[0]) + " and " + SpellingOf(formats[1])};
+    }
+    ExportJob job;
+    for (const auto& [option, format] : kFormats) {
+        if (option == formats.front()) job.format = format;
+    }
+    const std::string formatName = SpellingOf(formats.front());
+    const bool rtf = job.format == ExportFormat::Rtf;
     if (found.Given(Option::Asm) && found.Given(Option::NoAsm)) {
         return UsageError{"choose one assembler option", "--asm and --no-asm"};
     }
     const std::vector<std::string>& outputs = found.Values(Option::Output);
     if (outputs.size() > 1) return UsageError{"given more than once", "-o"};
-    if (found.files.empty()) return UsageError{"no FILE given", html ? "--html" : "--rtf"};
-    if (rtf && found.files.size() > 1) return UsageError{"--rtf takes one FILE", found.files[1]};
+    const std::vector<std::string>& jobs = found.Values(Option::Jobs);
+    if (jobs.size() > 1) return UsageError{"given more than once", "-j"};
+    if (!jobs.empty()) {
+        const std::optional<unsigned> count = JobCount(jobs.front());
+        if (!count) {
+            return UsageError{"-j takes a number from 1 to " + std::to_string(kMaxJobs),
+                              jobs.front().empty() ? "-j" : jobs.front()};
+        }
+        job.jobs = *count;
+    }
+    for (const std::string& depth : found.Values(Option::Ansi)) {
+        if (depth != "256") return UsageError{"--ansi takes no value but 256", "--ansi=" + depth};
+        job.ansiColours = AnsiColours::Palette256;
+    }
+    if (found.files.empty()) return UsageError{"no FILE given", formatName};
+    job.recursive = found.Given(Option::Recursive);
+    if (job.recursive && std::all_of(found.files.begin(), found.files.end(),
+                                     [](const auto& f) { return f == kStandardStream; })) {
+        return UsageError{"-r needs a FILE that is a folder", "-r"};
+    }
+    job.lineNumbers = found.Given(Option::LineNumbers);
+    if (job.lineNumbers && rtf) return UsageError{"-n needs --html or --ansi", "-n"};
 
-    ExportJob job;
-    job.format = html ? ExportFormat::Html : ExportFormat::Rtf;
+    const bool several = found.files.size() > 1 || job.recursive;
     if (!outputs.empty()) {
-        if (found.files.size() > 1) return UsageError{"-o takes one FILE", found.files[1]};
-        if (outputs.front().empty()) return UsageError{"empty output name", "-o"};
-        job.output = outputs.front();
+        const std::string& output = outputs.front();
+        if (output.empty()) return UsageError{"empty output name", "-o"};
+        if (several && output == kStandardStream) {
+            return UsageError{"-o - takes one FILE",
+                              found.files.size() > 1 ? found.files[1] : std::string("-r")};
+        }
+        if (several && job.format == ExportFormat::Ansi) {
+            return UsageError{"--ansi writes one text to -o, not a folder", "-o"};
+        }
+        if (several && std::find(found.files.begin(), found.files.end(), kStandardStream) !=
+                           found.files.end()) {
+            return UsageError{"standard input has no name in an output folder",
+                              std::string(kStandardStream)};
+        }
+        job.output = output;
+        job.outputIsFolder = several;
+    } else if (rtf && found.files.size() > 1) {
+        return UsageError{"--rtf takes one FILE", found.files[1]};
+    } else if (rtf && job.recursive) {
+        return UsageError{"--rtf -r needs -o DIR", "-r"};
     }
     if (std::count(found.files.begin(), found.files.end(), kStandardStream) > 1) {
         return UsageError{"standard input given more than once", std::string(kStandardStream)};
@@ -239,7 +352,8 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     if (found.lastValueError) return *found.lastValueError;
     if (found.Given(Option::Help)) return ShowHelp{};
     if (found.Given(Option::Version)) return ShowVersion{};
-    if (!found.Given(Option::Html) && !found.Given(Option::Rtf)) {
+    if (std::none_of(kFormats.begin(), kFormats.end(),
+                     [&found](const auto& format) { return found.Given(format.first); })) {
         return DesktopCommand(found, arguments.size());
     }
     return ExportCommand(std::move(found));

@@ -8,20 +8,32 @@
 #include <variant>
 #include <vector>
 
+#include "document/ansi_text.h"
+
 namespace tintwell {
 
 // The name that stands for standard input as a FILE and for standard output as OUT.
 inline constexpr std::string_view kStandardStream = "-";
 
-enum class ExportFormat { Html, Rtf };
+enum class ExportFormat { Html, Rtf, Ansi };
 enum class AsmChoice { FromFile, On, Off };
+
+// The most files exported at a time that -j accepts.
+inline constexpr unsigned kMaxJobs = 1024;
 
 // A batch export as the command line gives it; the files in argument order.
 struct ExportJob {
     ExportFormat format = ExportFormat::Html;
     AsmChoice asmChoice = AsmChoice::FromFile;
-    std::optional<std::string> output;  // -o: one FILE only; "-" for standard output
-    std::vector<std::string> files;     // at least one; "-" (at most once) for standard input
+    // -o: the output of the one FILE ("-" for standard output), or with outputIsFolder the folder
+    // that receives the outputs of several FILEs or of -r.
+    std::optional<std::string> output;
+    bool outputIsFolder = false;
+    std::vector<std::string> files;  // at least one; "-" (at most once) for standard input
+    bool recursive = false;          // -r: a FILE that is a folder stands for its sources
+    unsigned jobs = 0;               // -j: files exported at a time; 0 for one per processor
+    bool lineNumbers = false;        // -n, with --html and --ansi
+    AnsiColours ansiColours = AnsiColours::TrueColour;  // --ansi=256: Palette256
 
     bool operator==(const ExportJob&) const = default;
 };
@@ -53,9 +65,11 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv);
 
 // What the arguments (after the program's name) ask for. Options and files may come in any
 // order; "--" ends the options and "-" alone is a FILE. Long options take their value after "="
-// or as the next argument (--output=OUT, --output OUT); short options may be compacted (-hv)
-// and take their value from the rest of the argument or the next one (-oOUT, -o=OUT, -o OUT).
-// A value is taken whatever it looks like ("-o --html" writes to a file named "--html").
+// or as the next argument (--output=OUT, --output OUT), except --ansi, whose value can only follow
+// "=" (--ansi=256); short options may be compacted (-rn) and take their value from the rest of the
+// argument or the next one (-oOUT, -o=OUT, -o OUT, -j4). A value is taken whatever it looks like
+// ("-o --html" writes to a file named "--html"). Whether a FILE is a folder is not known here:
+// the export decides that.
 // --help wins over everything else, then --version.
 Command ParseCommandLine(const std::vector<std::string>& arguments);
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,18 +24,34 @@ std::string Joined(const Arguments& arguments) {
     return text;
 }
 
+// What a job holds beyond its format, files, output and assembler option.
+struct More {
+    bool outputIsFolder = false;
+    bool recursive = false;
+    unsigned jobs = 0;
+    bool lineNumbers = false;
+    AnsiColours ansiColours = AnsiColours::TrueColour;
+};
+
 ExportJob Job(ExportFormat format, Arguments files, std::optional<std::string> output = {},
-              AsmChoice asmChoice = AsmChoice::FromFile) {
+              AsmChoice asmChoice = AsmChoice::FromFile, More more = {}) {
     ExportJob job;
     job.format = format;
     job.files = std::move(files);
     job.output = std::move(output);
     job.asmChoice = asmChoice;
+    job.outputIsFolder = more.outputIsFolder;
+    job.recursive = more.recursive;
+    job.jobs = more.jobs;
+    job.lineNumbers = more.lineNumbers;
+    job.ansiColours = more.ansiColours;
     return job;
 }
 
 constexpr ExportFormat kHtml = ExportFormat::Html;
 constexpr ExportFormat kRtf = ExportFormat::Rtf;
+constexpr ExportFormat kAnsi = ExportFormat::Ansi;
+constexpr AsmChoice kFromFile = AsmChoice::FromFile;
 
 TEST(CommandLine, AcceptedForms) {
     struct Case {
@@ -86,6 +105,36 @@ TEST(CommandLine, AcceptedForms) {
         {{"--html", "--", "-h", "--rtf"}, Job(kHtml, {"-h", "--rtf"})},
         {{"--html", "--", "--", "-"}, Job(kHtml, {"--", "-"})},
         {{"--rtf", "-", "--"}, Job(kRtf, {"-"})},
+        // Terminal text: 24-bit unless =256 follows; a value only after "=".
+        {{"--ansi", "demo.zt"}, Job(kAnsi, {"demo.zt"})},
+        {{"--ansi=256", "a.zt", "b.zt"},
+         Job(kAnsi, {"a.zt", "b.zt"}, {}, kFromFile, {.ansiColours = AnsiColours::Palette256})},
+        {{"--ansi", "256"}, Job(kAnsi, {"256"})},
+        {{"--ansi", "-o", "demo.txt", "demo.zt"}, Job(kAnsi, {"demo.zt"}, "demo.txt")},
+        {{"--ansi", "-r", "src"}, Job(kAnsi, {"src"}, {}, kFromFile, {.recursive = true})},
+        // Line numbers with pages and terminal text.
+        {{"--html", "-n", "x"}, Job(kHtml, {"x"}, {}, kFromFile, {.lineNumbers = true})},
+        {{"--line-numbers", "--ansi", "x"},
+         Job(kAnsi, {"x"}, {}, kFromFile, {.lineNumbers = true})},
+        // Trees, and -o naming a folder for several FILEs or -r.
+        {{"--html", "-r", "src"}, Job(kHtml, {"src"}, {}, kFromFile, {.recursive = true})},
+        {{"--html", "-rn", "src", "-"},
+         Job(kHtml, {"src", "-"}, {}, kFromFile, {.recursive = true, .lineNumbers = true})},
+        {{"--html", "--recursive", "-o", "out", "src"},
+         Job(kHtml, {"src"}, "out", kFromFile, {.outputIsFolder = true, .recursive = true})},
+        {{"--html", "-o", "out", "a.zt", "b/c.zt"},
+         Job(kHtml, {"a.zt", "b/c.zt"}, "out", kFromFile, {.outputIsFolder = true})},
+        {{"--rtf", "-o", "out", "a.zt", "b.zt"},
+         Job(kRtf, {"a.zt", "b.zt"}, "out", kFromFile, {.outputIsFolder = true})},
+        {{"--rtf", "-ro", "out", "src"},
+         Job(kRtf, {"src"}, "out", kFromFile, {.outputIsFolder = true, .recursive = true})},
+        // The number of files at a time.
+        {{"--html", "-j", "4", "a"}, Job(kHtml, {"a"}, {}, kFromFile, {.jobs = 4})},
+        {{"--html", "-j4", "a"}, Job(kHtml, {"a"}, {}, kFromFile, {.jobs = 4})},
+        {{"--html", "--jobs=1", "a"}, Job(kHtml, {"a"}, {}, kFromFile, {.jobs = 1})},
+        {{"--html", "--jobs", "1024", "a"}, Job(kHtml, {"a"}, {}, kFromFile, {.jobs = 1024})},
+        {{"--html", "-rj", "0002", "s"},
+         Job(kHtml, {"s"}, {}, kFromFile, {.recursive = true, .jobs = 2})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Joined(c.arguments));
@@ -125,7 +174,6 @@ TEST(CommandLine, UsageErrorsNameTheCulpritAsTyped) {
          "choose one assembler option",
          "--asm and --no-asm"},
         {{"--html", "-o", "a.html", "-o", "b.html", "demo.zt"}, "given more than once", "-o"},
-        {{"--html", "-o", "out.html", "demo.zt", "other.zt"}, "-o takes one FILE", "other.zt"},
         {{"--html", "-o", "", "demo.zt"}, "empty output name", "-o"},
         {{"--html", "--output=", "demo.zt"}, "empty output name", "-o"},
         {{"--rtf", "demo.zt", "other.zt"}, "--rtf takes one FILE", "other.zt"},
@@ -133,9 +181,43 @@ TEST(CommandLine, UsageErrorsNameTheCulpritAsTyped) {
         {{"--rtf", "-o", "x"}, "no FILE given", "--rtf"},
         {{"--html", "-", "a.zt", "-"}, "standard input given more than once", "-"},
         // Batch options without a format.
-        {{"-o", "out.html", "demo.zt"}, "needs --html or --rtf", "-o"},
-        {{"--asm", "demo.zt"}, "needs --html or --rtf", "--asm"},
-        {{"--no-asm", "demo.zt"}, "needs --html or --rtf", "--no-asm"},
+        {{"-o", "out.html", "demo.zt"}, "needs --html, --rtf or --ansi", "-o"},
+        {{"--asm", "demo.zt"}, "needs --html, --rtf or --ansi", "--asm"},
+        {{"--no-asm", "demo.zt"}, "needs --html, --rtf or --ansi", "--no-asm"},
+        {{"-r", "src"}, "needs --html, --rtf or --ansi", "-r"},
+        {{"--jobs=2", "demo.zt"}, "needs --html, --rtf or --ansi", "-j"},
+        {{"demo.zt", "-n"}, "needs --html, --rtf or --ansi", "-n"},
+        // Terminal text.
+        {{"--html", "--ansi", "x"}, "choose one output format", "--html and --ansi"},
+        {{"--ansi", "--rtf", "x"}, "choose one output format", "--rtf and --ansi"},
+        {{"--ansi", "--rtf", "--html", "x"}, "choose one output format", "--html and --rtf"},
+        {{"--ansi=16", "x"}, "--ansi takes no value but 256", "--ansi=16"},
+        {{"--ansi=", "x"}, "--ansi takes no value but 256", "--ansi="},
+        {{"--ansi", "-o", "out", "a.zt", "b.zt"},
+         "--ansi writes one text to -o, not a folder",
+         "-o"},
+        {{"--ansi", "-r", "-o", "out", "src"}, "--ansi writes one text to -o, not a folder", "-o"},
+        // Trees and output folders.
+        {{"--html", "-r"}, "no FILE given", "--html"},
+        {{"--html", "-r", "-"}, "-r needs a FILE that is a folder", "-r"},
+        {{"--rtf", "-r", "src"}, "--rtf -r needs -o DIR", "-r"},
+        {{"--html", "-o", "out", "a.zt", "-"},
+         "standard input has no name in an output folder",
+         "-"},
+        {{"--html", "-o", "-", "a.zt", "b.zt"}, "-o - takes one FILE", "b.zt"},
+        {{"--rtf", "-r", "-o", "-", "src"}, "-o - takes one FILE", "-r"},
+        // Line numbers.
+        {{"--rtf", "-n", "x"}, "-n needs --html or --ansi", "-n"},
+        {{"--rtf", "--line-numbers", "-o", "out", "a", "b"}, "-n needs --html or --ansi", "-n"},
+        // The number of files at a time.
+        {{"--html", "-j", "0", "x"}, "-j takes a number from 1 to 1024", "0"},
+        {{"--html", "-j1025", "x"}, "-j takes a number from 1 to 1024", "1025"},
+        {{"--html", "-j", "-3", "x"}, "-j takes a number from 1 to 1024", "-3"},
+        {{"--html", "--jobs=two", "x"}, "-j takes a number from 1 to 1024", "two"},
+        {{"--html", "--jobs=", "x"}, "-j takes a number from 1 to 1024", "-j"},
+        {{"--html", "-j", "+4", "x"}, "-j takes a number from 1 to 1024", "+4"},
+        {{"--html", "-j2", "-j", "2", "x"}, "given more than once", "-j"},
+        {{"--html", "x", "-j"}, "missing value", "-j"},
         // The desktop program takes its FILE as the first and only argument.
         {{"demo.zt", "other.zt"}, "the desktop program takes one FILE", "other.zt"},
         {{"--", "demo.zt"}, "the desktop program takes FILE alone", "--"},
@@ -156,12 +238,50 @@ TEST(CommandLine, ArgumentsAreBytesAfterTheProgramName) {
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndVersionNamesTheProgram) {
-    for (const char* option : {"--html", "--rtf", "-o, --output", "--asm", "--no-asm", "--help",
-                               "--version", "Exit status"}) {
+    for (const char* option : {"--html", "--rtf", "--ansi", "--ansi=256", "-o, --output",
+                               "-r, --recursive", "-j, --jobs", "-n, --line-numbers", "--asm",
+                               "--no-asm", "--help", "--version", "Exit status"}) {
         EXPECT_NE(HelpText().find(option), std::string_view::npos) << option;
+    }
+    // It fits a terminal of 80 columns.
+    std::string_view help = HelpText();
+    for (std::size_t end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
+        EXPECT_LE(end, 79u) << help.substr(0, end);
+        help.remove_prefix(end + 1);
     }
     EXPECT_EQ(VersionText().rfind("Tintwell ", 0), 0u);
     EXPECT_EQ(VersionText().back(), '\n');
+}
+
+// The manual page says what --help says: every option --help names is in it (as roff writes a
+// dash), beside its exit status and files.
+TEST(CommandLine, ManualPageNamesEveryOptionOfTheHelp) {
+    std::ifstream file(std::string(TINTWELL_SOURCE_DIR) + "/docs/tintwell.1", std::ios::binary);
+    const std::string manual{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(manual.empty());
+    const std::string help(HelpText());
+    std::set<std::string> options;
+    for (std::size_t at = help.find('-'); at != std::string::npos; at = help.find('-', at + 1)) {
+        const bool starts =
+            at == 0 || help[at - 1] == ' ' || help[at - 1] == '[' || help[at - 1] == '|';
+        if (!starts) continue;
+        const std::size_t end =
+            help.find_first_not_of("-abcdefghijklmnopqrstuvwxyz=0123456789", at);
+        const std::string option = help.substr(at, end - at);
+        if (option.size() > 1 && option.find_first_not_of('-') != std::string::npos) {
+            options.insert(option);
+        }
+    }
+    EXPECT_GE(options.size(), 18u) << "the options were not found in the help";
+    for (const std::string& option : options) {
+        std::string roff;
+        for (const char c : option)
+            roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(manual.find(roff), std::string::npos) << option << " is not in the manual page";
+    }
+    for (const char* section : {".SH SYNOPSIS", ".SH OPTIONS", ".SH EXIT STATUS", ".SH FILES"}) {
+        EXPECT_NE(manual.find(section), std::string::npos) << section;
+    }
 }
 
 TEST(MessageLine, ControlCharactersInNamesCannotForgeALine) {

@@ -125,7 +125,8 @@ inline int HtmlColour(std::string_view text) {
 // elements open at each character, and what went wrong. Only the page's own tags are known.
 struct HtmlPage {
     std::vector<std::string> tags;  // each tag's text between "<" and ">"
-    std::vector<ReadChar> body;     // the characters inside <pre>
+    std::vector<ReadChar> body;     // the characters inside <pre> (the text's, when numbered)
+    std::string numbers;            // a numbered page's first <pre>: the line numbers
     std::string title;              // the title's text, entities left as they stand
     std::size_t maxDepth = 0;       // most elements open at once (body not counted)
     std::string error;              // empty when the markup is sound
@@ -135,8 +136,10 @@ struct HtmlPage {
 // &quot; decoded in the body, each character with the colour of the innermost font element (or
 // the body's text colour) and the bold state of the b elements open around it. An unknown tag or
 // entity, an unclosed tag, an end tag that does not close the innermost open element, or an element
-// left open at the end (body aside) is an error.
-inline HtmlPage ParseHtmlPage(std::string_view html) {
+// left open at the end (body aside) is an error. A numbered page (numbered true) has a row around
+// its two <pre> blocks, the numbers' (with a style) and the text's; otherwise their tags are
+// errors.
+inline HtmlPage ParseHtmlPage(std::string_view html, bool numbered = false) {
     HtmlPage page;
     struct Open {
         std::string name;
@@ -145,6 +148,7 @@ inline HtmlPage ParseHtmlPage(std::string_view html) {
     std::vector<Open> stack;
     bool inTitle = false;
     int bodyColour = -1;
+    int pres = 0;
     auto fail = [&page](std::string why) {
         if (page.error.empty()) page.error = std::move(why);
     };
@@ -193,6 +197,13 @@ inline HtmlPage ParseHtmlPage(std::string_view html) {
                 inTitle = false;
             } else if (tag == "pre" || tag == "b") {
                 stack.push_back({tag, colour});
+                if (tag == "pre") ++pres;
+            } else if (numbered && (tag == "div style=\"display:flex\"" ||
+                                    (tag.rfind("pre style=\"", 0) == 0 && pres == 0))) {
+                stack.push_back({tag.substr(0, tag.find(' ')), colour});
+                if (tag[0] == 'p') ++pres;
+            } else if (numbered && tag == "/div") {
+                close("div");
             } else if (tag.rfind("font face=\"", 0) == 0 && tag.size() >= 18 &&
                        tag.compare(tag.size() - 7, 7, "\"size=2") == 0) {
                 stack.push_back({"font", colour});
@@ -235,7 +246,9 @@ inline HtmlPage ParseHtmlPage(std::string_view html) {
                                        [](const Open& open) { return open.name == "pre"; });
         const bool bold = std::any_of(stack.begin(), stack.end(),
                                       [](const Open& open) { return open.name == "b"; });
-        if (inPre) {
+        if (inPre && numbered && pres == 1) {
+            page.numbers += decoded;
+        } else if (inPre) {
             page.body.push_back({decoded, stack.back().colour, bold});
         } else if (c != '\r' && c != '\n') {
             fail("text outside <pre> at byte " + std::to_string(i));

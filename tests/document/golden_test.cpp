@@ -3,6 +3,9 @@
 // for other programs) and NAME.html (the page, titled with the sample's name). A new case is a new
 // sample; its expected files are written by the regeneration command.
 //
+// The demo (examples/demo.zt) has one expected output of its own beside them: its terminal text,
+// tests/fixtures/ansi/demo.ansi.
+//
 // To rewrite the expected files after a deliberate change, run from the build tree:
 //     TINTWELL_REGENERATE=1 ctest -R Golden
 // The files are only written when the new outputs still give back the sample's text (the style
@@ -21,6 +24,7 @@
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
+#include "document/ansi_text.h"
 #include "document/html_export.h"
 #include "document/rtf_render.h"
 #include "document/source_document.h"
@@ -201,6 +205,34 @@ TEST(Golden, EveryCaseMatchesItsExpectedFiles) {
         }
     }
     if (rewrite) GTEST_SKIP() << "expected files rewritten in " << kGoldenFolder;
+}
+
+// The terminal text of the demo, in 24-bit colour; without its escape sequences it is the demo.
+TEST(Golden, DemoInTheTerminal) {
+    const std::string expectedPath =
+        std::string(TINTWELL_SOURCE_DIR) + "/tests/fixtures/ansi/demo.ansi";
+    const auto text =
+        testing::ReadFileBytes(std::string(TINTWELL_SOURCE_DIR) + "/examples/demo.zt");
+    ASSERT_TRUE(text.has_value());
+    SourceDocument document = testing::MakeDocument(*text);
+    LoadKeywordTables();
+    ClassifySource(document, ScanTrailingOptions(document.sourceBytes.data(), text->size()));
+    const std::string shown = BuildAnsiText(document, DefaultColourScheme());
+    const char* regenerate = std::getenv("TINTWELL_REGENERATE");
+    if (regenerate != nullptr && std::string(regenerate) == "1") {
+        std::string plain;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i] == '\x1b') {
+                i = shown.find('m', i);
+            } else {
+                plain += shown[i];
+            }
+        }
+        ASSERT_EQ(plain, *text) << "the terminal text does not give back the demo";
+        ASSERT_TRUE(testing::WriteFileBytes(expectedPath, shown));
+        GTEST_SKIP() << "rewritten: " << expectedPath;
+    }
+    ExpectSameAsFile(expectedPath, shown);
 }
 
 TEST(Golden, NotationWithoutTagsIsTheSource) {

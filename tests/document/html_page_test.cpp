@@ -182,6 +182,77 @@ TEST(HtmlPage, LongPageKeepsConstantDepthAndWellNestedBold) {
     }
 }
 
+HtmlPageOptions Numbered(std::string_view title = {}) {
+    return HtmlPageOptions{title, true};
+}
+
+TEST(NumberedHtmlPage, NumbersStandInAColumnOfTheirOwn) {
+    const std::string page =
+        BuildHtmlPage(MakeDocument("If a\r\n; c", {67, 67, 0, 0, 0, 0, 4, 4, 4}),
+                      DefaultColourScheme(), Numbered("n.zt"));
+    EXPECT_EQ(page,
+              "<meta charset=windows-1252><title>n.zt</title>\r\n"
+              "<body bgcolor=FFFFDF text=000000>\r\n"
+              "<div style=\"display:flex\"><pre style=\"padding-right:1em;opacity:.6;"
+              "user-select:none;-webkit-user-select:none\"><font face=\"Courier\"size=2>1\r\n2"
+              "</font></pre><pre><font face=\"Courier\"size=2>"
+              "<font color=006666><b>If</b> </font>a\r\n<font color=00AAAA>; c</font>"
+              "</font></pre></div>");
+}
+
+// One number per line as the browser lays the text out, so that both cells have as many lines.
+TEST(NumberedHtmlPage, OneNumberPerShownLine) {
+    struct Case {
+        std::string text;
+        const char* numbers;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"x", "1"},
+        {"x\n", "1"},
+        {"\n", "1"},
+        {"x\n\n", "1\r\n2"},
+        {"a\r\nb\r\n", "1\r\n2"},
+        {"a\rb", "1\r\n2"},
+        {"a\r\r\nb\r", "1\r\n2\r\n3"},
+        {std::string("a\0\x0c\x0b\x85"
+                     "b",
+                     6),
+         "1"},
+        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11",
+         " 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n 9\r\n10\r\n11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        const testing::HtmlPage parsed = testing::ParseHtmlPage(
+            BuildHtmlPage(MakeDocument(c.text), DefaultColourScheme(), Numbered()), true);
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.numbers, c.numbers);
+        EXPECT_EQ(testing::TextOf(parsed.body), c.text);
+    }
+}
+
+TEST(NumberedHtmlPage, LongPageKeepsConstantDepthAndItsText) {
+    LoadKeywordTables();
+    SourceDocument document = MakeDocument(GenerateZanthicSource(1 << 20, 7));
+    ClassifySource(document, true);
+    const std::string page = BuildHtmlPage(document, DefaultColourScheme(), Numbered("long.zt"));
+    const testing::HtmlPage parsed = testing::ParseHtmlPage(page, true);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.maxDepth, 5u) << "the row, pre, the face, one colour element and bold";
+    EXPECT_EQ(testing::TextOf(parsed.body), testing::SourceText(document));
+    const std::string text = testing::SourceText(document);
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                              (text.back() == '\n' ? 0 : 1);
+    const std::string width = std::to_string(lines);
+    EXPECT_EQ(parsed.numbers.substr(0, width.size() + 2),
+              std::string(width.size() - 1, ' ') + "1\r\n");
+    EXPECT_EQ(parsed.numbers.substr(parsed.numbers.size() - width.size() - 2), "\r\n" + width);
+    // Without numbers the page is the one of old.
+    EXPECT_EQ(BuildHtmlPage(document, DefaultColourScheme(), HtmlPageOptions{"long.zt", false}),
+              BuildHtmlPage(document, DefaultColourScheme(), "long.zt"));
+}
+
 struct ColourCase {
     std::uint32_t colour;
     const char* text;

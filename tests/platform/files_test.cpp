@@ -301,5 +301,62 @@ TEST_F(FilesTest, ListFolderMatchesInListingOrder) {
     EXPECT_TRUE(ListFolder(PathOf("a.txt"), "*").empty());
 }
 
+// What a walk through a tree sees of a folder: matching files, real subfolders; a link to a
+// folder is neither, so a walk can neither loop nor leave the tree.
+TEST_F(FilesTest, FolderContentsForAWalkLeaveLinkedFoldersOut) {
+    for (const char* name : {"a.zt", "b.zti", "c.txt", "d.ZT"}) {
+        Put(PathOf(name), "");
+    }
+    fs::create_directories(folder_ / "sub");
+    fs::create_directories(folder_ / "folder.zt");
+    std::error_code linkError;
+    fs::create_directory_symlink(folder_, folder_ / "loop", linkError);
+    fs::create_symlink(folder_ / "a.zt", folder_ / "link.zt", linkError);
+
+    const auto contents = ListFolderContents(folder_.string(), {"*.zt", "*.zti"});
+    ASSERT_TRUE(contents.has_value());
+    std::vector<std::string> files = contents->files, folders = contents->folders;
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    std::vector<std::string> expectedFiles{"a.zt", "b.zti"};
+#ifdef _WIN32
+    expectedFiles.push_back("d.ZT");
+#endif
+    if (!linkError) expectedFiles.push_back("link.zt");
+    std::sort(expectedFiles.begin(), expectedFiles.end());
+    EXPECT_EQ(files, expectedFiles);
+    EXPECT_EQ(folders, (std::vector<std::string>{"folder.zt", "sub"}));
+    EXPECT_FALSE(ListFolderContents(PathOf("missing"), {"*"}).has_value());
+    EXPECT_FALSE(ListFolderContents(PathOf("a.zt"), {"*"}).has_value());
+    EXPECT_TRUE(IsFolder(PathOf("sub")));
+    EXPECT_FALSE(IsFolder(PathOf("a.zt")));
+    EXPECT_FALSE(IsFolder(PathOf("missing")));
+}
+
+TEST_F(FilesTest, MakeFoldersMakesWhatIsMissingAndNoMore) {
+    const std::string deep = JoinPath(JoinPath(PathOf("out"), "one"), "two");
+    EXPECT_TRUE(MakeFolders(deep));
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_TRUE(MakeFolders(deep)) << "an existing folder is no failure";
+    EXPECT_TRUE(MakeFolders(deep + "/"));
+    Put(PathOf("file"), "x");
+    EXPECT_FALSE(MakeFolders(JoinPath(PathOf("file"), "sub")));
+    EXPECT_FALSE(MakeFolders(PathOf("file")));
+    EXPECT_EQ(Get(PathOf("file")), "x");
+    EXPECT_FALSE(MakeFolders(""));
+}
+
+TEST(PathParts, JoinPutsOneSeparatorBetween) {
+#ifdef _WIN32
+    const std::string separator = "\\";
+#else
+    const std::string separator = "/";
+#endif
+    EXPECT_EQ(JoinPath("out", "a.html"), "out" + separator + "a.html");
+    EXPECT_EQ(JoinPath("out/", "a.html"), "out/a.html");
+    EXPECT_EQ(JoinPath("", "a.html"), "a.html");
+    EXPECT_EQ(FilePart(JoinPath("x", "y")), "y");
+}
+
 }  // namespace
 }  // namespace tintwell::test

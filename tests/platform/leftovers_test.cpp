@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -85,6 +87,49 @@ TEST_F(FilesTest, WriteRemovesItsTargetsLeftoversWhoseWritersAreGone) {
     Put(leftover, "cut off");
     ASSERT_TRUE(WriteFileAtomically("Tintwell.prefs", "new"));
     EXPECT_FALSE(fs::exists(leftover));
+}
+
+// Threads writing side by side into one folder, each target with a cut-off write's leftover
+// beside it: every leftover goes, every target gets its own bytes, and no thread takes another's
+// temporary file for a leftover (that write would fail or lose its bytes).
+TEST_F(FilesTest, WritersSideBySideInOneFolderKeepEachOthersFilesAndClearLeftovers) {
+    constexpr int kThreads = 8;
+    constexpr int kTargetsEach = 25;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int k = 0; k < kTargetsEach; ++k) {
+            const std::string name = "page" + std::to_string(t) + "-" + std::to_string(k);
+            Put(PathOf("." + name + ".tmp" + kGoneWriter + "-1"), "cut off");
+        }
+    }
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t, &failures] {
+            for (int round = 0; round < 2; ++round) {
+                for (int k = 0; k < kTargetsEach; ++k) {
+                    const std::string name = "page" + std::to_string(t) + "-" + std::to_string(k);
+                    const std::string bytes(1000 + 37 * k, static_cast<char>('a' + t));
+                    if (!WriteFileAtomically(PathOf(name), bytes + std::to_string(round))) {
+                        ++failures;
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+    std::vector<std::string> expected;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int k = 0; k < kTargetsEach; ++k) {
+            const std::string name = "page" + std::to_string(t) + "-" + std::to_string(k);
+            EXPECT_EQ(Get(PathOf(name)),
+                      std::string(1000 + 37 * k, static_cast<char>('a' + t)) + "1");
+            expected.push_back(name);
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderNames(), expected) << "a leftover or a temporary file is still there";
 }
 
 TEST_F(FilesTest, LiveWritersTemporaryFileIsNeverRemoved) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "platform/files.h"
+#include "platform/processors.h"
 #include "tests/support/test_files.h"
 
 namespace tintwell {
@@ -30,6 +33,19 @@ TEST(ProgramLibrary, MissingLibraryOrFunctionGivesNothingAndTheReason) {
     error.clear();
     EXPECT_EQ(LoadProgramFunction(TINTWELL_SAMPLE_LIBRARY, "NoSuchFunction", error), nullptr);
     EXPECT_NE(error.find("NoSuchFunction"), std::string::npos) << error;
+}
+
+TEST(ProgramLibrary, ProgramFolderHoldsTheProgramWhateverTheWorkingFolder) {
+    const test::WorkingFolder elsewhere("tintwell-program-folder");
+    const std::string folder = ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(FolderPart(folder), folder) << "ends in a separator";
+    // The sample library is built beside this test program.
+    EXPECT_TRUE(CanOpenForReading(folder + TINTWELL_SAMPLE_LIBRARY)) << folder;
+}
+
+TEST(Processors, AtLeastOne) {
+    EXPECT_GE(ProcessorCount(), 1u);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ class LanguageTest : public ::testing::Test {
         CurrentPrefs().reset();
         Settings() = SettingsState{};
         Language() = LanguageTable{};
+        SetLanguageFolders({std::string(kLanguageFolder)});
     }
 
     std::optional<test::WorkingFolder> work_;
@@ -156,6 +157,37 @@ TEST_F(LanguageTest, ListsTextFilesInListingOrderWithoutExtension) {
               (std::set<std::string>{"German", "English",
                                      "Fran\xE7"
                                      "ais"}));
+}
+
+// The working directory's languages come first, as always; the installed folder adds what it
+// lacks, and a name in both is the working directory's.
+TEST_F(LanguageTest, InstalledFolderServesWhatTheWorkingDirectoryLacks) {
+    const fs::path installed = fs::current_path() / "installed" / "Language";
+    fs::create_directories(installed);
+    SetLanguageFolders({std::string(kLanguageFolder), installed.string()});
+    WriteBytes(fs::path("Language") / "German.txt", "L0 = here\r\n");
+    WriteBytes(installed / "German.txt", "L0 = installed\r\n");
+    WriteBytes(installed / "English.txt", "L0 = installed English\r\n");
+
+    ASSERT_TRUE(ReadLanguageFile("German"));
+    EXPECT_EQ(L(Text::InformationTitle), "here");
+    ASSERT_TRUE(ReadLanguageFile("English"));
+    EXPECT_EQ(L(Text::InformationTitle), "installed English");
+    EXPECT_EQ(Settings().languageName, "English");
+    std::vector<std::string> names = ListLanguages();
+    EXPECT_EQ(names, (std::vector<std::string>{"German", "English"}));
+
+    fs::remove(fs::path("Language") / "German.txt");
+    ASSERT_TRUE(ReadLanguageFile("German"));
+    EXPECT_EQ(L(Text::InformationTitle), "installed");
+    // A language that is nowhere is looked for, and reported missing, in the first folder.
+    EXPECT_EQ(LanguageFilePath("Klingon"), "Language\\Klingon.txt");
+    EXPECT_FALSE(ReadLanguageFile("Klingon"));
+    // Without the working directory's folder at all, the installed one still serves.
+    fs::remove_all("Language");
+    names = ListLanguages();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"English", "German"}));
 }
 
 TEST_F(LanguageTest, MissingFolderListsNothing) {

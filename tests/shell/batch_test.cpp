@@ -352,6 +352,10 @@ TEST_F(BatchTest, UsageErrorsExitWithTwoOnStandardErrorAndWriteNothing) {
         {{"--bogus", "demo.zt"}, "tintwell: unknown option: --bogus\n"},
         {{"--html", "demo.zt", "-o"}, "tintwell: missing value: -o\n"},
         {{"demo.zt", "other.zt"}, "tintwell: the desktop program takes one FILE: other.zt\n"},
+        {{"--ansi", "-o", "out", "demo.zt", "other.zt"},
+         "tintwell: --ansi writes one text to -o, not a folder: -o\n"},
+        {{"--html", "-j", "0", "demo.zt"}, "tintwell: -j takes a number from 1 to 1024: 0\n"},
+        {{"--html", "-r", "demo.zt"}, "tintwell: -r needs a FILE that is a folder: -r\n"},
     };
     const std::vector<std::string> before = FolderEntries(work_);
     for (const Case& c : cases) {
@@ -363,6 +367,54 @@ TEST_F(BatchTest, UsageErrorsExitWithTwoOnStandardErrorAndWriteNothing) {
                   std::string(c.firstLine) + "Try 'tintwell --help' for more information.\n");
     }
     EXPECT_EQ(FolderEntries(work_), before);
+}
+
+TEST_F(BatchTest, TerminalTextOfTheDemoIsItsExpectedFile) {
+    const std::vector<std::string> before = FolderEntries(work_);
+    const RunResult result = Run({"--ansi", "demo.zt"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out == ReadBytes(fs::path(TINTWELL_SOURCE_DIR) / "tests" / "fixtures" /
+                                        "ansi" / "demo.ansi"))
+        << "differs from tests/fixtures/ansi/demo.ansi";
+    EXPECT_EQ(FolderEntries(work_), before) << "only standard output is written";
+}
+
+// Every byte, ESC and the other control bytes among them, in any order and pair: what reaches
+// the terminal holds no raw control byte but LF, tab and the CR of a CR LF.
+TEST_F(BatchTest, NoControlByteOfASourceReachesTheTerminal) {
+    std::string text;
+    for (int first = 0; first < 256; ++first) {
+        for (const int second : {first, 0x1B, 0x0D, 0x0A, 0x9B, int{'x'}}) {
+            text += static_cast<char>(first);
+            text += static_cast<char>(second);
+        }
+    }
+    WriteBytes(work_ / "controls.zt", text + "\r\nIf a = 1 ; comment \x1b[2J\r\n");
+    for (const QStringList& arguments :
+         {QStringList{"--ansi", "controls.zt"}, QStringList{"--ansi=256", "-n", "controls.zt"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const RunResult result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        ASSERT_FALSE(result.out.empty());
+        for (std::size_t i = 0; i < result.out.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(result.out[i]);
+            if (byte == '\x1b') {
+                // Only the writer's own SGR sequences: ESC [ digits and semicolons m.
+                const std::size_t end = result.out.find_first_not_of("0123456789;", i + 2);
+                ASSERT_TRUE(result.out.compare(i, 2, "\x1b[") == 0 && end != std::string::npos &&
+                            result.out[end] == 'm')
+                    << "escape sequence not the writer's at byte " << i;
+                i = end;
+            } else if (byte == '\r') {
+                ASSERT_EQ(result.out.substr(i + 1, 1), "\n") << "lone CR at byte " << i;
+            } else {
+                ASSERT_TRUE(byte >= 0x20 || byte == '\n' || byte == '\t')
+                    << int(byte) << " at " << i;
+                ASSERT_NE(byte, 0x7F) << "DEL at byte " << i;
+            }
+        }
+    }
 }
 
 TEST_F(BatchTest, HelpAndVersionNeedNoDisplay) {

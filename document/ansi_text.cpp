@@ -1,0 +1,261 @@
+// The terminal text of a classified document: UTF-8 with ANSI colours, control bytes made visible.
+#include "document/ansi_text.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "document/output_buffer.h"
+
+namespace tintwell {
+namespace {
+
+using writer_detail::Emit;
+using writer_detail::Fragment;
+using writer_detail::kBlockBytes;
+using writer_detail::MakeFragment;
+using writer_detail::OutputBuffer;
+using writer_detail::WrittenText;
+
+// One source byte as shown: at most "ESC[7m<81>ESC[27m", 13 bytes.
+using ByteFragment = Fragment<16>;
+// One change of attributes: at most "ESC[0;1;38;2;255;255;255m", 23 bytes.
+using SgrFragment = Fragment<32>;
+constexpr std::size_t kMaxPerPosition = sizeof(SgrFragment::bytes) + sizeof(ByteFragment::bytes);
+
+constexpr std::string_view kReset = "\x1b[0m";
+constexpr std::string_view kReverse = "\x1b[7m";
+constexpr std::string_view kReverseOff = "\x1b[27m";
+
+// 0x80 to 0x9F of Windows-1252; 0 for the five bytes it leaves unassigned. Every other byte from
+// 0xA0 is its own Latin-1 code point.
+constexpr std::array<char16_t, 32> kHighBytes = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+struct FragmentText {
+    char bytes[16]{};
+    std::size_t size = 0;
+
+    constexpr void Add(char c) { bytes[size++] = c; }
+    constexpr void Add(std::string_view text) {
+        for (const char c : text)
+            Add(c);
+    }
+    constexpr ByteFragment Done() const { return MakeFragment<16>(std::string_view(bytes, size)); }
+};
+
+constexpr ByteFragment Utf8Of(char16_t codePoint) {
+    FragmentText text;
+    if (codePoint < 0x80) {
+        text.Add(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        text.Add(static_cast<char>(0xC0 | (codePoint >> 6)));
+        text.Add(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        text.Add(static_cast<char>(0xE0 | (codePoint >> 12)));
+        text.Add(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        text.Add(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+    return text.Done();
+}
+
+// A control byte as the user sees it: its caret notation or number, in reverse video.
+constexpr ByteFragment Visible(std::string_view shown) {
+    FragmentText text;
+    text.Add(kReverse);
+    text.Add(shown);
+    text.Add(kReverseOff);
+    return text.Done();
+}
+
+constexpr std::array<ByteFragment, 256> MakeByteFragments() {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<ByteFragment, 256> fragments{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        if (b < 0x20) {
+            const char caret[2] = {'^', static_cast<char>(b + 0x40)};
+            fragments[b] = Visible(std::string_view(caret, 2));
+        } else if (b == 0x7F) {
+            fragments[b] = Visible("^?");
+        } else if (b >= 0x80 && b < 0xA0 && kHighBytes[b - 0x80] == 0) {
+            const char number[4] = {'<', kDigits[b >> 4], kDigits[b & 15], '>'};
+            fragments[b] = Visible(std::string_view(number, 4));
+        } else if (b >= 0x80 && b < 0xA0) {
+            fragments[b] = Utf8Of(kHighBytes[b - 0x80]);
+        } else {
+            fragments[b] = Utf8Of(static_cast<char16_t>(b));
+        }
+    }
+    // A tab keeps its meaning; LF and the CR of a CR LF are written by the line-end step.
+    fragments['\t'] = Utf8Of(u'\t');
+    return fragments;
+}
+constexpr std::array<ByteFragment, 256> kByteFragments = MakeByteFragments();
+
+// Blanks and tabs show no colour or weight: they keep whatever run they are in.
+constexpr bool KeepsRun(std::uint8_t byte) {
+    return byte == ' ' || byte == '\t';
+}
+
+std::string ColourParameters(std::uint32_t colour, AnsiColours colours) {
+    if (colours == AnsiColours::Palette256) {
+        return "38;5;" + std::to_string(NearestPaletteColour(colour));
+    }
+    return "38;2;" + std::to_string(RedOf(colour)) + ";" + std::to_string(GreenOf(colour)) + ";" +
+           std::to_string(BlueOf(colour));
+}
+
+// The attributes as a small state machine: state 0 is the terminal's default (NormalText's
+// colour, not bold); every other state is 2 * colour slot + bold, one slot per other distinct
+// colour of the scheme. A change writes the whole new state, after a reset when leaving one that
+// is not the default, so no attribute of the old state can linger.
+class Attributes {
+  public:
+    Attributes(const ColourScheme& scheme, AnsiColours colours) {
+        const writer_detail::ColourSlots slots(scheme);
+        for (std::size_t key = 0; key < 256; ++key) {
+            const auto style = static_cast<std::uint8_t>(key);
+            stateOfStyle_[key] =
+                static_cast<std::uint8_t>(2 * slots.SlotOf(style) + (IsBoldStyle(style) ? 1 : 0));
+        }
+        const std::size_t states = 2 * slots.size();
+        fromDefault_.resize(states);
+        fromOther_.resize(states);
+        fromOther_[0] = MakeFragment<32>(kReset);
+        for (std::size_t state = 1; state < states; ++state) {
+            std::string parameters = (state & 1) != 0 ? "1" : "";
+            if (state / 2 != 0) {
+                if (!parameters.empty()) parameters += ';';
+                parameters += ColourParameters(slots.ColourOf(state / 2), colours);
+            }
+            fromDefault_[state] = MakeFragment<32>("\x1b[" + parameters + "m");
+            fromOther_[state] = MakeFragment<32>("\x1b[0;" + parameters + "m");
+        }
+    }
+
+    std::uint8_t StateOf(std::uint8_t style) const { return stateOfStyle_[style]; }
+    const SgrFragment& Change(std::uint8_t from, std::uint8_t to) const {
+        return from == 0 ? fromDefault_[to] : fromOther_[to];
+    }
+
+  private:
+    std::array<std::uint8_t, 256> stateOfStyle_{};
+    std::vector<SgrFragment> fromDefault_;
+    std::vector<SgrFragment> fromOther_;
+};
+
+// The lines' numbers: faint, right-aligned, the column (with two blanks after the number) a
+// multiple of eight wide.
+class LineNumbers {
+  public:
+    LineNumbers(const WrittenText& text, bool shown) : shown_(shown) {
+        if (!shown || text.size() == 0) return;
+        std::size_t lines = static_cast<std::size_t>(
+            std::count(text.bytes(), text.bytes() + text.size(), std::uint8_t{'\n'}));
+        if (text.bytes()[text.size() - 1] != '\n') ++lines;
+        const std::size_t digits = std::to_string(lines).size();
+        width_ = std::max<std::size_t>(6, digits);
+        width_ += (8 - (width_ + 2) % 8) % 8;
+    }
+
+    bool Shown() const { return shown_; }
+    void Put(std::size_t number, OutputBuffer& output) const {
+        const std::string digits = std::to_string(number);
+        std::string prefix = "\x1b[2m";
+        prefix.append(width_ - std::min(width_, digits.size()), ' ');
+        prefix += digits;
+        prefix += "\x1b[22m  ";
+        output.Put(prefix);
+    }
+
+  private:
+    bool shown_;
+    std::size_t width_ = 6;
+};
+
+}  // namespace
+
+int NearestPaletteColour(std::uint32_t colour) {
+    const int red = RedOf(colour), green = GreenOf(colour), blue = BlueOf(colour);
+    // The "red mean" weighting of the RGB distance: a cheap, good approximation of how far apart
+    // two colours look.
+    const auto distance = [&](int r, int g, int b) {
+        const long mean = (red + r) / 2;
+        const long dr = red - r, dg = green - g, db = blue - b;
+        return ((512 + mean) * dr * dr >> 8) + 4 * dg * dg + ((767 - mean) * db * db >> 8);
+    };
+    constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+    int best = 16;
+    long bestDistance = distance(0, 0, 0);
+    for (int r = 0; r < 6; ++r) {
+        for (int g = 0; g < 6; ++g) {
+            for (int b = 0; b < 6; ++b) {
+                const long d = distance(kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]);
+                if (d < bestDistance) {
+                    best = 16 + 36 * r + 6 * g + b;
+                    bestDistance = d;
+                }
+            }
+        }
+    }
+    for (int k = 0; k < 24; ++k) {
+        const int level = 8 + 10 * k;
+        const long d = distance(level, level, level);
+        if (d < bestDistance) {
+            best = 232 + k;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+std::string BuildAnsiText(const SourceDocument& document, const ColourScheme& scheme,
+                          const AnsiOptions& options) {
+    const WrittenText text(document);
+    const Attributes attributes(scheme, options.colours);
+    const LineNumbers numbers(text, options.lineNumbers);
+    OutputBuffer output(2 * text.size() + 64);
+
+    const std::uint8_t* const source = text.bytes();
+    const std::uint8_t* const styles = text.styles();
+    const std::size_t size = text.size();
+    std::uint8_t state = 0;
+    bool lineStart = true;
+    std::size_t line = 0;
+    for (std::size_t begin = 0; begin < size; begin += kBlockBytes) {
+        const std::size_t end = std::min(size, begin + kBlockBytes);
+        char* out = output.Room((end - begin) * kMaxPerPosition);
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint8_t byte = source[i];
+            if (lineStart && numbers.Shown()) {
+                output.Commit(out);
+                numbers.Put(++line, output);
+                out = output.Room((end - i) * kMaxPerPosition);
+            }
+            lineStart = byte == '\n';
+            if (byte == '\n' || (byte == '\r' && i + 1 < size && source[i + 1] == '\n')) {
+                if (state != 0) out = Emit(out, attributes.Change(state, 0));
+                state = 0;
+                *out++ = static_cast<char>(byte);
+                continue;
+            }
+            if (!KeepsRun(byte)) {
+                const std::uint8_t next = attributes.StateOf(styles[i]);
+                if (next != state) {
+                    out = Emit(out, attributes.Change(state, next));
+                    state = next;
+                }
+            }
+            out = Emit(out, kByteFragments[byte]);
+        }
+        output.Commit(out);
+    }
+    if (state != 0) output.Put(kReset);
+    return output.TakeText();
+}
+
+}  // namespace tintwell
