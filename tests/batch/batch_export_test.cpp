@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/zanthic_generator.h"
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "document/ansi_text.h"
 #include "document/html_export.h"
 #include "document/source_document.h"
 #include "tests/support/test_files.h"
+#include "tests/support/zanthic_generator.h"
 #include "ui/command_line.h"
 #include "ui/ordered_work.h"
 
