@@ -30,53 +30,20 @@
 #include "document/source_document.h"
 #include "tests/document/document_test_support.h"
 #include "tests/document/toolkit_rtf_support.h"
+#include "tests/support/style_notation.h"
 
 namespace tintwell {
 namespace {
 
 const std::string kGoldenFolder = std::string(TINTWELL_SOURCE_DIR) + "/tests/fixtures/golden/";
 
-// Style notation (NAME.styles): the sample's bytes with a tag "{N}" (class N) or "{N+}" (bold)
-// at the first byte of every line and wherever the style byte changes; a "{" of the source is
-// written "{{". The lines are those of the sample, line ends included.
+// Style notation (NAME.styles): the sample's bytes with a tag at the first byte of every line and
+// wherever the style byte changes; the lines are those of the sample, line ends included.
 std::string StyleNotation(const SourceDocument& document) {
-    std::string notation;
-    int previous = -1;
-    bool lineStart = true;
-    for (std::size_t i = 0; i + 1 < document.sourceBytes.size(); ++i) {
-        const std::uint8_t style = document.styleBytes[i];
-        if (style != previous || lineStart) {
-            notation +=
-                "{" + std::to_string(StyleClassOf(style)) + (IsBoldStyle(style) ? "+}" : "}");
-            previous = style;
-        }
-        const char byte = static_cast<char>(document.sourceBytes[i]);
-        notation += byte == '{' ? std::string("{{") : std::string(1, byte);
-        lineStart = byte == '\n';
-    }
-    return notation;
+    const std::string_view text(reinterpret_cast<const char*>(document.sourceBytes.data()),
+                                document.sourceBytes.size() - 1);
+    return test::FormatStyleNotation(text, document.styleBytes.data(), true);
 }
-
-// The notation without its tags; nullopt when a tag is malformed.
-std::optional<std::string> StripNotation(const std::string& notation) {
-    std::string text;
-    for (std::size_t i = 0; i < notation.size(); ++i) {
-        if (notation[i] != '{') {
-            text += notation[i];
-            continue;
-        }
-        if (i + 1 < notation.size() && notation[i + 1] == '{') {
-            text += '{';
-            ++i;
-            continue;
-        }
-        const std::size_t end = notation.find('}', i);
-        if (end == std::string::npos) return std::nullopt;
-        i = end;
-    }
-    return text;
-}
-// End of the style notation.
 
 struct Outputs {
     std::string styles;
@@ -119,7 +86,8 @@ Outputs RenderSample(SourceDocument& document, const std::string& fileName) {
 
 // Why the outputs do not give back the text, or empty when they do.
 std::string LostText(const Outputs& outputs, const std::string& text) {
-    if (StripNotation(outputs.styles) != text) return "style notation does not give the text";
+    const auto styles = test::ParseStyleNotation(outputs.styles);
+    if (!styles.has_value() || styles->text != text) return "style notation does not give the text";
     const auto html = testing::ReadHtmlBody(outputs.html);
     if (!html.has_value() || testing::TextOf(*html) != text)
         return "HTML page does not give the text";
@@ -233,13 +201,6 @@ TEST(Golden, DemoInTheTerminal) {
         GTEST_SKIP() << "rewritten: " << expectedPath;
     }
     ExpectSameAsFile(expectedPath, shown);
-}
-
-TEST(Golden, NotationWithoutTagsIsTheSource) {
-    const SourceDocument document = testing::MakeDocument("a{b}\r\nc", {67, 0, 4, 4, 4, 0, 8});
-    const std::string notation = StyleNotation(document);
-    EXPECT_EQ(notation, "{3+}a{0}{{{4}b}\r{0}\n{8}c");
-    EXPECT_EQ(StripNotation(notation), "a{b}\r\nc");
 }
 
 }  // namespace
