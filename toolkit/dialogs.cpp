@@ -148,7 +148,7 @@ bool ChooseFont(const std::string& presetName, int presetPoints, std::string& na
                 int& sizeTenths) {
     if (!ToolkitReady()) return false;
     QFont preset(ToQString(presetName));
-    if (presetPoints > 0) preset.setPointSize(std::min(presetPoints, 1000));
+    if (presetPoints > 0) preset.setPointSize(presetPoints);
     // The dialog lists faces, and a name may stand for a face of another name ("Courier" is an
     // alias on many systems): it starts on the face the name stands for, as text shows in it.
     const QFontInfo resolved(preset);

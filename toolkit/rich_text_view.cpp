@@ -86,7 +86,7 @@ void SetViewFont(int number, const std::string& name, int points) {
     TextView* view = ViewOf(number);
     if (view == nullptr) return;
     QFont font(ToQString(name));
-    if (points > 0) font.setPointSize(std::min(points, 1000));
+    if (points > 0) font.setPointSize(points);
     font.setWeight(QFont::Normal);
     view->setFont(font);
 }

@@ -1,6 +1,7 @@
 // Window 2, the colour scheme editor: swatch drawing, the window's controls and its nested loop.
 #include "ui/colour_editor.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/style_classes.h"
@@ -27,8 +28,9 @@ void ChooseEditorFont() {
     int sizeTenths = 0;
     if (!ChooseFont(scheme.fontName, scheme.fontSize, name, sizeTenths)) return;
     scheme.fontName = name;
-    // Whole points only, cut toward zero: 10.5 points are stored as 10.
-    scheme.fontSize = sizeTenths / 10;
+    // Whole points only, cut toward zero: 10.5 points are stored as 10. A size given in pixels
+    // can come back beyond what reading the settings allows.
+    scheme.fontSize = std::clamp(sizeTenths / 10, kMinFontSize, kMaxFontSize);
 }
 
 void ChooseClassColour(int styleClass) {

@@ -329,6 +329,26 @@ TEST_F(ColourEditorTest, FontOfTenAndAHalfPointsIsStoredAsTen) {
               std::string::npos);
 }
 
+TEST_F(ColourEditorTest, FontSizeFromTheDialogStaysWithinTheRangeSettingsAreReadIn) {
+    struct Case {
+        double chosen;
+        std::int32_t stored;
+    };
+    for (const Case c : {Case{0.5, 1}, Case{700.0, 512}}) {
+        SCOPED_TRACE(c.chosen);
+        WriteSettings(1);
+        QFont preset;
+        RunProgram([&] {
+            PostEvent(CommandEvent(kOwnSchemeCommand));
+            PostEvent(ControlEvent(kEditorFontButton));
+            PostEvent(ControlEvent(kEditorOkButton));
+            AnswerNextModal(PickFontWithFraction("DejaVu Serif", c.chosen, &preset));
+        });
+        EXPECT_EQ(Settings().scheme.fontSize, c.stored);
+        EXPECT_EQ(SavedNumber("EditorFontSize"), c.stored);
+    }
+}
+
 // The default "Courier" is an alias on many systems: the dialog starts on the face the view
 // really shows, and confirming it untouched keeps the stored name.
 TEST_F(ColourEditorTest, FontDialogConfirmedUntouchedKeepsTheStoredFont) {
