@@ -91,6 +91,8 @@ const ClassifierCase kFurtherCases[] = {
     {"MnemonicLabelAsmOn", Asm::On, "{6}MOV:{0}\n"},
     {"DigitLabel", Asm::Off, "{6}1:{0}\n"},
     {"LineHeadStaysPendingAfterLabel", Asm::On, "{6}x:{0} {2}and{0} eax{11},{0} {7}1{0}\n"},
+    // A line whose end a pending mark met still begins afresh.
+    {"LineHeadAfterMarkBeforeLineEnd", Asm::On, "x@{7}5{0}\n{2}xor{0} eax"},
     {"DigitInColumnZeroIsLineHead", Asm::On, "{7}1{0} {2}and"},
     {"BlankInColumnZeroIsNoLineHead", Asm::On, " {3+}and{0} eax"},
     // Pointers
@@ -101,6 +103,9 @@ const ClassifierCase kFurtherCases[] = {
     {"StarInColumnZeroAfterComment", Asm::Off, "{4}; c{0}\n{9}*p{0} {8}={0} {7}0"},
     {"StarReplacesPendingStar", Asm::Off, "x {8}={0} {8}*{9}*p"},
     {"AtKeepsPendingOverStar", Asm::Off, "x {8}={0} {9}@*p"},
+    {"MarkAfterMarkedWordMarksNothing", Asm::Off, "{9}@ab{0}@cd"},
+    {"PointerMarkOverDigits", Asm::Off, "{9}@5x"},
+    {"StarInColumnZeroAfterAsmLine", Asm::Off, "{2}!nop{0}\n{9}*p"},
     // Numbers
     {"Exponent", Asm::Off, "{7}1.5e3"},
     {"LeadingDot", Asm::Off, "x {8}={0} {7}.5"},
@@ -112,6 +117,11 @@ const ClassifierCase kFurtherCases[] = {
     {"ConstantOverDigits", Asm::Off, "{5}#12abc"},
     {"HexAndBinary", Asm::Off, "x {8}={0} $FF {8}+{0} {8}%{7}101"},
     {"NumberInParentheses", Asm::Off, "{11}({7}10{11})"},
+    {"DotAfterWordAndBlankStartsNoNumber", Asm::Off, "a .{7}5"},
+    {"DotAfterNumberAndBlankStartsNumber", Asm::Off, "{7}1{0} {7}.5"},
+    {"ExponentLetterAfterDot", Asm::Off, "x {8}={0} {7}1.e{11}({7}2{11})"},
+    {"ExponentLetterAfterLeadingDot", Asm::Off, "x {8}={0} {7}.e5{8}+{0}a"},
+    {"WordAfterNumberEndingInExponentLetter", Asm::Off, "1e{10}x{11}({7}2{11})"},
     // Quotes
     {"CharacterConstantOpenAtEnd", Asm::Off, "c {8}={0} {12}'a{0}\n"},
     {"SingleQuoteInsideString", Asm::Off, "{3+}Debug{0} {12}\"a'b\""},
