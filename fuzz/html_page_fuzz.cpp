@@ -1,7 +1,8 @@
 // libFuzzer target for the HTML page: for any source, font name and title, the page holds only its
 // own tags and attributes, nested at a constant depth, its body with tags removed and entities
 // decoded is the source, every character in its class's colour and weight, and the face attribute
-// gives back the font name; with line numbers, one number per line the browser shows.
+// gives back the font name; with line numbers, one number per line the browser shows; and the body
+// is byte for byte what its rules write.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -104,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(page.maxDepth <= (numbered ? 5u : 4u));
     if (numbered) Check(page.numbers == ExpectedNumbers(source));
     Check(page.body.size() == source.size());
+    // Byte for byte what the rules write, one byte after another.
+    Check(testing::HtmlBodyOf(html) == testing::ReferenceHtmlBody(document, scheme));
     for (std::size_t i = 0; i < source.size(); ++i) {
         const testing::ReadChar& c = page.body[i];
         Check(c.byte == source[i]);

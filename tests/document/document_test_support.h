@@ -20,6 +20,7 @@
 #endif
 
 #include "core/source_document.h"
+#include "core/style_classes.h"
 
 namespace tintwell::testing {
 
@@ -113,6 +114,73 @@ inline std::optional<std::vector<ReadChar>> ReadRtf(std::string_view rtf) {
     }
     if (!closedOuter) return std::nullopt;
     return chars;
+}
+
+// The HTML page's body, written byte by byte by its rules, for comparing the page builder with:
+// text in NormalText's colour needs no element, every other colour opens one (closing the one
+// before), bold runs sit inside it, a blank, CR or LF ends a bold run and keeps the colour, and
+// "<", ">", "&" become entities. The text is every source byte but a final zero; style bytes
+// missing at the end count as 0.
+inline std::string ReferenceHtmlBody(const SourceDocument& document, const ColourScheme& scheme) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    const auto colourText = [&kDigits](std::uint32_t colour) {
+        std::string text;
+        for (const int component : {RedOf(colour), GreenOf(colour), BlueOf(colour)}) {
+            text += kDigits[component >> 4];
+            text += kDigits[component & 15];
+        }
+        return text;
+    };
+    const std::vector<std::uint8_t>& bytes = document.sourceBytes;
+    const std::size_t size = !bytes.empty() && bytes.back() == 0 ? bytes.size() - 1 : bytes.size();
+    const std::uint32_t normal = scheme.colours[1] & 0xFFFFFF;
+    std::uint32_t open = normal;  // the colour shown now; NormalText's needs no element
+    bool bold = false;
+    std::string body;
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint8_t byte = bytes[i];
+        if (byte == ' ' || byte == '\r' || byte == '\n') {
+            if (bold) body += "</b>";
+            bold = false;
+        } else {
+            const std::uint8_t style = i < document.styleBytes.size() ? document.styleBytes[i] : 0;
+            const auto drawn = static_cast<std::size_t>(DrawnClassOf(style));
+            const std::uint32_t colour =
+                drawn < scheme.colours.size() ? scheme.colours[drawn] & 0xFFFFFF : normal;
+            if (colour != open) {
+                if (bold) body += "</b>";
+                bold = false;
+                if (open != normal) body += "</font>";
+                if (colour != normal) body += "<font color=" + colourText(colour) + ">";
+                open = colour;
+            }
+            if (IsBoldStyle(style) != bold) body += bold ? "</b>" : "<b>";
+            bold = IsBoldStyle(style);
+        }
+        if (byte == '<') {
+            body += "&lt;";
+        } else if (byte == '>') {
+            body += "&gt;";
+        } else if (byte == '&') {
+            body += "&amp;";
+        } else {
+            body += static_cast<char>(byte);
+        }
+    }
+    if (bold) body += "</b>";
+    if (open != normal) body += "</font>";
+    return body;
+}
+
+// The body of a page: what stands between the text's font tag and its "</font></pre>".
+inline std::string_view HtmlBodyOf(std::string_view page) {
+    const std::size_t font = page.rfind("<pre><font face=\"");
+    if (font == std::string_view::npos) return {};
+    const std::size_t start = page.find("\"size=2>", font);
+    const std::size_t end = page.rfind("</font></pre>");
+    if (start == std::string_view::npos || end == std::string_view::npos || end < start + 8)
+        return {};
+    return page.substr(start + 8, end - start - 8);
 }
 
 // "RRGGBB" as 0x00BBGGRR.

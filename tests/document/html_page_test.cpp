@@ -102,6 +102,83 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("\t\0\x80\xff\"", 5)}),
     [](const ::testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
 
+// Where two texts first differ, with some text of each around it; empty when they are equal.
+std::string FirstDifference(std::string_view actual, std::string_view expected) {
+    if (actual == expected) return {};
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    return "first difference at byte " + std::to_string(at) + ": got ..." +
+           std::string(actual.substr(from, 80)) + "... expected ..." +
+           std::string(expected.substr(from, 80)) + "...";
+}
+
+// Random bytes and style bytes in runs of random length, long ones too, so that every kind of
+// change (colour, weight, line end, shared colour) comes at every distance from the last.
+SourceDocument RunsOfRandomLength(std::size_t size, std::uint32_t seed, bool anyStyleByte) {
+    std::uint32_t state = seed;
+    auto next = [&state](std::uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % range;
+    };
+    constexpr std::string_view kAlphabet = "aZ0_( <>&\r\n\t\"\x80\xff";
+    std::string text;
+    std::vector<std::uint8_t> styles;
+    while (text.size() < size) {
+        const std::uint32_t length = next(8) == 0 ? 1 + next(300) : 1 + next(6);
+        const auto style =
+            static_cast<std::uint8_t>(anyStyleByte ? next(256) : next(14) + 64 * next(2));
+        const bool oneByte = next(4) == 0;
+        const char repeated = kAlphabet[next(kAlphabet.size())];
+        for (std::uint32_t k = 0; k < length; ++k) {
+            text += oneByte ? repeated : kAlphabet[next(kAlphabet.size())];
+            styles.push_back(style);
+        }
+    }
+    return MakeDocument(text, styles);
+}
+
+// The page builder writes exactly what the rules write byte by byte, on classified code, on runs
+// of any length and any style byte, under schemes whose colours are all distinct, all alike or
+// partly shared (also with bits above the colour set), with and without line numbers.
+TEST(HtmlPage, BodyIsWhatItsRulesWriteByteForByte) {
+    LoadKeywordTables();
+    struct Document {
+        const char* name;
+        SourceDocument document;
+    };
+    std::vector<Document> documents;
+    documents.push_back({"generated", MakeDocument(GenerateZanthicSource(300 << 10, 11))});
+    ClassifySource(documents.back().document, false);
+    documents.push_back({"irregular", MakeDocument(GenerateIrregularSource(300 << 10, 12))});
+    ClassifySource(documents.back().document, true);
+    documents.push_back({"classes in runs", RunsOfRandomLength(200 << 10, 13, false)});
+    documents.push_back({"any style byte in runs", RunsOfRandomLength(200 << 10, 14, true)});
+    documents.push_back({"one byte", MakeDocument("x", {67})});
+    documents.push_back({"style bytes short", SourceDocument{{'I', 'f', ' ', 'x', 0}, {67, 67}}});
+    documents.push_back({"no final zero", SourceDocument{{'I', 'f', '<'}, {67, 67, 4}}});
+
+    std::vector<ColourScheme> schemes(5, DefaultColourScheme());
+    for (std::size_t c = 0; c < kStyleClassCount; ++c) {
+        schemes[1].colours[c] = static_cast<std::uint32_t>(0x0F1E2D * (c + 1)) & 0xFFFFFF;
+        schemes[2].colours[c] = 0x123456;
+        schemes[3].colours[c] = c % 3 == 0 ? 0x000000 : c % 3 == 1 ? 0xFF00FF : 0x00FF00;
+        schemes[4].colours[c] = (c % 2 == 0 ? 0x01000000u : 0xAB000000u) | (c < 7 ? 0x10 : 0x20);
+    }
+    for (const Document& d : documents) {
+        for (std::size_t k = 0; k < schemes.size(); ++k) {
+            const std::string body = testing::ReferenceHtmlBody(d.document, schemes[k]);
+            for (const bool numbered : {false, true}) {
+                const std::string page =
+                    BuildHtmlPage(d.document, schemes[k], HtmlPageOptions{"t.zt", numbered});
+                EXPECT_EQ(FirstDifference(testing::HtmlBodyOf(page), body), "")
+                    << d.name << ", scheme " << k << (numbered ? ", numbered" : "");
+            }
+        }
+    }
+}
+
 TEST(HtmlPage, FontNameIsEscapedInsideItsAttribute) {
     ColourScheme scheme = DefaultColourScheme();
     scheme.fontName = "A\"B & <C>";
