@@ -11,6 +11,7 @@
 
 #include "core/keyword_tables.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 
 namespace tintwell {
 namespace {
@@ -62,6 +63,7 @@ std::optional<SourceDocument> ReadSourceDocument(const std::string& path) {
         // The text goes through a small buffer into reserved storage, so that it is written once
         // instead of zero-filled first and overwritten by the read.
         document.sourceBytes.reserve(count + 1);
+        UseLargePages(document.sourceBytes.data(), count + 1);
         const std::unique_ptr<char[]> piece(new char[kReadPiece]);
         while (document.sourceBytes.size() < count) {
             const std::size_t want = std::min(kReadPiece, count - document.sourceBytes.size());
@@ -73,6 +75,8 @@ std::optional<SourceDocument> ReadSourceDocument(const std::string& path) {
         }
         // A short read leaves the rest zero; the file is still taken as loaded.
         document.sourceBytes.resize(count + 1, 0);
+        document.styleBytes.reserve(count + 1);
+        UseLargePages(document.styleBytes.data(), count + 1);
         document.styleBytes.assign(count + 1, 0);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
