@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "document/output_buffer.h"
 #include "document/source_document.h"
 #include "platform/files.h"
+#include "platform/ordered_work.h"
 
 namespace tintwell {
 namespace {
@@ -103,16 +105,42 @@ class BodyMachine {
         }
     }
 
-    // Writes the body of text to output and closes what it opened.
-    void Write(const WrittenText& text, OutputBuffer& output) const {
+    // Writes the body of text to output and closes what it opened; on up to `threads` threads
+    // side by side when the text is long enough to be worth it.
+    void Write(const WrittenText& text, OutputBuffer& output, unsigned threads) const {
+        const std::size_t size = text.size();
+        // Beyond a few threads the writing is bound by memory.
+        const unsigned used = std::min(threads, 8u);
+        const std::size_t state = used > 1 && size > 2 * kPieceBytes
+                                      ? WriteInPieces(text, used, output)
+                                      : WriteRange(text, 0, size, 0, output);
+        if ((state & 1) != 0) output.Put("</b>");
+        if (state / 2 != 0) output.Put("</font>");
+    }
+
+  private:
+    static constexpr std::size_t kNoKey = 257;
+    struct Transition {
+        TagFragment tags;
+        std::uint8_t next;
+    };
+
+    // Pieces of the text written side by side: large enough that handing one on costs little
+    // beside writing it, small enough that the pieces waiting to be handed on stay in the cache.
+    static constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
+
+    // Writes the bytes [begin, end) from `state` and returns the state after them. The first
+    // byte always takes its transition; from the state its key leads to, that writes nothing,
+    // so a range written alone gives the same bytes as within the whole text.
+    std::size_t WriteRange(const WrittenText& text, std::size_t begin, std::size_t end,
+                           std::size_t state, OutputBuffer& output) const {
         const std::uint8_t* const source = text.bytes();
         const std::uint8_t* const styles = text.styles();
-        std::size_t state = 0;  // NormalText's colour, not bold
         std::size_t lastKey = kNoKey;
-        for (std::size_t begin = 0; begin < text.size(); begin += kBlockBytes) {
-            const std::size_t end = std::min(text.size(), begin + kBlockBytes);
-            char* out = output.Room((end - begin) * kMaxPerPosition);
-            for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t blockBegin = begin; blockBegin < end; blockBegin += kBlockBytes) {
+            const std::size_t blockEnd = std::min(end, blockBegin + kBlockBytes);
+            char* out = output.Room((blockEnd - blockBegin) * kMaxPerPosition);
+            for (std::size_t i = blockBegin; i < blockEnd; ++i) {
                 const std::uint8_t byte = source[i];
                 const std::size_t key = kEndsBold[byte] ? kEndBoldKey : styles[i];
                 if (key != lastKey) {
@@ -127,16 +155,65 @@ class BodyMachine {
             }
             output.Commit(out);
         }
-        if ((state & 1) != 0) output.Put("</b>");
-        if (state / 2 != 0) output.Put("</font>");
+        return state;
     }
 
-  private:
-    static constexpr std::size_t kNoKey = 257;
-    struct Transition {
-        TagFragment tags;
-        std::uint8_t next;
-    };
+    // The state before the byte at `at`, from the state before the byte at `from` (at >= from):
+    // the last byte in between that does not end a bold run decides, its colour always and its
+    // weight only when it is the byte right before `at`.
+    std::size_t StateBefore(const WrittenText& text, std::size_t from, std::size_t fromState,
+                            std::size_t at) const {
+        for (std::size_t i = at; i > from; --i) {
+            if (!kEndsBold[text.bytes()[i - 1]]) {
+                const std::size_t target = targetOfKey_[text.styles()[i - 1]];
+                return i == at ? target : target & ~std::size_t{1};
+            }
+        }
+        return at > from ? fromState & ~std::size_t{1} : fromState;
+    }
+
+    // Writes the text as pieces on up to `threads` threads, each from the state before it,
+    // handed on in order; returns the state after the last.
+    std::size_t WriteInPieces(const WrittenText& text, unsigned threads,
+                              OutputBuffer& output) const {
+        const std::size_t size = text.size();
+        const std::size_t pieces = (size + kPieceBytes - 1) / kPieceBytes;
+        // The state before each piece follows from the bytes before it, not from writing them.
+        std::vector<std::size_t> states(pieces + 1, 0);
+        for (std::size_t k = 1; k <= pieces; ++k) {
+            states[k] = StateBefore(text, (k - 1) * kPieceBytes, states[k - 1],
+                                    std::min(size, k * kPieceBytes));
+        }
+        // A piece is written only once the one `ahead` before it was handed on, so that many
+        // buffers serve in turn.
+        const std::size_t ahead = 2 * std::size_t{threads};
+        std::vector<OutputBuffer> buffers;
+        for (std::size_t k = 0; k < ahead; ++k)
+            buffers.emplace_back(kPieceBytes * 3);
+        std::vector<std::exception_ptr> failures(ahead);
+        std::exception_ptr failure;
+        std::vector<std::size_t> groupOf(pieces);
+        for (std::size_t k = 0; k < pieces; ++k)
+            groupOf[k] = k;
+        RunInOrder(
+            groupOf, threads, ahead,
+            [&](std::size_t k) {
+                OutputBuffer& buffer = buffers[k % ahead];
+                buffer.Clear();
+                try {
+                    const std::size_t begin = k * kPieceBytes;
+                    WriteRange(text, begin, std::min(size, begin + kPieceBytes), states[k], buffer);
+                } catch (...) {
+                    failures[k % ahead] = std::current_exception();
+                }
+            },
+            [&](std::size_t k) {
+                if (failures[k % ahead] && !failure) failure = failures[k % ahead];
+                if (!failure) output.Pass(buffers[k % ahead].Text());
+            });
+        if (failure) std::rethrow_exception(failure);
+        return states[pieces];
+    }
 
     writer_detail::ColourSlots slots_;
     std::size_t states_ = 0;
@@ -264,7 +341,7 @@ void EmitHead(std::string_view title, OutputBuffer& output) {
 
 // The page's body: the colours, the font and the text, with the line numbers beside it if asked.
 void EmitBody(const SourceDocument& document, const ColourScheme& scheme, bool lineNumbers,
-              OutputBuffer& output) {
+              unsigned threads, OutputBuffer& output) {
     output.Put("<body bgcolor=");
     output.Put(FormatHtmlColour(scheme.colours[0]));
     output.Put(" text=");
@@ -284,7 +361,7 @@ void EmitBody(const SourceDocument& document, const ColourScheme& scheme, bool l
     output.Put("<pre><font face=\"");
     output.Put(face);
     output.Put("\"size=2>");
-    BodyMachine(scheme).Write(text, output);
+    BodyMachine(scheme).Write(text, output, threads);
     output.Put("</font></pre>");
     if (lineNumbers) output.Put(kNumberedEnd);
 }
@@ -292,7 +369,7 @@ void EmitBody(const SourceDocument& document, const ColourScheme& scheme, bool l
 void EmitPage(const SourceDocument& document, const ColourScheme& scheme,
               const HtmlPageOptions& options, OutputBuffer& output) {
     EmitHead(options.title, output);
-    EmitBody(document, scheme, options.lineNumbers, output);
+    EmitBody(document, scheme, options.lineNumbers, options.threads, output);
 }
 
 }  // namespace
@@ -326,7 +403,7 @@ std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& sc
 
 std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme) {
     OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 256);
-    EmitBody(document, scheme, false, output);
+    EmitBody(document, scheme, false, 1, output);
     return output.TakeText();
 }
 

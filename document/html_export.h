@@ -31,6 +31,8 @@ std::string FormatHtmlColour(std::uint32_t colour);
 struct HtmlPageOptions {
     std::string_view title;  // names the source in the page's title (escaped; none when empty)
     bool lineNumbers = false;
+    // The body is written on up to this many threads side by side (the page is the same).
+    unsigned threads = 1;
 };
 
 std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme,

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/memory.h"
+
 namespace tintwell::writer_detail {
 namespace {
 
@@ -42,6 +44,7 @@ ColourSlots::ColourSlots(const ColourScheme& scheme) {
 
 OutputBuffer::OutputBuffer(std::size_t firstCapacity) {
     buffer_.reserve(firstCapacity);
+    UseLargePages(buffer_.data(), buffer_.capacity());
 }
 
 OutputBuffer::OutputBuffer(Sink sink) : sink_(std::move(sink)) {
@@ -73,6 +76,15 @@ void OutputBuffer::Put(std::string_view bytes) {
     char* out = Room(bytes.size());
     if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
     Commit(out + bytes.size());
+}
+
+void OutputBuffer::Pass(std::string_view bytes) {
+    if (!sink_) {
+        Put(bytes);
+        return;
+    }
+    if (!Finish()) return;
+    if (!bytes.empty() && !sink_(bytes)) sinkFailed_ = true;
 }
 
 bool OutputBuffer::Finish() {

@@ -111,6 +111,13 @@ class OutputBuffer {
     char* Room(std::size_t count);
     void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
     void Put(std::string_view bytes);
+    // Hands bytes written elsewhere on: to the sink as they are, after what is buffered, without
+    // copying them; into memory like Put.
+    void Pass(std::string_view bytes);
+
+    // What an in-memory buffer holds, and making it empty again for reuse.
+    std::string_view Text() const { return std::string_view(buffer_.data(), used_); }
+    void Clear() { used_ = 0; }
 
     // Hands the rest to the sink; false when any piece was refused.
     bool Finish();

@@ -26,11 +26,11 @@
 #include "document/source_document.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/ordered_work.h"
 #include "platform/processors.h"
 #include "settings/scheme_source.h"
 #include "settings/settings_store.h"
 #include "ui/export_plan.h"
-#include "ui/ordered_work.h"
 
 namespace tintwell {
 namespace {
@@ -220,6 +220,8 @@ class BatchRunner {
         writtenInGroup_.resize(plan.files.size());
         results_.resize(plan.files.size());
         const unsigned threads = job_.jobs != 0 ? job_.jobs : ProcessorCount();
+        // Files run side by side; a single file has the threads to itself for writing its page.
+        pageThreads_ = plan.files.size() == 1 ? threads : 1;
         bool allWritten = true;
         RunInOrder(
             groups, threads, 4 * std::size_t{threads},
@@ -300,7 +302,7 @@ class BatchRunner {
         const bool ok =
             (!file.makesFolders || MakeFolders(FolderPart(target))) &&
             (job_.format == ExportFormat::Html
-                 ? WriteHtmlFile(target, *document, scheme_, HtmlPageOptions{{}, job_.lineNumbers})
+                 ? WriteHtmlFile(target, *document, scheme_, PageOptions())
                  : WriteFileAtomically(target, TextOf(*document), Durability::LeaveToSystem));
         if (!ok) {
             result.messages = MessageLine("cannot write", Shown(target));
@@ -310,11 +312,18 @@ class BatchRunner {
         result.written = true;
     }
 
+    HtmlPageOptions PageOptions() const {
+        HtmlPageOptions options;
+        options.lineNumbers = job_.lineNumbers;
+        options.threads = pageThreads_;
+        return options;
+    }
+
     // The whole output of a document in the job's format.
     std::string TextOf(const SourceDocument& document) const {
         switch (job_.format) {
             case ExportFormat::Html:
-                return BuildHtmlPage(document, scheme_, HtmlPageOptions{{}, job_.lineNumbers});
+                return BuildHtmlPage(document, scheme_, PageOptions());
             case ExportFormat::Rtf:
                 return BuildRtfText(document, scheme_, RtfAudience::OtherPrograms);
             case ExportFormat::Ansi:
@@ -327,6 +336,7 @@ class BatchRunner {
     const ExportJob& job_;
     const BatchStreams& streams_;
     ColourScheme scheme_;
+    unsigned pageThreads_ = 1;
     // The targets each group has written, touched only by the thread running the group.
     std::vector<std::vector<std::string>> writtenInGroup_;
     std::vector<FileResult> results_;

@@ -5,6 +5,7 @@
 #include "document/html_export.h"
 #include "document/source_document.h"
 #include "platform/files.h"
+#include "platform/processors.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
 #include "toolkit/toolkit.h"
@@ -22,7 +23,11 @@ const SourceDocument& EmptyDocument() {
 void ExportHtml(const std::string& path) {
     const DocumentState& state = Documents();
     const SourceDocument& document = state.document ? *state.document : EmptyDocument();
-    if (WriteHtmlFile(path, document, Settings().scheme, FilePart(state.currentFile))) {
+    HtmlPageOptions options;
+    const std::string title = FilePart(state.currentFile);
+    options.title = title;
+    options.threads = ProcessorCount();  // the window waits for the page meanwhile
+    if (WriteHtmlFile(path, document, Settings().scheme, options)) {
         ShowMessageBox(L(Text::InformationTitle), L(Text::HtmlWritten), MessageIcon::None);
     } else {
         ShowMessageBox(L(Text::ErrorTitle), L(Text::HtmlNotCreated), MessageIcon::Error);

@@ -158,6 +158,14 @@ TEST(HtmlPage, BodyIsWhatItsRulesWriteByteForByte) {
     documents.push_back({"one byte", MakeDocument("x", {67})});
     documents.push_back({"style bytes short", SourceDocument{{'I', 'f', ' ', 'x', 0}, {67, 67}}});
     documents.push_back({"no final zero", SourceDocument{{'I', 'f', '<'}, {67, 67, 4}}});
+    // Long enough to be written in pieces side by side: runs across the pieces' borders, and a
+    // bold word whose run only a blank far beyond a border ends.
+    documents.push_back({"long runs", RunsOfRandomLength(1 << 20, 15, false)});
+    {
+        std::string text = "If" + std::string(300 << 10, 'x') + std::string(300 << 10, ' ') + "If";
+        std::vector<std::uint8_t> styles(text.size(), 67);
+        documents.push_back({"bold beyond borders", MakeDocument(text, styles)});
+    }
 
     std::vector<ColourScheme> schemes(5, DefaultColourScheme());
     for (std::size_t c = 0; c < kStyleClassCount; ++c) {
@@ -170,10 +178,13 @@ TEST(HtmlPage, BodyIsWhatItsRulesWriteByteForByte) {
         for (std::size_t k = 0; k < schemes.size(); ++k) {
             const std::string body = testing::ReferenceHtmlBody(d.document, schemes[k]);
             for (const bool numbered : {false, true}) {
-                const std::string page =
-                    BuildHtmlPage(d.document, schemes[k], HtmlPageOptions{"t.zt", numbered});
-                EXPECT_EQ(FirstDifference(testing::HtmlBodyOf(page), body), "")
-                    << d.name << ", scheme " << k << (numbered ? ", numbered" : "");
+                for (const unsigned threads : {1u, 3u}) {
+                    const std::string page = BuildHtmlPage(
+                        d.document, schemes[k], HtmlPageOptions{"t.zt", numbered, threads});
+                    EXPECT_EQ(FirstDifference(testing::HtmlBodyOf(page), body), "")
+                        << d.name << ", scheme " << k << (numbered ? ", numbered" : "") << ", "
+                        << threads << " threads";
+                }
             }
         }
     }
@@ -408,9 +419,13 @@ TEST_F(HtmlFile, LargePageIsWrittenWhole) {
         styles[i] = styles[i + 1] = 67;
     const SourceDocument document = MakeDocument(text, styles);
     const std::string path = (folder_ / "large.html").string();
-    ASSERT_TRUE(WriteHtmlFile(path, document, DefaultColourScheme(), "large.zt"));
-    EXPECT_TRUE(testing::ReadFileBytes(path) ==
-                BuildHtmlPage(document, DefaultColourScheme(), "large.zt"));
+    for (const unsigned threads : {1u, 4u}) {
+        ASSERT_TRUE(WriteHtmlFile(path, document, DefaultColourScheme(),
+                                  HtmlPageOptions{"large.zt", false, threads}));
+        EXPECT_TRUE(testing::ReadFileBytes(path) ==
+                    BuildHtmlPage(document, DefaultColourScheme(), "large.zt"))
+            << threads << " threads";
+    }
 }
 
 TEST_F(HtmlFile, MissingFolderFailsAndCreatesNothing) {
@@ -436,6 +451,8 @@ TEST_F(HtmlFile, FailureMidwayOrAtTheEndKeepsTheOldPage) {
         if (!full.active()) GTEST_SKIP() << "file sizes cannot be limited here";
         ASSERT_TRUE(testing::WriteFileBytes(path, old));
         EXPECT_FALSE(WriteHtmlFile(path, large, DefaultColourScheme()));
+        EXPECT_FALSE(
+            WriteHtmlFile(path, large, DefaultColourScheme(), HtmlPageOptions{{}, false, 4}));
     }
     EXPECT_EQ(testing::ReadFileBytes(path), old);
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"page.html"});

@@ -1,5 +1,5 @@
 // Groups of items on a few threads, their results taken in item order.
-#include "ui/ordered_work.h"
+#include "platform/ordered_work.h"
 
 #include <algorithm>
 #include <condition_variable>
