@@ -122,8 +122,8 @@ inline std::optional<std::vector<ReadChar>> ReadRtf(std::string_view rtf) {
 // "<", ">", "&" become entities. The text is every source byte but a final zero; style bytes
 // missing at the end count as 0.
 inline std::string ReferenceHtmlBody(const SourceDocument& document, const ColourScheme& scheme) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    const auto colourText = [&kDigits](std::uint32_t colour) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const auto colourText = [](std::uint32_t colour) {
         std::string text;
         for (const int component : {RedOf(colour), GreenOf(colour), BlueOf(colour)}) {
             text += kDigits[component >> 4];
