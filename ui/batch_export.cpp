@@ -38,18 +38,36 @@ namespace {
 constexpr std::string_view kStandardInputName = "standard input";
 constexpr std::string_view kStandardOutputName = "standard output";
 
+// A C1 control (U+0080 to U+009F) as UTF-8 at text[i]: terminals take some of them, CSI among
+// them, for the start of a command, like ESC.
+bool IsC1ControlAt(std::string_view text, std::size_t i) {
+    return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+           (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+}
+
+bool IsControl(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F;
+}
+
 bool NeedsQuoting(std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '"') return true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsControl(static_cast<unsigned char>(text[i])) || text[i] == '"' ||
+            IsC1ControlAt(text, i))
+            return true;
     }
     return false;
 }
 
 std::string Quoted(std::string_view text) {
-    constexpr char kHexDigits[] = "0123456789abcdef";
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    const auto hex = [](std::string& out, unsigned char byte) {
+        out += "\\x";
+        out += kHexDigits[byte >> 4];
+        out += kHexDigits[byte & 15];
+    };
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
             case '\n':
@@ -68,10 +86,11 @@ std::string Quoted(std::string_view text) {
                 quoted += "\\\\";
                 break;
             default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    quoted += "\\x";
-                    quoted += kHexDigits[byte >> 4];
-                    quoted += kHexDigits[byte & 15];
+                if (IsControl(byte)) {
+                    hex(quoted, byte);
+                } else if (IsC1ControlAt(text, i)) {
+                    hex(quoted, byte);
+                    hex(quoted, static_cast<unsigned char>(text[++i]));
                 } else {
                     quoted += c;
                 }

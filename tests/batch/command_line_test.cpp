@@ -299,8 +299,10 @@ TEST(MessageLine, ControlCharactersInNamesCannotForgeALine) {
         {"\x1b[31mred", "\"\\x1b[31mred\""},
         {std::string("nul\0byte", 8), "\"nul\\x00byte\""},
         {"del\x7f", "\"del\\x7f\""},
-        {"C:\\new\nline", "\"C:\\\\new\\nline\""},  // quoted: backslashes are escaped too
-        {"say \"hi\"", "\"say \\\"hi\\\"\""},       // a quote in the name quotes it
+        {"csi\xC2\x9Bm", "\"csi\\xc2\\x9bm\""},      // a C1 control in UTF-8 too
+        {"\xC2\xA0nbsp \xC2", "\xC2\xA0nbsp \xC2"},  // not a C1 control
+        {"C:\\new\nline", "\"C:\\\\new\\nline\""},   // quoted: backslashes are escaped too
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},        // a quote in the name quotes it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
