@@ -54,9 +54,11 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
         PaintRange(styles, start, end, styleClass, false);
     };
 
-    // The first byte at or after `at` that is not a blank.
+    // The first byte at or after `at` that is not a blank. Most runs of blanks between tokens
+    // are one blank long: a byte compare finds their end sooner than a 16-byte scan.
     const auto skipBlanks = [&](Pos at) TINTWELL_INLINE_LAMBDA {
-        return src[at] == ' ' ? scan::BlankRunEnd(src, at + 1, size) : at;
+        if (src[at] != ' ') return at;
+        return src[at + 1] != ' ' ? at + 1 : scan::BlankRunEnd(src, at + 2, size);
     };
 
     // The word [start, end), marked by a number sign at `sign` or a pointer mark at `mark` or
@@ -98,7 +100,7 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
     // taken at once; returns the next position.
     const auto afterFlagged = [&](Pos at) TINTWELL_INLINE_LAMBDA {
         flagged = src[at + 1] != ' ';
-        return flagged ? at + 1 : scan::BlankRunEnd(src, at + 2, size);
+        return flagged ? at + 1 : skipBlanks(at + 2);
     };
 
     Pos p = 0;
@@ -119,7 +121,7 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
             blanks:
                 // Nothing but `flagged` changes over a run of blanks.
                 flagged = false;
-                p = scan::BlankRunEnd(src, p + 1, size);
+                p = skipBlanks(p + 1);
                 continue;
 
             case ByteKind::Other:
@@ -232,7 +234,8 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
                 // it or not and then acts as it would in the free state (no word or number is
                 // open, and there was no mark to drop).
                 flagged = false;
-                const Pos end = scan::NumberRunEnd(src, p + 1, size);
+                const Pos end =
+                    IsNumberByte(src[p + 1]) ? scan::NumberRunEnd(src, p + 2, size) : p + 1;
                 if (HasFlag(src[end], kEndsPaintedNumber)) paint(p, end, StyleClass::Number);
                 p = end;
                 continue;
@@ -244,7 +247,8 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
                 // other byte is its follower.
                 flagged = false;
                 const Pos start = p;
-                const Pos end = scan::IdentifierRunEnd(src, p + 1, size);
+                const Pos end =
+                    IsIdentifierByte(src[p + 1]) ? scan::IdentifierRunEnd(src, p + 2, size) : p + 1;
                 if (start == lineStart) {
                     // A label candidate, judged by the byte right after it; a label takes the
                     // colon, whose main step then finds nothing open.
