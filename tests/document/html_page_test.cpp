@@ -141,7 +141,8 @@ SourceDocument RunsOfRandomLength(std::size_t size, std::uint32_t seed, bool any
 
 // The page builder writes exactly what the rules write byte by byte, on classified code, on runs
 // of any length and any style byte, under schemes whose colours are all distinct, all alike or
-// partly shared (also with bits above the colour set), with and without line numbers.
+// partly shared (also with bits above the colour set), with and without line numbers, on one
+// thread and in pieces on three.
 TEST(HtmlPage, BodyIsWhatItsRulesWriteByteForByte) {
     LoadKeywordTables();
     struct Document {
