@@ -74,14 +74,14 @@ constexpr std::size_t kOptionCount = 11;
 // after "=" (so that the next argument stays a FILE).
 enum class Takes { Nothing, Value, ValueAfterEquals };
 
-struct OptionSpec {
+struct OptionForm {
     Option option;
     // Every name is found after "--"; a name of one character also after "-", compacted.
     std::array<std::string_view, 2> names;
     Takes takes;
 };
 
-constexpr std::array<OptionSpec, kOptionCount> kOptions{{
+constexpr std::array<OptionForm, kOptionCount> kOptions{{
     {Option::Html, {"html"}, Takes::Nothing},
     {Option::Rtf, {"rtf"}, Takes::Nothing},
     {Option::Ansi, {"ansi"}, Takes::ValueAfterEquals},
@@ -103,9 +103,9 @@ constexpr std::array<std::pair<Option, ExportFormat>, 3> kFormats{{
 }};
 
 std::string SpellingOf(Option option) {
-    const OptionSpec& spec = kOptions[static_cast<std::size_t>(option)];
-    return spec.names[0].size() == 1 ? "-" + std::string(spec.names[0])
-                                     : "--" + std::string(spec.names[0]);
+    const OptionForm& form = kOptions[static_cast<std::size_t>(option)];
+    return form.names[0].size() == 1 ? "-" + std::string(form.names[0])
+                                     : "--" + std::string(form.names[0]);
 }
 
 constexpr bool OptionsInTableOrder() {
@@ -116,11 +116,11 @@ constexpr bool OptionsInTableOrder() {
 }
 static_assert(OptionsInTableOrder(), "kOptions is indexed by Option");
 
-const OptionSpec* FindOption(std::string_view name) {
+const OptionForm* FindOption(std::string_view name) {
     if (name.empty()) return nullptr;  // the unused second names are empty
-    for (const OptionSpec& spec : kOptions) {
-        if (std::find(spec.names.begin(), spec.names.end(), name) != spec.names.end()) {
-            return &spec;
+    for (const OptionForm& form : kOptions) {
+        if (std::find(form.names.begin(), form.names.end(), name) != form.names.end()) {
+            return &form;
         }
     }
     return nullptr;
@@ -165,19 +165,19 @@ class OptionScanner {
     void ScanLong(const std::string& argument) {
         const std::string_view body = std::string_view(argument).substr(2);
         const std::string_view name = body.substr(0, body.find('='));
-        const OptionSpec* spec = FindOption(name);
-        if (spec == nullptr) {
+        const OptionForm* form = FindOption(name);
+        if (form == nullptr) {
             NoteUnknown("--" + std::string(name));
             return;
         }
-        Note(*spec);
-        TakeValue(*spec, argument);
+        Note(*form);
+        TakeValue(*form, argument);
     }
 
     // Compacted short options: each character is an option until one takes a value, which is
     // the rest of the argument (after an optional "=") or else the next argument.
     void ScanShort(const std::string& argument) {
-        const OptionSpec* last = nullptr;
+        const OptionForm* last = nullptr;
         for (std::size_t pos = 1; pos < argument.size(); ++pos) {
             last = FindOption(std::string_view(argument).substr(pos, 1));
             if (last == nullptr) {
@@ -199,31 +199,31 @@ class OptionScanner {
 
     // The value of an option written as a whole argument: after its "=", else the next
     // argument where it takes one; an option without value must have no "=".
-    void TakeValue(const OptionSpec& spec, const std::string& argument) {
+    void TakeValue(const OptionForm& form, const std::string& argument) {
         const std::size_t assign = argument.find('=');
-        if (spec.takes == Takes::Nothing) {
+        if (form.takes == Takes::Nothing) {
             if (assign != std::string::npos) {
                 found_.lastValueError = UsageError{"unexpected value", argument.substr(0, assign)};
             }
         } else if (assign != std::string::npos) {
-            ValuesOf(spec).push_back(argument.substr(assign + 1));
-        } else if (spec.takes == Takes::ValueAfterEquals) {
+            ValuesOf(form).push_back(argument.substr(assign + 1));
+        } else if (form.takes == Takes::ValueAfterEquals) {
             // Given without a value.
         } else if (next_ + 1 < arguments_.size()) {
-            ValuesOf(spec).push_back(arguments_[++next_]);
+            ValuesOf(form).push_back(arguments_[++next_]);
         } else {
             found_.lastValueError = UsageError{"missing value", argument};
         }
     }
 
-    void Note(const OptionSpec& spec) {
-        found_.given[static_cast<std::size_t>(spec.option)] = true;
+    void Note(const OptionForm& form) {
+        found_.given[static_cast<std::size_t>(form.option)] = true;
     }
     void NoteUnknown(std::string spelling) {
         if (!found_.firstUnknown) found_.firstUnknown = std::move(spelling);
     }
-    std::vector<std::string>& ValuesOf(const OptionSpec& spec) {
-        return found_.values[static_cast<std::size_t>(spec.option)];
+    std::vector<std::string>& ValuesOf(const OptionForm& form) {
+        return found_.values[static_cast<std::size_t>(form.option)];
     }
 
     const std::vector<std::string>& arguments_;

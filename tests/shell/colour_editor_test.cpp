@@ -312,29 +312,14 @@ std::function<void(QWidget*)> PickFontWithFraction(const std::string& face, doub
     };
 }
 
-TEST_F(ColourEditorTest, FontOfTenAndAHalfPointsIsStoredAsTen) {
-    WriteSettings(1);
-    QFont preset;
-    RunProgram([&] {
-        PostEvent(CommandEvent(kOwnSchemeCommand));
-        PostEvent(ControlEvent(kEditorFontButton));
-        PostEvent(ControlEvent(kEditorOkButton));
-        AnswerNextModal(PickFontWithFraction("DejaVu Serif", 10.5, &preset));
-    });
-    EXPECT_EQ(preset.pointSize(), 10);
-    EXPECT_EQ(Settings().scheme.fontName, "DejaVu Serif");
-    EXPECT_EQ(Settings().scheme.fontSize, 10);
-    EXPECT_EQ(SavedNumber("EditorFontSize"), 10);
-    EXPECT_NE(ReadBytes("Tintwell.prefs").find("EditorFontName = DejaVu Serif\r\n"),
-              std::string::npos);
-}
-
-TEST_F(ColourEditorTest, FontSizeFromTheDialogStaysWithinTheRangeSettingsAreReadIn) {
+// The dialog offers fractions and sizes beyond the settings' range: a fraction is cut to whole
+// points and a size outside 1 to 512 is kept inside it, as the settings read it back.
+TEST_F(ColourEditorTest, FontSizeFromTheDialogIsStoredInWholePointsWithinTheSettingsRange) {
     struct Case {
         double chosen;
         std::int32_t stored;
     };
-    for (const Case c : {Case{0.5, 1}, Case{700.0, 512}}) {
+    for (const Case c : {Case{10.5, 10}, Case{0.5, 1}, Case{700.0, 512}}) {
         SCOPED_TRACE(c.chosen);
         WriteSettings(1);
         QFont preset;
@@ -344,8 +329,12 @@ TEST_F(ColourEditorTest, FontSizeFromTheDialogStaysWithinTheRangeSettingsAreRead
             PostEvent(ControlEvent(kEditorOkButton));
             AnswerNextModal(PickFontWithFraction("DejaVu Serif", c.chosen, &preset));
         });
+        EXPECT_EQ(preset.pointSize(), 10);
+        EXPECT_EQ(Settings().scheme.fontName, "DejaVu Serif");
         EXPECT_EQ(Settings().scheme.fontSize, c.stored);
         EXPECT_EQ(SavedNumber("EditorFontSize"), c.stored);
+        EXPECT_NE(ReadBytes("Tintwell.prefs").find("EditorFontName = DejaVu Serif\r\n"),
+                  std::string::npos);
     }
 }
 
