@@ -1,5 +1,6 @@
 // Throughput of the RTF texts (for the view and for other programs) and the HTML page on classified
-// generated Zanthic source of 1, 10 and 100 MB (bytes per second of source).
+// generated Zanthic source of 1, 10 and 100 MB (bytes per second of source), and of classifying
+// irregular source in pieces on 1 to 8 threads.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 #include "core/keyword_tables.h"
 #include "document/html_export.h"
 #include "document/rtf_render.h"
+#include "document/source_document.h"
 #include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
@@ -71,6 +73,26 @@ const bool registered = [] {
     }
     return true;
 }();
+
+void BM_ClassifyDocument(benchmark::State& state) {
+    LoadKeywordTables();
+    static std::map<std::size_t, SourceDocument> documents;
+    const auto bytes = static_cast<std::size_t>(state.range(0)) << 20;
+    auto [it, inserted] = documents.try_emplace(bytes);
+    if (inserted) it->second = MakeSourceDocument(GenerateIrregularSource(bytes));
+    const auto threads = static_cast<unsigned>(state.range(1));
+    for (auto _ : state) {
+        ClassifyDocument(it->second, true, threads);
+        benchmark::DoNotOptimize(it->second.styleBytes.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_ClassifyDocument)
+    ->ArgsProduct({{10, 100}, {1, 2, 4, 8}})
+    ->ArgNames({"MiB", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace tintwell

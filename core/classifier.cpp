@@ -29,22 +29,20 @@ using classifier::Pos;
 #define TINTWELL_INLINE_LAMBDA
 #endif
 
-void ClassifySource(SourceDocument& document, bool asmEnabled) {
-    if (document.sourceBytes.empty() || document.styleBytes.size() != document.sourceBytes.size()) {
-        return;
-    }
-    // Every scan stops at the final zero byte; text without it is not a loaded document.
-    if (document.sourceBytes.back() != 0) return;
+namespace {
 
-    const std::uint8_t* const src = document.sourceBytes.data();
-    const std::span<std::uint8_t> styles(document.styleBytes);
-    const Pos size = static_cast<Pos>(document.sourceBytes.size());
-    const Pos last = size - 1;  // the zero byte
-    const classifier::PassText text{src, styles.data(), size, asmEnabled};
+// The fast pass over the whole lines [begin, text.size): text.size - 1 is an LF or the final zero
+// byte, where every scan stops, and no paint reaches past it, so that other lines can be painted
+// at the same time.
+void ClassifyLinesOf(const classifier::PassText& text, Pos begin) {
+    const std::uint8_t* const src = text.bytes;
+    const std::span<std::uint8_t> styles(text.styles, static_cast<std::size_t>(text.size));
+    const Pos size = text.size;
+    const Pos last = size - 1;  // the line end that ends the lines
 
     // The fast loop's state: free, so only these vary. They never leave this function, so they
     // stay in registers; the stepwise rules and EndWord get copies.
-    Pos lineStart = 0;
+    Pos lineStart = begin;
     bool flagged = false;  // the most recent main step's byte was flagged
     Pos qualifierStart = kNone;
     bool lineHeadPending = false;
@@ -103,7 +101,7 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
         return flagged ? at + 1 : skipBlanks(at + 2);
     };
 
-    Pos p = 0;
+    Pos p = begin;
     for (;;) {
         // Free state at p. Each case runs the main step, the quote step and the line-end step of
         // one or more bytes. The commonest kinds are sent to their case by branches of their
@@ -278,6 +276,38 @@ void ClassifySource(SourceDocument& document, bool asmEnabled) {
         qualifierStart = stepwise.qualifierStart;
         lineHeadPending = stepwise.lineHeadPending;
     }
+}
+
+// Whether the document has its zero byte and as many style bytes as source bytes.
+bool IsLoaded(const SourceDocument& document) {
+    return !document.sourceBytes.empty() &&
+           document.styleBytes.size() == document.sourceBytes.size() &&
+           document.sourceBytes.back() == 0;
+}
+
+}  // namespace
+
+void ClassifySource(SourceDocument& document, bool asmEnabled) {
+    if (!IsLoaded(document)) return;
+    ClassifyLines(document, asmEnabled, 0, document.sourceBytes.size());
+}
+
+bool IsLineBorder(const SourceDocument& document, std::size_t at) {
+    if (!IsLoaded(document) || at >= document.sourceBytes.size()) return false;
+    // After a comment or an assembler line the line end leaves the last byte flagged, which
+    // makes an asterisk in the next line's column 0 a pointer mark; anything else there starts
+    // from the initial state.
+    return at == 0 || (document.sourceBytes[at - 1] == '\n' && document.sourceBytes[at] != '*');
+}
+
+bool ClassifyLines(SourceDocument& document, bool asmEnabled, std::size_t begin, std::size_t end) {
+    if (!IsLoaded(document) || begin >= end || !IsLineBorder(document, begin)) return false;
+    const std::size_t size = document.sourceBytes.size();
+    if (end != size && !IsLineBorder(document, end)) return false;
+    const classifier::PassText text{document.sourceBytes.data(), document.styleBytes.data(),
+                                    static_cast<Pos>(end), asmEnabled};
+    ClassifyLinesOf(text, static_cast<Pos>(begin));
+    return true;
 }
 
 }  // namespace tintwell

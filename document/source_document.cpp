@@ -2,16 +2,20 @@
 #include "document/source_document.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
+#include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/ordered_work.h"
 
 namespace tintwell {
 namespace {
@@ -36,7 +40,54 @@ bool LineHoldsOption(const std::uint8_t* bytes, std::size_t length, std::size_t 
     return true;
 }
 
+// Pieces of less than this are not worth a thread of their own.
+constexpr std::size_t kLeastClassifyPiece = std::size_t{1} << 20;
+
+// The first line border at or after `from`, or `size` when there is none.
+std::size_t LineBorderFrom(const SourceDocument& document, std::size_t from) {
+    const std::uint8_t* const bytes = document.sourceBytes.data();
+    const std::size_t size = document.sourceBytes.size();
+    while (from < size) {
+        const void* lf = std::memchr(bytes + from, '\n', size - from);
+        if (lf == nullptr) return size;
+        from = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - bytes) + 1;
+        if (IsLineBorder(document, from)) return from;
+    }
+    return size;
+}
+
 }  // namespace
+
+void ClassifyDocument(SourceDocument& document, bool asmEnabled, unsigned threads) {
+    const std::size_t size = document.sourceBytes.size();
+    const std::size_t pieceCount =
+        std::min<std::size_t>(threads, std::max<std::size_t>(size / kLeastClassifyPiece, 1));
+    if (pieceCount <= 1 || !IsLineBorder(document, 0)) {
+        ClassifySource(document, asmEnabled);
+        return;
+    }
+    // Borders near equal shares; a piece may come out empty where a line is longer than a share.
+    std::vector<std::size_t> borders{0};
+    for (std::size_t k = 1; k < pieceCount; ++k) {
+        borders.push_back(
+            std::max(borders.back(), LineBorderFrom(document, size / pieceCount * k)));
+    }
+    borders.push_back(size);
+    const std::vector<std::size_t> groupOf = [&] {
+        std::vector<std::size_t> groups(pieceCount);
+        for (std::size_t k = 0; k < pieceCount; ++k)
+            groups[k] = k;
+        return groups;
+    }();
+    RunInOrder(
+        groupOf, threads, pieceCount,
+        [&](std::size_t k) {
+            if (borders[k] < borders[k + 1]) {
+                ClassifyLines(document, asmEnabled, borders[k], borders[k + 1]);
+            }
+        },
+        [](std::size_t) {});
+}
 
 DocumentState& Documents() {
     static DocumentState state;

@@ -23,6 +23,10 @@ DocumentState& Documents();
 // regular file, or the arrays cannot be allocated.
 std::optional<SourceDocument> ReadSourceDocument(const std::string& path);
 
+// ClassifySource on up to `threads` threads: a large text is painted in pieces of whole lines
+// side by side, to the same style bytes.
+void ClassifyDocument(SourceDocument& document, bool asmEnabled, unsigned threads);
+
 // Whether the run of comment lines at the end of the text holds "; enableasm".
 bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length);
 

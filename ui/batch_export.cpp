@@ -16,7 +16,6 @@
 #include <variant>
 #include <vector>
 
-#include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "core/source_document.h"
 #include "core/style_classes.h"
@@ -296,7 +295,7 @@ class BatchRunner {
         if (job_.asmChoice == AsmChoice::FromFile) {
             asmEnabled = ScanTrailingOptions(document->sourceBytes.data(), length);
         }
-        ClassifySource(*document, asmEnabled);
+        ClassifyDocument(*document, asmEnabled, pageThreads_);
 
         const std::string& target = file.target;
         if (target == kStandardStream) {

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/classifier.h"
 #include "document/commands/program_numbers.h"
 #include "document/rtf_render.h"
 #include "document/source_document.h"
+#include "platform/processors.h"
 #include "settings/settings_store.h"
 #include "toolkit/toolkit.h"
 
@@ -74,7 +74,7 @@ std::uint32_t RefreshView() {
     SetViewFont(kViewControl, scheme.fontName, scheme.fontSize);
     DocumentState& state = Documents();
     if (!state.document) return 0;
-    ClassifySource(*state.document, MenuItemChecked(kAsmCommand));
+    ClassifyDocument(*state.document, MenuItemChecked(kAsmCommand), ProcessorCount());
     const bool shownAgain = Rendering().shownLoad == state.loads;
     const ViewPlace place = ViewPlaceOf(kViewControl);
     const std::uint32_t error = RenderRtf();

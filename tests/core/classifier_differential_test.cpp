@@ -1,9 +1,11 @@
 // The fast ClassifySource against the stepwise rules on random and generated texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/char_classes.h"
@@ -176,6 +178,97 @@ TEST_F(ClassifierDifferentialTest, MutatedGeneratedSourceMatchesStepwise) {
         ExpectSameAsStepwise(text, "mutated, round " + std::to_string(round));
         if (HasFatalFailure()) return;
     }
+}
+
+// A text painted in two pieces of whole lines, each over style bytes that hold a value no rule
+// paints: each piece paints nothing outside itself, and together they paint what one pass does.
+void ExpectPiecesMatchWholePass(const std::string& text, std::size_t border,
+                                const std::string& what) {
+    constexpr std::uint8_t kUnpainted = 0xEE;
+    const auto fresh = [&] {
+        SourceDocument document = MakeSourceDocument(text);
+        document.styleBytes.assign(document.styleBytes.size(), kUnpainted);
+        return document;
+    };
+    const std::size_t size = text.size() + 1;
+    for (bool asmEnabled : {true, false}) {
+        SourceDocument whole = fresh();
+        ClassifySource(whole, asmEnabled);
+        SourceDocument before = fresh();
+        SourceDocument after = fresh();
+        ASSERT_TRUE(ClassifyLines(before, asmEnabled, 0, border)) << what;
+        ASSERT_TRUE(ClassifyLines(after, asmEnabled, border, size)) << what;
+        std::vector<std::uint8_t> joined(before.styleBytes.begin(),
+                                         before.styleBytes.begin() + static_cast<long>(border));
+        joined.insert(joined.end(), after.styleBytes.begin() + static_cast<long>(border),
+                      after.styleBytes.end());
+        ASSERT_TRUE(std::all_of(before.styleBytes.begin() + static_cast<long>(border),
+                                before.styleBytes.end(),
+                                [](std::uint8_t style) { return style == kUnpainted; }) &&
+                    std::all_of(after.styleBytes.begin(),
+                                after.styleBytes.begin() + static_cast<long>(border),
+                                [](std::uint8_t style) { return style == kUnpainted; }))
+            << what << ": a piece painted outside itself";
+        ASSERT_TRUE(joined == whole.styleBytes)
+            << what << " (asm " << (asmEnabled ? "on" : "off") << ")\n"
+            << test::DescribeStyleDifference(text, whole.styleBytes, joined);
+    }
+}
+
+TEST_F(ClassifierDifferentialTest, LinesClassifiedApartMatchTheWholePass) {
+    std::mt19937 random(31);
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"lines of every kind",
+         "Procedure.l MyProc(*p.Point, x.l)\r\n  x.If = a.b\\c + #Max*2 ; note\n*q = 1\nLbl_1: "
+         "mov eax, 1\n!nop\n*r\n  s$ = \"a;b\n'c\n y = .5e3\n12abc(@q, ?r)\nq.\nx = 1 *\n"
+         "\n\nDefault:\n"}};
+    for (int round = 0; round < 30; ++round)
+        texts.emplace_back("random, round " + std::to_string(round), RandomText(random, 300));
+    for (const auto& [what, text] : texts) {
+        const SourceDocument document = MakeSourceDocument(text);
+        for (std::size_t border = 1; border < text.size(); ++border) {
+            if (!IsLineBorder(document, border)) continue;
+            ExpectPiecesMatchWholePass(text, border, what + ", border " + std::to_string(border));
+            if (HasFatalFailure()) return;
+        }
+    }
+    const std::string irregular = GenerateIrregularSource(200000, 3);
+    for (std::size_t from = 1; from < irregular.size(); from += 9973) {
+        const std::size_t border = irregular.find('\n', from) + 1;
+        ExpectPiecesMatchWholePass(irregular, border,
+                                   "irregular, border " + std::to_string(border));
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Borders that are no line start, or whose line would start from another state, are refused
+// and paint nothing.
+TEST_F(ClassifierDifferentialTest, LinesAreOnlyClassifiedBetweenLineBorders) {
+    SourceDocument document = MakeSourceDocument("a = 1 ; c\n*p = 2\nb\n");
+    const std::size_t size = document.sourceBytes.size();
+    EXPECT_TRUE(IsLineBorder(document, 0));
+    EXPECT_TRUE(IsLineBorder(document, 17));        // "b"
+    EXPECT_TRUE(IsLineBorder(document, size - 1));  // after the last LF, the zero byte
+    const struct {
+        std::size_t begin, end;
+        const char* why;
+    } refused[] = {
+        {0, 5, "end inside a line"},
+        {3, size, "begin inside a line"},
+        {0, 10, "an asterisk after a comment's line end"},
+        {10, size, "begin at that asterisk"},
+        {17, 17, "an empty range"},
+        {17, size + 1, "end past the zero byte"},
+    };
+    for (const auto& range : refused) {
+        EXPECT_FALSE(ClassifyLines(document, true, range.begin, range.end)) << range.why;
+    }
+    EXPECT_TRUE(std::all_of(document.styleBytes.begin(), document.styleBytes.end(),
+                            [](std::uint8_t style) { return style == 0; }));
+    SourceDocument unloaded = document;
+    unloaded.sourceBytes.back() = 'x';
+    EXPECT_FALSE(IsLineBorder(unloaded, 0));
+    EXPECT_FALSE(ClassifyLines(unloaded, true, 0, size));
 }
 
 // The run scanners (16 bytes at a time where SSE2 is there) against their byte-by-byte versions,

@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
+#include "core/classifier.h"
+#include "core/keyword_tables.h"
 #include "document/source_document.h"
 #include "tests/document/document_test_support.h"
 #include "tests/support/test_files.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {
@@ -106,6 +110,31 @@ TEST(DocumentPart, IsTheRangeWithItsStyleBytesAndAZeroByte) {
     const SourceDocument tail = DocumentPart(document, 4, 100);
     EXPECT_EQ(tail.sourceBytes, (std::vector<std::uint8_t>{'=', '1', 0, 0}));
     EXPECT_EQ(DocumentPart(document, 9, 3).sourceBytes, (std::vector<std::uint8_t>{0}));
+}
+
+// Pieces on several threads give the bytes of one pass: texts of many lines, of one long line,
+// and of lines that all start where no border may be (after a comment, an asterisk).
+TEST(ClassifyDocument, OnThreadsPaintsWhatOnePassPaints) {
+    LoadKeywordTables();
+    std::string starLines;
+    while (starLines.size() < (std::size_t{3} << 20))
+        starLines += "*p = 1 ; d\n";
+    const std::pair<const char*, std::string> texts[] = {
+        {"irregular", GenerateIrregularSource(std::size_t{5} << 20, 9)},
+        {"one line", std::string(std::size_t{3} << 20, 'a') + " = 1\nb(2)"},
+        {"asterisk lines", starLines},
+        {"short", "a = 1\n"},
+    };
+    for (const auto& [what, text] : texts) {
+        SourceDocument expected = MakeSourceDocument(text);
+        ClassifySource(expected, true);
+        for (unsigned threads : {2u, 5u, 8u}) {
+            SourceDocument document = MakeSourceDocument(text);
+            ClassifyDocument(document, true, threads);
+            EXPECT_TRUE(document.styleBytes == expected.styleBytes)
+                << what << " on " << threads << " threads";
+        }
+    }
 }
 
 }  // namespace
