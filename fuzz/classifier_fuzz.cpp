@@ -1,5 +1,5 @@
 // libFuzzer target for the classifier: same bytes as the stepwise rules, valid style bytes,
-// untouched trailing byte, stable passes.
+// untouched trailing byte, stable passes, the same bytes when painted in two pieces of lines.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto first = document.styleBytes;
     tintwell::ClassifySource(document, asmEnabled);
     Check(document.styleBytes == first);
+
+    // Two pieces of whole lines, the later one first, split at the first line border from a
+    // point that the first byte picks.
+    tintwell::SourceDocument pieces = tintwell::MakeSourceDocument(
+        std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    const std::size_t length = pieces.sourceBytes.size();
+    std::size_t border = length * (data[0] >> 1) / 128;
+    while (border < length && !tintwell::IsLineBorder(pieces, border))
+        ++border;
+    if (border > 0 && border < length) {
+        Check(tintwell::ClassifyLines(pieces, asmEnabled, border, length));
+        Check(tintwell::ClassifyLines(pieces, asmEnabled, 0, border));
+        Check(pieces.styleBytes == first);
+    }
 
     // The stepwise rules, over fresh style bytes and over what the other option left.
     tintwell::SourceDocument expected = document;

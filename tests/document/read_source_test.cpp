@@ -113,16 +113,21 @@ TEST(DocumentPart, IsTheRangeWithItsStyleBytesAndAZeroByte) {
 }
 
 // Pieces on several threads give the bytes of one pass: texts of many lines, of one long line,
-// and of lines that all start where no border may be (after a comment, an asterisk).
+// of lines that all start where no border may be (after a comment, an asterisk), and of lines
+// painted up to the next piece.
 TEST(ClassifyDocument, OnThreadsPaintsWhatOnePassPaints) {
     LoadKeywordTables();
     std::string starLines;
-    while (starLines.size() < (std::size_t{3} << 20))
+    std::string commentLines;  // a paint that ends right before every border
+    while (starLines.size() < (std::size_t{3} << 20)) {
         starLines += "*p = 1 ; d\n";
+        commentLines += "a ; c\n";
+    }
     const std::pair<const char*, std::string> texts[] = {
         {"irregular", GenerateIrregularSource(std::size_t{5} << 20, 9)},
         {"one line", std::string(std::size_t{3} << 20, 'a') + " = 1\nb(2)"},
         {"asterisk lines", starLines},
+        {"comment lines", commentLines},
         {"short", "a = 1\n"},
     };
     for (const auto& [what, text] : texts) {
