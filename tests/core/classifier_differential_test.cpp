@@ -233,8 +233,11 @@ TEST_F(ClassifierDifferentialTest, LinesClassifiedApartMatchTheWholePass) {
         }
     }
     const std::string irregular = GenerateIrregularSource(200000, 3);
+    const SourceDocument document = MakeSourceDocument(irregular);
     for (std::size_t from = 1; from < irregular.size(); from += 9973) {
-        const std::size_t border = irregular.find('\n', from) + 1;
+        std::size_t border = from;
+        while (border < irregular.size() && !IsLineBorder(document, border))
+            ++border;
         ExpectPiecesMatchWholePass(irregular, border,
                                    "irregular, border " + std::to_string(border));
         if (HasFatalFailure()) return;
