@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -43,7 +44,7 @@ bool LineHoldsOption(const std::uint8_t* bytes, std::size_t length, std::size_t 
 // Pieces of less than this are not worth a thread of their own.
 constexpr std::size_t kLeastClassifyPiece = std::size_t{1} << 20;
 
-// The first line border at or after `from`, or `size` when there is none.
+// The first line border after `from`, or `size` when there is none.
 std::size_t LineBorderFrom(const SourceDocument& document, std::size_t from) {
     const std::uint8_t* const bytes = document.sourceBytes.data();
     const std::size_t size = document.sourceBytes.size();
@@ -66,19 +67,16 @@ void ClassifyDocument(SourceDocument& document, bool asmEnabled, unsigned thread
         ClassifySource(document, asmEnabled);
         return;
     }
-    // Borders near equal shares; a piece may come out empty where a line is longer than a share.
+    // Borders near equal shares. Each search starts at the earliest at the border before it, so
+    // that a text with few borders is scanned once; pieces at the end may come out empty.
     std::vector<std::size_t> borders{0};
     for (std::size_t k = 1; k < pieceCount; ++k) {
         borders.push_back(
-            std::max(borders.back(), LineBorderFrom(document, size / pieceCount * k)));
+            LineBorderFrom(document, std::max(borders.back(), size / pieceCount * k)));
     }
     borders.push_back(size);
-    const std::vector<std::size_t> groupOf = [&] {
-        std::vector<std::size_t> groups(pieceCount);
-        for (std::size_t k = 0; k < pieceCount; ++k)
-            groups[k] = k;
-        return groups;
-    }();
+    std::vector<std::size_t> groupOf(pieceCount);  // every piece a group of its own
+    std::iota(groupOf.begin(), groupOf.end(), std::size_t{0});
     RunInOrder(
         groupOf, threads, pieceCount,
         [&](std::size_t k) {
