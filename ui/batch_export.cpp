@@ -238,8 +238,9 @@ class BatchRunner {
         writtenInGroup_.resize(plan.files.size());
         results_.resize(plan.files.size());
         const unsigned threads = job_.jobs != 0 ? job_.jobs : ProcessorCount();
-        // Files run side by side; a single file has the threads to itself for writing its page.
-        pageThreads_ = plan.files.size() == 1 ? threads : 1;
+        // Files run side by side; a single file has the threads to itself for classifying its
+        // text and writing its page.
+        fileThreads_ = plan.files.size() == 1 ? threads : 1;
         bool allWritten = true;
         RunInOrder(
             groups, threads, 4 * std::size_t{threads},
@@ -295,7 +296,7 @@ class BatchRunner {
         if (job_.asmChoice == AsmChoice::FromFile) {
             asmEnabled = ScanTrailingOptions(document->sourceBytes.data(), length);
         }
-        ClassifyDocument(*document, asmEnabled, pageThreads_);
+        ClassifyDocument(*document, asmEnabled, fileThreads_);
 
         const std::string& target = file.target;
         if (target == kStandardStream) {
@@ -333,7 +334,7 @@ class BatchRunner {
     HtmlPageOptions PageOptions() const {
         HtmlPageOptions options;
         options.lineNumbers = job_.lineNumbers;
-        options.threads = pageThreads_;
+        options.threads = fileThreads_;
         return options;
     }
 
@@ -354,7 +355,7 @@ class BatchRunner {
     const ExportJob& job_;
     const BatchStreams& streams_;
     ColourScheme scheme_;
-    unsigned pageThreads_ = 1;
+    unsigned fileThreads_ = 1;
     // The targets each group has written, touched only by the thread running the group.
     std::vector<std::vector<std::string>> writtenInGroup_;
     std::vector<FileResult> results_;
