@@ -288,8 +288,7 @@ bool IsLoaded(const SourceDocument& document) {
 }  // namespace
 
 void ClassifySource(SourceDocument& document, bool asmEnabled) {
-    if (!IsLoaded(document)) return;
-    ClassifyLines(document, asmEnabled, 0, document.sourceBytes.size());
+    ClassifyLines(document, asmEnabled, 0, document.sourceBytes.size());  // nothing if not loaded
 }
 
 bool IsLineBorder(const SourceDocument& document, std::size_t at) {
@@ -301,9 +300,9 @@ bool IsLineBorder(const SourceDocument& document, std::size_t at) {
 }
 
 bool ClassifyLines(SourceDocument& document, bool asmEnabled, std::size_t begin, std::size_t end) {
-    if (!IsLoaded(document) || begin >= end || !IsLineBorder(document, begin)) return false;
-    const std::size_t size = document.sourceBytes.size();
-    if (end != size && !IsLineBorder(document, end)) return false;
+    // A line border is only found in a loaded document.
+    if (begin >= end || !IsLineBorder(document, begin)) return false;
+    if (end != document.sourceBytes.size() && !IsLineBorder(document, end)) return false;
     const classifier::PassText text{document.sourceBytes.data(), document.styleBytes.data(),
                                     static_cast<Pos>(end), asmEnabled};
     ClassifyLinesOf(text, static_cast<Pos>(begin));
