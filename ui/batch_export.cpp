@@ -125,22 +125,6 @@ std::string Shown(const std::string& path) {
     return path == kStandardStream ? std::string(kStandardInputName) : NativePath(path);
 }
 
-std::optional<SourceDocument> ReadStandardInput() {
-    try {
-        std::string bytes;
-        char buffer[65536];
-        std::size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
-            bytes.append(buffer, count);
-        if (std::ferror(stdin)) return std::nullopt;
-        return MakeSourceDocument(bytes);
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    } catch (const std::length_error&) {
-        return std::nullopt;
-    }
-}
-
 // Says why a file could not be read, in the words of the file system where it can tell.
 std::string ReadFailure(const std::string& path) {
     std::error_code error;
@@ -148,6 +132,18 @@ std::string ReadFailure(const std::string& path) {
     if (!std::filesystem::exists(native, error)) return "no such file";
     if (std::filesystem::is_directory(native, error)) return "is a folder";
     return "cannot read";
+}
+
+// Says why a source could not be read: what the read found, or the file system's reason.
+std::string ReadErrorText(SourceReadError error, const std::string& path) {
+    switch (error) {
+        case SourceReadError::ChangedWhileReading:
+            return "changed while reading";
+        case SourceReadError::NoTemporaryCopy:
+            return "cannot make a temporary copy";
+        default:
+            return path == kStandardStream ? "cannot read" : ReadFailure(path);
+    }
 }
 
 bool SameFile(const std::string& first, const std::string& second) {
@@ -284,11 +280,13 @@ class BatchRunner {
 
     void ExportTo(const PlannedFile& file, std::vector<std::string>& written, FileResult& result) {
         const bool fromStandardInput = file.source == kStandardStream;
-        std::optional<SourceDocument> document =
-            fromStandardInput ? ReadStandardInput() : ReadSourceDocument(file.source);
+        SourceReadError readError = SourceReadError::None;
+        std::optional<SourceDocument> document = fromStandardInput
+                                                     ? ReadSourceStream(stdin, &readError)
+                                                     : ReadSourceDocument(file.source, &readError);
         if (!document) {
-            result.messages = MessageLine(
-                fromStandardInput ? "cannot read" : ReadFailure(file.source), Shown(file.source));
+            result.messages =
+                MessageLine(ReadErrorText(readError, file.source), Shown(file.source));
             return;
         }
         const std::size_t length = document->sourceBytes.size() - 1;

@@ -15,6 +15,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/classifier.h"
@@ -473,7 +475,8 @@ struct HostileContext {
     int reader = -1;   // a FIFO's read end, opened before the run
     std::string page;  // the demo's page and RTF text in the default scheme
     std::string rtf;
-    std::string ownSchemePage;  // with the own file's CommentColor 255
+    std::string ownSchemePage;      // with the own file's CommentColor 255
+    std::optional<fs::path> input;  // what the run reads as standard input
 };
 
 struct HostileCase {
@@ -524,6 +527,40 @@ std::optional<std::string> MakeSourceAndOldOutputs(HostileContext& context) {
     WriteBytes(context.work / "long.zt", text);
     WriteBytes(context.work / "page.html", "old page");
     WriteBytes(context.work / "page.rtf", "old text");
+    return std::nullopt;
+}
+
+// A link in the work folder to a file of the system that gives fewer bytes than its size says
+// (sysfs files are 4096 bytes by their size), as a file cut short while it is read does.
+std::optional<std::string> LinkToFileCutShort(HostileContext& context) {
+    for (const char* candidate :
+         {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(candidate, error);
+        if (error || size == 0 || ReadBytes(candidate).size() >= size) continue;
+        fs::create_symlink(candidate, context.work / "short.zt");
+        WriteBytes(context.work / "page.html", "old page");
+        return std::nullopt;
+    }
+    return "no system file here gives fewer bytes than its size";
+}
+
+// A link to a file that gives more bytes than its size says (0 for the process's own command
+// line), as a file grown while it is read does.
+std::optional<std::string> LinkToFileGrown(HostileContext& context) {
+    const char* const file = "/proc/self/cmdline";
+    std::error_code error;
+    if (fs::file_size(file, error) != 0 || error || ReadBytes(file).empty()) {
+        return "no system file here gives more bytes than its size";
+    }
+    fs::create_symlink(file, context.work / "grown.zt");
+    WriteBytes(context.work / "page.html", "old page");
+    return std::nullopt;
+}
+
+std::optional<std::string> BigSourceAsInput(HostileContext& context) {
+    MakeBigSource(context);
+    context.input = context.work / "big.zt";
     return std::nullopt;
 }
 
@@ -674,6 +711,54 @@ const std::vector<HostileCase>& HostileCases() {
          1,
          "tintwell: cannot write: standard output\n",
          [](HostileContext&, const RunResult& r) { EXPECT_EQ(r.out, ""); }},
+        // Standard input is set aside in a temporary file and then read as a file, so that it
+        // is held in memory once, and one that never ends fills no memory.
+        {"StandardInputIsHeldOnce",
+         BigSourceAsInput,
+         {"--html", "-j", "1", "-o", "big.html", "-"},
+         56 * kMiB,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_TRUE(ReadBytes(c.work / "big.html") ==
+                         PageOf(c.work / "big.zt", DefaultColourScheme()));
+         }},
+        {"EndlessStandardInputStopsAtTheDisk",
+         [](HostileContext& c) -> std::optional<std::string> {
+             c.input = "/dev/zero";
+             return std::nullopt;
+         },
+         {"--html", "-o", "out.html", "-"},
+         256 * kMiB,
+         8 * kMiB,
+         1,
+         "tintwell: cannot make a temporary copy: standard input\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_FALSE(fs::exists(c.work / "out.html"));
+         }},
+        // A source that changes while it is read is an error: its page would be part old, part
+        // new, or padded where the text was cut off.
+        {"SourceCutShortWhileReadKeepsTheOldPage",
+         LinkToFileCutShort,
+         {"--html", "-o", "page.html", "short.zt"},
+         0,
+         0,
+         1,
+         "tintwell: changed while reading: short.zt\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "page.html"), "old page");
+         }},
+        {"SourceGrownWhileReadKeepsTheOldPage",
+         LinkToFileGrown,
+         {"--html", "-o", "page.html", "grown.zt"},
+         0,
+         0,
+         1,
+         "tintwell: changed while reading: grown.zt\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "page.html"), "old page");
+         }},
         {"SourceTooLargeToHoldAndTheNextIsWritten",
          MakeBigSource,
          {"--html", "big.zt", "demo.zt"},
@@ -751,6 +836,7 @@ TEST_P(HostileBatchTest, EndsWithAClearMessageAndLosesNothing) {
     const bool hadSettings = fs::exists(fs::symlink_status(work_ / "Tintwell.prefs"));
 
     RunOptions options;
+    options.input = context_.input;
     options.addressSpace = c.addressSpace;
     options.fileSize = c.fileSize;
     const RunResult result = Run(c.arguments, options);
