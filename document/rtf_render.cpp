@@ -171,6 +171,13 @@ void WriteBody(const WrittenText& text, const std::array<CharFragment, 256>& cha
     }
 }
 
+void EmitRtf(const WrittenText& text, const ColourScheme& scheme, RtfAudience audience,
+             OutputBuffer& output) {
+    output.Put(Header(scheme, audience));
+    WriteBody(text, audience == RtfAudience::View ? kViewFragments : kOtherFragments, output);
+    output.Put("}");
+}
+
 }  // namespace
 
 void AppendRtfColour(std::string& text, std::uint32_t colour) {
@@ -187,10 +194,16 @@ std::string BuildRtfText(const SourceDocument& document, const ColourScheme& sch
                          RtfAudience audience) {
     const WrittenText text(document);
     OutputBuffer output(5 * (text.size() + 1));
-    output.Put(Header(scheme, audience));
-    WriteBody(text, audience == RtfAudience::View ? kViewFragments : kOtherFragments, output);
-    output.Put("}");
+    EmitRtf(text, scheme, audience, output);
     return output.TakeText();
+}
+
+bool WriteRtfText(const SourceDocument& document, const ColourScheme& scheme, RtfAudience audience,
+                  const OutputSink& sink) {
+    return writer_detail::EmitToSink(sink, [&](OutputBuffer& output) {
+        const WrittenText text(document);
+        EmitRtf(text, scheme, audience, output);
+    });
 }
 
 std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme) {

@@ -7,6 +7,7 @@
 
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/output_sink.h"
 
 namespace tintwell {
 
@@ -29,6 +30,11 @@ namespace tintwell {
 enum class RtfAudience { View, OtherPrograms };
 std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme,
                          RtfAudience audience);
+
+// The same text handed to sink in pieces as it is built, never held whole; false when the sink
+// refused a piece (it gets nothing more) or memory ran out.
+bool WriteRtfText(const SourceDocument& document, const ColourScheme& scheme, RtfAudience audience,
+                  const OutputSink& sink);
 
 // The text for the view.
 std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme);

@@ -558,6 +558,12 @@ std::optional<std::string> LinkToFileGrown(HostileContext& context) {
     return std::nullopt;
 }
 
+// Zero bytes give a terminal text eleven times their size.
+std::optional<std::string> MakeZeroBytes(HostileContext& context) {
+    WriteBytes(context.work / "zeros.zt", std::string(4 * kMiB, '\0'));
+    return std::nullopt;
+}
+
 std::optional<std::string> BigSourceAsInput(HostileContext& context) {
     MakeBigSource(context);
     context.input = context.work / "big.zt";
@@ -695,22 +701,41 @@ const std::vector<HostileCase>& HostileCases() {
          [](HostileContext& c, const RunResult&) {
              EXPECT_EQ(ReadBytes(c.work / "out.html"), c.ownSchemePage);
          }},
-        {"RtfTextTooLargeToHold",
+        // Outputs many times the size of their source go out in pieces as they are built, so
+        // that memory holds the source and little more. (One thread: each further one would
+        // reserve its stack from the address space.)
+        {"RtfTextOfABigSourceIsWrittenInPieces",
          MakeBigSource,
-         {"--rtf", "-o", "big.rtf", "big.zt"},
+         {"--rtf", "-j", "1", "-o", "big.rtf", "big.zt"},
          64 * kMiB,
          0,
-         1,
-         "tintwell: cannot write: big.rtf\n",
-         [](HostileContext& c, const RunResult&) { EXPECT_FALSE(fs::exists(c.work / "big.rtf")); }},
-        {"PageTooLargeToHold",
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_TRUE(ReadBytes(c.work / "big.rtf") ==
+                         RtfOf(c.work / "big.zt", DefaultColourScheme()));
+         }},
+        {"PageOfABigSourceGoesOutInPieces",
          MakeBigSource,
-         {"--html", "-o", "-", "big.zt"},
+         {"--html", "-j", "1", "-o", "-", "big.zt"},
          64 * kMiB,
          0,
-         1,
-         "tintwell: cannot write: standard output\n",
-         [](HostileContext&, const RunResult& r) { EXPECT_EQ(r.out, ""); }},
+         0,
+         "",
+         [](HostileContext& c, const RunResult& r) {
+             EXPECT_TRUE(r.out == PageOf(c.work / "big.zt", DefaultColourScheme()));
+         }},
+        {"TerminalTextOfZeroBytesGoesOutInPieces",
+         MakeZeroBytes,
+         {"--ansi", "-j", "1", "zeros.zt"},
+         64 * kMiB,
+         0,
+         0,
+         "",
+         [](HostileContext&, const RunResult& r) {
+             EXPECT_EQ(r.out.size(), 4 * kMiB * std::string_view("\x1b[7m^@\x1b[27m").size());
+             EXPECT_EQ(r.out.substr(0, 22), "\x1b[7m^@\x1b[27m\x1b[7m^@\x1b[27m");
+         }},
         // Standard input is set aside in a temporary file and then read as a file, so that it
         // is held in memory once, and one that never ends fills no memory.
         {"StandardInputIsHeldOnce",
