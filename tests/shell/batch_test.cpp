@@ -26,6 +26,7 @@
 #include "document/rtf_render.h"
 #include "document/source_document.h"
 #include "tests/support/test_files.h"
+#include "toolkit/rtf_reader.h"
 #include "ui/command_line.h"
 
 #include <fcntl.h>
@@ -530,6 +531,23 @@ std::optional<std::string> MakeSourceAndOldOutputs(HostileContext& context) {
     return std::nullopt;
 }
 
+// The text the view's own reader reads from an RTF text; "(unreadable)" when it takes not all.
+std::string TextReadFromRtf(const std::string& rtf) {
+    RtfReader reader;
+    const std::size_t taken =
+        reader.Feed(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size());
+    reader.Finish();
+    if (taken != rtf.size() || !reader.Finished()) return "(unreadable)";
+    return reader.TakeContent().text;
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 // A link in the work folder to a file of the system that gives fewer bytes than its size says
 // (sysfs files are 4096 bytes by their size), as a file cut short while it is read does.
 std::optional<std::string> LinkToFileCutShort(HostileContext& context) {
@@ -783,6 +801,35 @@ const std::vector<HostileCase>& HostileCases() {
          "tintwell: changed while reading: grown.zt\n",
          [](HostileContext& c, const RunResult&) {
              EXPECT_EQ(ReadBytes(c.work / "page.html"), "old page");
+         }},
+        // The RTF text for other programs keeps every byte: a lone CR ends a line, as word
+        // processors read old Mac files, and a zero byte shows.
+        {"RtfKeepsTheLinesOfAFileWithCrLineEnds",
+         [](HostileContext& c) -> std::optional<std::string> {
+             WriteBytes(c.work / "mac.zt", "Procedure a\rGlobal b\r\r; end\r");
+             return std::nullopt;
+         },
+         {"--rtf", "mac.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext&, const RunResult& r) {
+             EXPECT_EQ(TextReadFromRtf(r.out), "Procedure a\nGlobal b\n\n; end\n");
+         }},
+        {"RtfShowsEveryZeroByte",
+         [](HostileContext& c) -> std::optional<std::string> {
+             WriteBytes(c.work / "zeros.zt", std::string(1000, '\0') + std::string("a\0b", 3));
+             return std::nullopt;
+         },
+         {"--rtf", "zeros.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext&, const RunResult& r) {
+             EXPECT_EQ(CountOf(r.out, "\\u9216 ?"), 1001u);
+             EXPECT_EQ(TextReadFromRtf(r.out), std::string(1000, '?') + "a?b");
          }},
         {"SourceTooLargeToHoldAndTheNextIsWritten",
          MakeBigSource,
