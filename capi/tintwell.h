@@ -44,7 +44,7 @@ extern "C" {
 #define TINTWELL_VERSION_PATCH 0
 #define TINTWELL_VERSION_STRING "1.0.0"
 /* MAJOR * 10000 + MINOR * 100 + PATCH: 10000 for 1.0.0. */
-#define TINTWELL_VERSION                                                                        \
+#define TINTWELL_VERSION \
     (TINTWELL_VERSION_MAJOR * 10000L + TINTWELL_VERSION_MINOR * 100L + TINTWELL_VERSION_PATCH)
 
 /* The library's version as TINTWELL_VERSION computes it, and as "MAJOR.MINOR.PATCH". */
@@ -99,8 +99,8 @@ enum {
 /* A style byte holds the class in its low six bits and TINTWELL_STYLE_BOLD for bold; its top bit
    is 0. */
 #define TINTWELL_STYLE_BOLD 64
-#define TINTWELL_STYLE_CLASS(style) ((style) & 63)
-#define TINTWELL_STYLE_IS_BOLD(style) (((style) & TINTWELL_STYLE_BOLD) != 0)
+#define TINTWELL_STYLE_CLASS(style) ((style)&63)
+#define TINTWELL_STYLE_IS_BOLD(style) (((style)&TINTWELL_STYLE_BOLD) != 0)
 
 /* The class's name as settings files and the program know it ("NormalText", "ASMKeyword", ...),
    or NULL for a number outside 0 to TINTWELL_CLASS_COUNT - 1. Static text. */
@@ -205,8 +205,7 @@ TINTWELL_API void tintwell_options_free(tintwell_options* options);
    TINTWELL_ERROR_ARGUMENT for an option of the other type or a value out of its range. The text
    is copied; NULL or "" clears it. */
 TINTWELL_API int tintwell_options_set_number(tintwell_options* options, int option, long value);
-TINTWELL_API int tintwell_options_set_text(tintwell_options* options, int option,
-                                           const char* text);
+TINTWELL_API int tintwell_options_set_text(tintwell_options* options, int option, const char* text);
 
 /* Writes the document in a format into the caller's buffer. scheme NULL: the default scheme;
    options NULL: every default.
@@ -226,9 +225,8 @@ typedef int (*tintwell_sink)(void* context, const char* bytes, size_t length);
 
 /* Writes the document in a format to a sink, piece by piece, without holding the whole output
    for the caller. TINTWELL_ERROR_SINK when the sink asked to stop; it is then called no more. */
-TINTWELL_API int tintwell_write_to(const tintwell_document* document,
-                                   const tintwell_scheme* scheme, int format,
-                                   const tintwell_options* options, tintwell_sink sink,
+TINTWELL_API int tintwell_write_to(const tintwell_document* document, const tintwell_scheme* scheme,
+                                   int format, const tintwell_options* options, tintwell_sink sink,
                                    void* context);
 
 #ifdef __cplusplus
