@@ -41,12 +41,41 @@ def encode(text: str, errors: str = "tintwell-other") -> bytes:
     return codecs.charmap_encode(text, errors, _ENCODING_MAP)[0]
 
 
+# The codec ENCODING, for open(), Sphinx's literalinclude and Pygments' inencoding: one
+# character per byte, so it needs no state between pieces.
+class _Codec(codecs.Codec):
+    def encode(self, text, errors="strict"):
+        return encode(text, errors), len(text)
+
+    def decode(self, data, errors="strict"):
+        return decode(bytes(data)), len(data)
+
+
+class _IncrementalEncoder(codecs.IncrementalEncoder):
+    def encode(self, text, final=False):
+        return encode(text, self.errors)
+
+
+class _IncrementalDecoder(codecs.IncrementalDecoder):
+    def decode(self, data, final=False):
+        return decode(bytes(data))
+
+
+class _StreamWriter(_Codec, codecs.StreamWriter):
+    pass
+
+
+class _StreamReader(_Codec, codecs.StreamReader):
+    pass
+
+
 def _search(name):
     if name.replace("-", "_") != ENCODING.replace("-", "_"):
         return None
-    return codecs.CodecInfo(name=ENCODING,
-                            encode=lambda text, errors="strict": (encode(text, errors), len(text)),
-                            decode=lambda data, errors="strict": (decode(bytes(data)), len(data)))
+    return codecs.CodecInfo(name=ENCODING, encode=_Codec().encode, decode=_Codec().decode,
+                            incrementalencoder=_IncrementalEncoder,
+                            incrementaldecoder=_IncrementalDecoder,
+                            streamwriter=_StreamWriter, streamreader=_StreamReader)
 
 
 codecs.register(_search)
