@@ -544,6 +544,18 @@ std::optional<std::string> LinkToDevZero(const fs::path& at) {
     return std::nullopt;
 }
 
+// A settings file just under the size bound, of the shortest lines the reader keeps, after the
+// group and key that the export takes its comment colour from.
+std::optional<std::string> MakeShortLineSettings(const fs::path& at) {
+    std::string text = "[Style]\r\nMyStyle = 1\r\n[Editor]\r\nCommentColor = 255\r\n";
+    const std::size_t size = 64 * kMiB - 4096;
+    text.reserve(size);
+    while (text.size() + 2 <= size)
+        text += "a\n";
+    WriteBytes(at, text);
+    return std::nullopt;
+}
+
 void ExpectCharacterDevice(const fs::path& at) {
     EXPECT_TRUE(fs::is_character_file(fs::symlink_status(at))) << at << " was replaced";
 }
@@ -652,6 +664,27 @@ const std::vector<HostileCase>& HostileCases() {
          [](HostileContext& c) { return IdeSettingsAs(c, LinkToDevZero); },
          {"--html", "-o", "out.html", "demo.zt"},
          0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "out.html"), c.ownSchemePage);
+         }},
+        // Reading a settings file costs a few times its size at most, the own and the IDE's.
+        {"OwnSettingsOfShortLinesFitInAFewTimesTheirSize",
+         [](HostileContext& c) { return MakeShortLineSettings(c.work / "Tintwell.prefs"); },
+         {"--html", "-o", "out.html", "demo.zt"},
+         256 * kMiB,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "out.html"), c.ownSchemePage);
+         }},
+        {"IdeSettingsOfShortLinesFitInAFewTimesTheirSize",
+         [](HostileContext& c) { return IdeSettingsAs(c, MakeShortLineSettings); },
+         {"--html", "-o", "out.html", "demo.zt"},
+         256 * kMiB,
          0,
          0,
          "",
