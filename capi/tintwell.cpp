@@ -365,17 +365,26 @@ int tintwell_options_set_text(tintwell_options* options, int option, const char*
 int tintwell_write(const tintwell_document* document, const tintwell_scheme* scheme, int format,
                    const tintwell_options* options, char* buffer, size_t capacity, size_t* size) {
     if (size == nullptr) return TINTWELL_ERROR_ARGUMENT;
-    return Guarded([&]() -> int {
-        std::string output;
-        if (const int status = BuildOutput(document, scheme, format, options, output);
-            status != TINTWELL_OK)
-            return status;
-        *size = output.size();
-        if (buffer == nullptr) return TINTWELL_OK;
-        if (output.size() > capacity) return TINTWELL_ERROR_BUFFER_TOO_SMALL;
-        std::memcpy(buffer, output.data(), output.size());
-        return TINTWELL_OK;
-    });
+    // One pass: what fits is copied, the rest only counted, so that a buffer large enough takes
+    // the output at once and a size query holds nothing.
+    struct Into {
+        char* buffer;
+        std::size_t capacity;
+        std::size_t size;
+    } into{buffer, buffer != nullptr ? capacity : 0, 0};
+    const tintwell_sink copy = [](void* context, const char* bytes, std::size_t length) {
+        Into& target = *static_cast<Into*>(context);
+        if (length <= target.capacity - std::min(target.size, target.capacity) &&
+            target.buffer != nullptr)
+            std::memcpy(target.buffer + target.size, bytes, length);
+        target.size += length;
+        return 0;
+    };
+    const int status = tintwell_write_to(document, scheme, format, options, copy, &into);
+    if (status != TINTWELL_OK) return status;
+    *size = into.size;
+    return buffer != nullptr && into.size > capacity ? TINTWELL_ERROR_BUFFER_TOO_SMALL
+                                                     : TINTWELL_OK;
 }
 
 int tintwell_write_to(const tintwell_document* document, const tintwell_scheme* scheme, int format,

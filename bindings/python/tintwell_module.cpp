@@ -18,8 +18,8 @@ namespace {
 // value a ValueError, memory a MemoryError.
 void Check(int status, const std::string& what = {}) {
     if (status == TINTWELL_OK) return;
-    const std::string message = what.empty() ? tintwell_strerror(status)
-                                             : what + ": " + tintwell_strerror(status);
+    const std::string message =
+        what.empty() ? tintwell_strerror(status) : what + ": " + tintwell_strerror(status);
     switch (status) {
         case TINTWELL_ERROR_NO_MEMORY:
             throw std::bad_alloc();
