@@ -72,11 +72,11 @@ class LexerTest(unittest.TestCase):
                 self.assertEqual(tintwell.classify(data), golden_styles)
 
     def test_pygments_path_gives_the_text_and_the_classifiers_classes(self):
-        # Pygments turns line ends into LF before lexing, as the sites' readers do: the tokens
-        # are then those of the classifier on that text.
+        # Pygments turns every line end (CR LF, a lone CR) into LF before lexing, as the sites'
+        # readers do: the tokens are then those of the classifier on that text.
         for name in golden_names():
             with self.subTest(name):
-                text = tintwell.decode(read(name + ".zt")).replace("\r\n", "\n")
+                text = tintwell.decode(read(name + ".zt")).replace("\r\n", "\n").replace("\r", "\n")
                 lexer = ZanthicLexer(stripnl=False, ensurenl=False)
                 tokens = list(lexer.get_tokens(text))
                 self.assertEqual("".join(value for _, value in tokens), text)
