@@ -216,21 +216,20 @@ void BuildTree(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-// The paths given are absolute: the working directory stays the fuzzer's, whose corpus and
-// artifacts are named relative to it.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(Root(), ignored);
-    });
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
+    // The scratch folder holds one input's tree at a time and goes after it (libFuzzer ends
+    // without running exit handlers). The paths given are absolute: the working directory stays
+    // the fuzzer's, whose corpus and artifacts are named relative to it.
     std::error_code error;
-    for (const char* folder : {"tree", "out", "outside"})
-        fs::remove_all(Root() / folder, error);
+    fs::remove_all(Root(), error);
+    fs::create_directories(Root());
+    struct Cleanup {
+        ~Cleanup() {
+            std::error_code ignored;
+            fs::remove_all(Root(), ignored);
+        }
+    } cleanup;
     const bool intoFolder = data[0] & 1;
     const bool rtf = intoFolder && (data[0] & 2);
     const unsigned jobs = 1 + ((data[0] >> 2) & 3);
