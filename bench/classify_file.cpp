@@ -1,5 +1,5 @@
 // Times the native classifier on a file's bytes, for comparison with other builds of it
-// (bench/wasm_bench): libtintwell's tintwell_classify, as the WebAssembly build's classify calls
+// (bench/wasm_bench.mjs): libtintwell's tintwell_classify, as the WebAssembly build's classify calls
 // it, and ClassifySource on the document alone; the best of several runs of each, in ms.
 #include <algorithm>
 #include <chrono>

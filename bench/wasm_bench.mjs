@@ -2,7 +2,7 @@
 // The npm package's WebAssembly builds (SIMD and portable) against the native classifier and
 // against highlight.js's generic BASIC grammars on the same generated Zanthic source: the best of
 // several runs of each, in ms and MB/s.
-//   bench/wasm_bench [--bytes N] [--repetitions N]
+//   bench/wasm_bench.mjs [--bytes N] [--repetitions N]
 // Needs a release tree with the npm package (build/release, TINTWELL_WASM on by default) and the
 // package's development packages (scripts/setup). Pin a core on a shared machine (taskset -c 2).
 // Rows: "call" is libtintwell's tintwell_classify, the same C function natively and in wasm on
