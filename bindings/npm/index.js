@@ -202,7 +202,7 @@ function bind(module, variant) {
   function check(status, what) {
     if (status === OK) return;
     const pointer = c._tintwell_strerror(status);
-    throw new Error(`tintwell: ${what}: ${readCString(pointer)}`);
+    throw new Error(`tintwell: ${what}: ${decode(readCString(pointer))}`);
   }
 
   function readCString(pointer) {

@@ -218,8 +218,10 @@ for (const build of builds) {
         [() => build.toHtml("a", { scheme: { fontName: "A\u0081" } }), /without control characters/],
         [() => build.toHtml("a", { scheme: { fontName: "中" } }), /beyond Windows-1252/],
         [() => build.toHtml("a", { scheme: { fontSize: 0 } }), /from 1 to 512/],
+        // Larger than the program reads: the library's own message.
+        [() => build.readScheme(new Uint8Array((64 << 20) + 1)), /^Error: tintwell: settings: cannot read the file$/],
       ];
-      for (const [call, message] of cases) assert.throws(call, message);
+      for (const [call, message] of cases) assert.throws(call, (error) => message.test(String(error)));
       // The instance stays usable after a refusal.
       assert.equal(build.classify("If").length, 2);
     });
