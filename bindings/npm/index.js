@@ -347,19 +347,28 @@ function bind(module, variant) {
   }
 
   // The writer's output for a document, in a buffer of a first guess of its size, or of the size
-  // the writer asks for.
+  // the writer asks for (also when memory for the guess is lacking).
   function written(document, scheme, format, options, guess) {
     return withMemory([sizeBytes], (size) => {
       let capacity = guess;
       for (;;) {
-        const output = withMemory([capacity], (buffer) => {
+        const buffer = c._malloc(Math.max(1, capacity));
+        if (buffer === 0) {
+          check(c._tintwell_write(document, scheme, format, options, 0, 0, size), "write");
+          if (c.HEAPU32[size >> 2] >= capacity) throw new RangeError("tintwell: out of memory");
+          capacity = c.HEAPU32[size >> 2];
+          continue;
+        }
+        try {
           const status = c._tintwell_write(document, scheme, format, options, buffer, capacity, size);
-          if (status === ERROR_BUFFER_TOO_SMALL) return null;
-          check(status, "write");
-          return c.HEAPU8.slice(buffer, buffer + c.HEAPU32[size >> 2]);
-        });
-        if (output !== null) return output;
-        capacity = c.HEAPU32[size >> 2];
+          if (status !== ERROR_BUFFER_TOO_SMALL) {
+            check(status, "write");
+            return c.HEAPU8.slice(buffer, buffer + c.HEAPU32[size >> 2]);
+          }
+          capacity = c.HEAPU32[size >> 2];
+        } finally {
+          c._free(buffer);
+        }
       }
     });
   }
