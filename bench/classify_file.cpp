@@ -1,6 +1,6 @@
 // Times the native classifier on a file's bytes, for comparison with other builds of it
-// (bench/wasm_bench.mjs): libtintwell's tintwell_classify, as the WebAssembly build's classify calls
-// it, and ClassifySource on the document alone; the best of several runs of each, in ms.
+// (bench/wasm_bench.mjs): libtintwell's tintwell_classify, as the WebAssembly build's classify
+// calls it, and ClassifySource on the document alone; the best of several runs of each, in ms.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>

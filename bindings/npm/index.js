@@ -6,10 +6,11 @@
 // is classified as the bytes from 128 on are (as a letter such as "é" is), and kept as itself in
 // the outputs. Style bytes and positions given for a string are per UTF-16 unit of the string.
 
-// A module of one function that returns a SIMD value (i32.const 0, i8x16.splat): engines that validate it run the SIMD
-// build, others the portable one.
+// A module of one function that returns a SIMD value (i32.const 0, i8x16.splat): engines that
+// validate it run the SIMD build, others the portable one.
 const SIMD_PROBE = new Uint8Array([
-  0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 8, 1, 6, 0, 65, 0, 253, 15, 11,
+  0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 8, 1, 6, 0, 65, 0, 253, 15,
+  11,
 ]);
 
 // The interface's numbers (capi/tintwell.h).
@@ -119,7 +120,8 @@ function decodeOutput(bytes, others) {
     }
     flush(i);
     runStart = i + 1;
-    const codePoint = byte === OTHER && next < others.length ? others[next++] : codePointOfByte(byte);
+    const codePoint =
+      byte === OTHER && next < others.length ? others[next++] : codePointOfByte(byte);
     text += "&#x" + codePoint.toString(16).toUpperCase() + ";";
   }
   flush(bytes.length);
@@ -284,8 +286,12 @@ function bind(module, variant) {
       const colours = scheme.colours ?? {};
       for (const name of Object.keys(colours)) {
         const k = classNames.indexOf(name);
-        if (k < 0) throw new TypeError(`tintwell: no class is named ${name}: ${classNames.join(", ")}`);
-        check(c._tintwell_scheme_set_colour(handle, k, colourNumber(name, colours[name])), "scheme");
+        if (k < 0)
+          throw new TypeError(`tintwell: no class is named ${name}: ${classNames.join(", ")}`);
+        check(
+          c._tintwell_scheme_set_colour(handle, k, colourNumber(name, colours[name])),
+          "scheme",
+        );
       }
       if (scheme.fontName !== undefined || scheme.fontSize !== undefined) {
         const name = scheme.fontName ?? defaultScheme.fontName;
@@ -329,10 +335,18 @@ function bind(module, variant) {
         if (options.lineNumbers !== undefined) {
           if (typeof options.lineNumbers !== "boolean")
             throw new TypeError("tintwell: lineNumbers is true or false");
-          check(c._tintwell_options_set_number(handle, OPTION_LINE_NUMBERS, options.lineNumbers ? 1 : 0), "options");
+          check(
+            c._tintwell_options_set_number(
+              handle,
+              OPTION_LINE_NUMBERS,
+              options.lineNumbers ? 1 : 0,
+            ),
+            "options",
+          );
         }
         if (options.title !== undefined) {
-          if (typeof options.title !== "string") throw new TypeError("tintwell: the title is a string");
+          if (typeof options.title !== "string")
+            throw new TypeError("tintwell: the title is a string");
           if (!layout.title) throw new TypeError(`tintwell: the layout ${layoutName} has no title`);
           // UTF-8, which the writer turns into character references.
           cString(new TextEncoder().encode(options.title), (pointer) =>
@@ -360,7 +374,15 @@ function bind(module, variant) {
           continue;
         }
         try {
-          const status = c._tintwell_write(document, scheme, format, options, buffer, capacity, size);
+          const status = c._tintwell_write(
+            document,
+            scheme,
+            format,
+            options,
+            buffer,
+            capacity,
+            size,
+          );
           if (status !== ERROR_BUFFER_TOO_SMALL) {
             check(status, "write");
             return c.HEAPU8.slice(buffer, buffer + c.HEAPU32[size >> 2]);
@@ -466,5 +488,13 @@ function bind(module, variant) {
 
 const tintwell = await load();
 export default tintwell;
-export const { variant, version, classNames, defaultScheme, classify, toHtml, readScheme, markdownIt } =
-  tintwell;
+export const {
+  variant,
+  version,
+  classNames,
+  defaultScheme,
+  classify,
+  toHtml,
+  readScheme,
+  markdownIt,
+} = tintwell;

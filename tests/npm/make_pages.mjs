@@ -23,12 +23,18 @@ for (const [name, text] of texts) {
   markdown += `${name}:\n\n${fence}zanthic\n${text}${text.endsWith("\n") ? "" : "\n"}${fence}\n\n`;
 }
 const md = new MarkdownIt().use(markdownIt);
-writeFileSync(join(folder, "markdown.html"), `${head}<title>markdown-it</title>\n${md.render(markdown)}`);
+writeFileSync(
+  join(folder, "markdown.html"),
+  `${head}<title>markdown-it</title>\n${md.render(markdown)}`,
+);
 
 let blocks = "";
-for (const [name, text] of texts)
-  blocks += `<p>${escape(name)}:</p>\n<pre><code class="language-zanthic">${escape(text)}</code></pre>\n`;
+for (const [name, text] of texts) {
+  blocks += `<p>${escape(name)}:</p>\n`;
+  blocks += `<pre><code class="language-zanthic">${escape(text)}</code></pre>\n`;
+}
+const script = '<script type="module" src="package/browser.js"></script>\n';
 writeFileSync(
   join(folder, "script.html"),
-  `${head}<title>browser script</title>\n${blocks}<script type="module" src="package/browser.js"></script>\n`,
+  `${head}<title>browser script</title>\n${blocks}${script}`,
 );

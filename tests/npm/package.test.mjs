@@ -92,19 +92,26 @@ for (const build of builds) {
 
     test("pages are the program's, byte for byte, for the golden and a generated source", () => {
       const settings =
-        "[Style]\r\nMyStyle = 1\r\n[Editor]\r\nCommentColor = 1193046\r\nBasicKeywordColor = 255\r\n" +
+        "[Style]\r\nMyStyle = 1\r\n[Editor]\r\nCommentColor = 1193046\r\n" +
+        "BasicKeywordColor = 255\r\n" +
         "BackgroundColor = 0\r\nEditorFontName = Lucida <Console>\r\n";
       const scheme = build.readScheme(settings);
       assert.equal(scheme.colours.Comment, "#563412");
       assert.equal(scheme.fontName, "Lucida <Console>");
-      const sources = names.map((name) => [name, new Uint8Array(readFileSync(join(golden, `${name}.zt`)))]);
+      const sources = names.map((name) => [
+        name,
+        new Uint8Array(readFileSync(join(golden, `${name}.zt`))),
+      ]);
       sources.push(["generated 1 MiB", generated(1 << 20)]);
       for (const [name, source] of sources) {
         const cases = [
           [{}, {}],
           [{ lineNumbers: true }, { numbered: true }],
           [{ scheme }, { settings }],
-          [{ scheme, lineNumbers: true }, { settings, numbered: true }],
+          [
+            { scheme, lineNumbers: true },
+            { settings, numbered: true },
+          ],
         ];
         for (const [options, programOptions] of cases) {
           const page = build.toHtml(source, options);
@@ -118,7 +125,10 @@ for (const build of builds) {
         const page = build.toHtml(new Uint8Array(readFileSync(join(golden, `${name}.zt`))), {
           title: `${name}.zt`,
         });
-        assert.ok(Buffer.from(page).equals(readFileSync(join(golden, `${name}.html`))), `${name}.html`);
+        assert.ok(
+          Buffer.from(page).equals(readFileSync(join(golden, `${name}.html`))),
+          `${name}.html`,
+        );
       }
     });
 
@@ -149,10 +159,17 @@ for (const build of builds) {
       const asmKeyword = build.classNames.indexOf("ASMKeyword");
       for (const [text, asm, coloured] of cases) {
         const styles = build.classify(text, { asm });
-        assert.equal((styles[0] & 63) === asmKeyword, coloured, `${JSON.stringify(text)} asm ${asm}`);
+        assert.equal(
+          (styles[0] & 63) === asmKeyword,
+          coloured,
+          `${JSON.stringify(text)} asm ${asm}`,
+        );
         assert.deepEqual(build.toHtml(text, { asm }), build.toHtml(text, { asm: coloured }));
       }
-      assert.deepEqual(build.classify("mov eax, 1\n; enableasm\n"), build.classify("mov eax, 1\n; enableasm\n", { asm: true }));
+      assert.deepEqual(
+        build.classify("mov eax, 1\n; enableasm\n"),
+        build.classify("mov eax, 1\n; enableasm\n", { asm: true }),
+      );
     });
 
     test("strings: one style byte per UTF-16 unit, and every character back in the output", () => {
@@ -160,7 +177,10 @@ for (const build of builds) {
       const source = new Uint8Array(readFileSync(join(golden, "windows_1252.zt")));
       const decoded = tintwell.decode(source);
       assert.equal(decoded.length, source.length);
-      assert.equal(tintwell.decode(Uint8Array.of(0x80, 0x81, 0x9f, 0xa0, 0xe9, 0xff)), "€\u0081Ÿ\xa0éÿ");
+      assert.equal(
+        tintwell.decode(Uint8Array.of(0x80, 0x81, 0x9f, 0xa0, 0xe9, 0xff)),
+        "€\u0081Ÿ\xa0éÿ",
+      );
       assert.deepEqual(build.classify(decoded), build.classify(source));
       const page = build.toHtml(decoded, { title: "x" });
       assert.equal(shownText(page.slice(page.indexOf("<pre>"))), decoded);
@@ -177,7 +197,9 @@ for (const build of builds) {
         assert.equal(styles.length, text.length);
         // The same text with "é" for each character beyond Windows-1252, styles per unit.
         const characters = Array.from(text);
-        const stand = build.classify(characters.map((c) => (WINDOWS_1252.has(c) ? c : "é")).join(""));
+        const stand = build.classify(
+          characters.map((c) => (WINDOWS_1252.has(c) ? c : "é")).join(""),
+        );
         const expected = characters.flatMap((c, k) => Array(c.length).fill(stand[k]));
         assert.deepEqual(Array.from(styles), expected, JSON.stringify(text));
         for (const layout of ["page", "fragment"]) {
@@ -195,14 +217,21 @@ for (const build of builds) {
       assert.deepEqual(styles, builds[0].classify(source, { asm: true }));
     });
 
-    test("markdown-it: fenced zanthic blocks become fragments, other blocks stay markdown-it's", () => {
+    test("markdown-it: zanthic blocks become fragments, others stay markdown-it's", () => {
       const md = new MarkdownIt().use(build.markdownIt, { lineNumbers: false });
-      const html = md.render("# T\n\n```zanthic\nIf a < b : EndIf ; é →\n```\n\n```js\nlet a = 1 < 2;\n```\n");
+      const html = md.render(
+        "# T\n\n```zanthic\nIf a < b : EndIf ; é →\n```\n\n```js\nlet a = 1 < 2;\n```\n",
+      );
       const block = build.toHtml("If a < b : EndIf ; é →\n", { layout: "fragment" });
       assert.ok(html.includes(block + "\n"), html);
-      assert.ok(html.includes('<pre><code class="language-js">let a = 1 &lt; 2;\n</code></pre>'), html);
+      assert.ok(
+        html.includes('<pre><code class="language-js">let a = 1 &lt; 2;\n</code></pre>'),
+        html,
+      );
       const numbered = new MarkdownIt().use(build.markdownIt, { lineNumbers: true, asm: true });
-      assert.ok(numbered.render("```Zanthic\nmov eax, 1\n```\n").startsWith('<div style="display:flex;'));
+      assert.ok(
+        numbered.render("```Zanthic\nmov eax, 1\n```\n").startsWith('<div style="display:flex;'),
+      );
     });
 
     test("bad arguments are refused with a clear message", () => {
@@ -212,16 +241,32 @@ for (const build of builds) {
         [() => build.toHtml("a", { layout: "svg" }), /no layout svg: page, fragment/],
         [() => build.toHtml("a", { layout: "fragment", title: "t" }), /fragment has no title/],
         [() => build.toHtml("a", { lineNumbers: 1 }), /lineNumbers is true or false/],
-        [() => build.toHtml("a", { scheme: { colours: { Comments: "#000000" } } }), /no class is named Comments/],
-        [() => build.toHtml("a", { scheme: { colours: { Comment: "#12345" } } }), /"#RRGGBB" or 0xRRGGBB/],
-        [() => build.toHtml("a", { scheme: { colours: { Comment: 0x1000000 } } }), /"#RRGGBB" or 0xRRGGBB/],
-        [() => build.toHtml("a", { scheme: { fontName: "A\u0081" } }), /without control characters/],
+        [
+          () => build.toHtml("a", { scheme: { colours: { Comments: "#000000" } } }),
+          /no class is named Comments/,
+        ],
+        [
+          () => build.toHtml("a", { scheme: { colours: { Comment: "#12345" } } }),
+          /"#RRGGBB" or 0xRRGGBB/,
+        ],
+        [
+          () => build.toHtml("a", { scheme: { colours: { Comment: 0x1000000 } } }),
+          /"#RRGGBB" or 0xRRGGBB/,
+        ],
+        [
+          () => build.toHtml("a", { scheme: { fontName: "A\u0081" } }),
+          /without control characters/,
+        ],
         [() => build.toHtml("a", { scheme: { fontName: "中" } }), /beyond Windows-1252/],
         [() => build.toHtml("a", { scheme: { fontSize: 0 } }), /from 1 to 512/],
         // Larger than the program reads: the library's own message.
-        [() => build.readScheme(new Uint8Array((64 << 20) + 1)), /^Error: tintwell: settings: cannot read the file$/],
+        [
+          () => build.readScheme(new Uint8Array((64 << 20) + 1)),
+          /^Error: tintwell: settings: cannot read the file$/,
+        ],
       ];
-      for (const [call, message] of cases) assert.throws(call, (error) => message.test(String(error)));
+      for (const [call, message] of cases)
+        assert.throws(call, (error) => message.test(String(error)));
       // The instance stays usable after a refusal.
       assert.equal(build.classify("If").length, 2);
     });
@@ -231,6 +276,9 @@ for (const build of builds) {
 test("the module loads the SIMD build where the engine runs it", () => {
   assert.equal(tintwell.hasSimd(), true);
   assert.equal(tintwell.variant, "simd");
-  assert.equal(tintwell.version, JSON.parse(readFileSync(join(packageDir, "package.json"))).version);
+  assert.equal(
+    tintwell.version,
+    JSON.parse(readFileSync(join(packageDir, "package.json"))).version,
+  );
   assert.deepEqual(tintwell.classify("If"), builds[0].classify("If"));
 });
