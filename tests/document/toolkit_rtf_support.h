@@ -1,5 +1,5 @@
-// Reading an RTF text back through the view's own reader (toolkit/rtf_reader.cpp is compiled into
-// the tests that include this), as characters with their colour and weight.
+// Reading an RTF text back through the view's own reader (the tests that include this link the
+// toolkit's text library), as characters with their colour and weight.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include "core/source_document.h"
 #include "core/style_classes.h"
 #include "tests/document/document_test_support.h"
-#include "toolkit/rtf_reader.h"
+#include "toolkit/text/rtf_reader.h"
 
 namespace tintwell::testing {
 

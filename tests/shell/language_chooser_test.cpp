@@ -19,6 +19,7 @@
 #include "tests/shell/program_driver.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 #include "ui/language_chooser.h"
 #include "ui/shell.h"
 

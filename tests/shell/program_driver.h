@@ -35,6 +35,7 @@
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 #include "ui/shell.h"
 
 namespace tintwell::test {

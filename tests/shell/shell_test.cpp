@@ -26,7 +26,9 @@
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
+#include "toolkit/text/windows_1252.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 #include "ui/shell.h"
 
 namespace tintwell {

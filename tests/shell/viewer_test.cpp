@@ -24,8 +24,10 @@
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
-#include "toolkit/rtf_reader.h"
+#include "toolkit/text/rtf_reader.h"
+#include "toolkit/text/windows_1252.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 #include "ui/shell.h"
 #include "ui/viewer_commands.h"
 

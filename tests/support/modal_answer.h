@@ -39,7 +39,9 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/text/windows_1252.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 namespace tintwell::test {
 

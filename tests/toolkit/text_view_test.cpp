@@ -26,9 +26,11 @@
 #include "tests/support/event_wait.h"
 #include "tests/support/test_files.h"
 #include "tests/toolkit/toolkit_test_support.h"
-#include "toolkit/text_view.h"
+#include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/qt/text_view.h"
+#include "toolkit/text/windows_1252.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_private.h"
+#include "toolkit/toolkit_testing.h"
 
 namespace tintwell {
 namespace {
@@ -45,6 +47,19 @@ std::string LinesRtf(const std::vector<std::string>& lines) {
         rtf += lines[i];
     }
     return rtf + "}";
+}
+
+// The search's case folding, written out for the table, is Qt's simple folding of every byte.
+TEST(CaseFolding, IsQtsFoldingOfTheTablesCharacters) {
+    const CaseFoldTable& fold = Windows1252CaseFolding();
+    for (std::size_t b = 0; b < fold.size(); ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const char16_t folded = QChar(Windows1252Unit(byte)).toCaseFolded().unicode();
+        const char back = Windows1252Byte(folded);
+        const auto expected =
+            back != '?' || folded == u'?' ? static_cast<unsigned char>(back) : byte;
+        EXPECT_EQ(fold[b], expected) << "byte " << b;
+    }
 }
 
 class TextViewTest : public ::testing::Test {

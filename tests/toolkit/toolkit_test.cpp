@@ -28,7 +28,9 @@
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "tests/toolkit/toolkit_test_support.h"
+#include "toolkit/text/windows_1252.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 namespace tintwell {
 namespace {

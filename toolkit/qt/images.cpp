@@ -1,7 +1,7 @@
 // Images by number and the box drawing on them (filled, or in mode 4 only the edge).
 #include <algorithm>
 
-#include "toolkit/toolkit_private.h"
+#include "toolkit/qt/qt_toolkit.h"
 
 namespace tintwell {
 namespace {

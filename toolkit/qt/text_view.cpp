@@ -1,6 +1,6 @@
 // The read-only text view: fonts per format, painting the visible lines, caret and selection,
 // keyboard and mouse, the context menu, copy, zoom and the marks of a search.
-#include "toolkit/text_view.h"
+#include "toolkit/qt/text_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +20,7 @@
 #include <climits>
 #include <cmath>
 
-#include "toolkit/toolkit_private.h"
+#include "toolkit/qt/qt_toolkit.h"
 
 namespace tintwell {
 namespace {
@@ -45,23 +45,6 @@ constexpr std::size_t kCountSlice = std::size_t{4} << 20;
 
 // A wheel notch.
 constexpr int kWheelStep = 120;
-
-// Each byte's case-folded form, where it has one in the table the bytes are shown through.
-const TextSearch::FoldTable& CaseFolding() {
-    static const TextSearch::FoldTable table = [] {
-        TextSearch::FoldTable fold{};
-        for (std::size_t b = 0; b < fold.size(); ++b) {
-            const auto byte = static_cast<unsigned char>(b);
-            const char16_t folded = QChar(Windows1252Unit(byte)).toCaseFolded().unicode();
-            const std::string back = Utf16ToWindows1252(std::u16string(1, folded));
-            fold[b] = back.size() == 1 && (back[0] != '?' || folded == u'?')
-                          ? static_cast<unsigned char>(back[0])
-                          : byte;
-        }
-        return fold;
-    }();
-    return table;
-}
 
 // The marks of a search: a warm background that keeps the text's colour readable on light and
 // dark backgrounds alike.
@@ -798,7 +781,7 @@ void TextView::SetSearch(const std::string& pattern, bool matchCase) {
     if (pattern == search_.Pattern() && search_.MatchesCase() == matchCase && !pattern.empty()) {
         return;
     }
-    search_ = TextSearch(pattern, matchCase ? nullptr : &CaseFolding());
+    search_ = TextSearch(pattern, matchCase ? nullptr : &Windows1252CaseFolding());
     CountMatches();
     viewport()->update();
 }

@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "toolkit/toolkit_private.h"
+#include "toolkit/qt/qt_toolkit.h"
 
 namespace tintwell {
 namespace {

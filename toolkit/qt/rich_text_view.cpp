@@ -7,11 +7,11 @@
 #include <new>
 #include <vector>
 
-#include "toolkit/find_bar.h"
-#include "toolkit/rtf_reader.h"
-#include "toolkit/text_view.h"
-#include "toolkit/toolkit_private.h"
-#include "toolkit/view_content.h"
+#include "toolkit/qt/find_bar.h"
+#include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/qt/text_view.h"
+#include "toolkit/text/rtf_reader.h"
+#include "toolkit/text/view_content.h"
 
 namespace tintwell {
 namespace {
@@ -255,10 +255,6 @@ void SetFindBarTexts(int number, const FindBarTexts& texts) {
 
 void ShowFindBar(int number) {
     if (FindBar* bar = BarOf(number)) bar->Open();
-}
-
-void HideFindBar(int number) {
-    if (FindBar* bar = BarOf(number)) bar->Close();
 }
 
 bool FindBarShown(int number) {
