@@ -26,7 +26,6 @@ Stamp StampOf(const std::wstring& path) {
                 data.ftLastWriteTime.dwLowDateTime};
 }
 
-
 void CALLBACK LookAtWatches(HWND, UINT, UINT_PTR, DWORD) {
     ToolkitState& state = Toolkit();
     const ULONGLONG now = GetTickCount64();
@@ -76,7 +75,8 @@ void WatchFile(int number, const std::string& path) {
     auto watch = std::make_unique<FileWatchRecord>();
     watch->path = AbsoluteWide(WidePath(path));
     const std::size_t slash = watch->path.find_last_of(L"\\/");
-    const std::wstring folder = slash == std::wstring::npos ? L"." : watch->path.substr(0, slash + 1);
+    const std::wstring folder =
+        slash == std::wstring::npos ? L"." : watch->path.substr(0, slash + 1);
     watch->change = FindFirstChangeNotificationW(
         folder.c_str(), FALSE,
         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
