@@ -303,6 +303,14 @@ void StopTicker(int ticker) {
     if (Tickers().erase(id) > 0) KillTimer(nullptr, id);
 }
 
+bool ViewPrintsPages() {
+    return false;
+}
+
+bool DialogsFollowToolkitLocale() {
+    return false;
+}
+
 // ---- Modal dialogs ----
 
 DialogShown ActiveDialog() {
@@ -410,7 +418,8 @@ bool AnswerColourDialog(std::uint32_t colour) {
 bool AnswerFontDialog(const std::string& face, double points) {
     HWND hwnd = nullptr;
     const ModalRun* run = OpenRun(hwnd);
-    if (run == nullptr || run->kind != ModalKind::Font) return false;
+    // The dialog takes whole points from one on, a fraction cut off.
+    if (run == nullptr || run->kind != ModalKind::Font || points < 1) return false;
     // The face picked from the list, the size typed into its field.
     HWND faces = GetDlgItem(hwnd, cmb1);
     const LRESULT index = SendMessageW(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
