@@ -153,11 +153,19 @@ std::string RunFileDialog(ModalKind kind, const std::string& title, const std::s
     return PathBytes(buffer.c_str());
 }
 
-int CALLBACK FolderDialogEvent(HWND hwnd, UINT message, LPARAM /*lParam*/, LPARAM data) {
-    if (message != BFFM_INITIALIZED) return 0;
-    if (!ModalRuns().empty()) ModalRuns().back().hwnd = hwnd;
-    // The title on the dialog's caption too, not only above its tree.
-    SetWindowTextW(hwnd, reinterpret_cast<const wchar_t*>(data));
+int CALLBACK FolderDialogEvent(HWND hwnd, UINT message, LPARAM lParam, LPARAM data) {
+    if (ModalRuns().empty()) return 0;
+    if (message == BFFM_INITIALIZED) {
+        ModalRuns().back().hwnd = hwnd;
+        // The title on the dialog's caption too, not only above its tree.
+        SetWindowTextW(hwnd, reinterpret_cast<const wchar_t*>(data));
+    } else if (message == BFFM_SELCHANGED) {
+        // The folder chosen at the moment, as the dialog shows it.
+        wchar_t path[MAX_PATH] = {};
+        const bool named =
+            SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path) != FALSE;
+        ModalRuns().back().folder = named ? PathBytes(path) : std::string();
+    }
     return 0;
 }
 

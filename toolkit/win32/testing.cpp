@@ -397,8 +397,24 @@ bool AnswerFolderDialog(const std::string& folder) {
         Press(hwnd, IDCANCEL);
         return true;
     }
+    // The dialog fills its tree as it opens and takes a selection only once the folder is in
+    // it: asked again until it shows the folder chosen, as a user would look before confirming.
     const std::wstring wide = WidePath(folder);
-    SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+    const auto chosen = [&] {
+        std::string shown = ModalRuns().empty() ? std::string() : ModalRuns().back().folder;
+        std::string wanted = folder;
+        for (std::string* path : {&shown, &wanted}) {
+            while (!path->empty() && (path->back() == '\\' || path->back() == '/'))
+                path->pop_back();
+        }
+        return !shown.empty() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, shown.c_str(),
+                                                -1, wanted.c_str(), -1) == CSTR_EQUAL;
+    };
+    const ULONGLONG deadline = GetTickCount64() + 3000;
+    while (!chosen() && GetTickCount64() < deadline) {
+        SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+        ProcessEventsUntil(chosen, 100);
+    }
     Press(hwnd, IDOK);
     return true;
 }
