@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "toolkit/text/message_text.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace tintwell {
@@ -17,11 +18,6 @@ namespace tintwell {
 std::vector<ModalRun>& ModalRuns() {
     static std::vector<ModalRun> runs;
     return runs;
-}
-
-ModalRun& LastMessageBox() {
-    static ModalRun last;
-    return last;
 }
 
 ModalScope::ModalScope(ModalRun run) {
@@ -315,11 +311,10 @@ UINT MessageIconFlags(MessageIcon icon) {
 int RunMessageBox(const std::string& title, const std::string& text, MessageIcon icon, bool yesNo) {
     ModalRun run;
     run.kind = ModalKind::MessageBox;
-    run.title = title;
-    run.text = text;
+    run.title = BoundedMessageText(title);
+    run.text = BoundedMessageText(text);
     run.icon = icon;
     run.yesNo = yesNo;
-    LastMessageBox() = run;
     const ModalScope scope(run);
     // The buttons speak the toolkit's language where the system has it.
     return MessageBoxExW(

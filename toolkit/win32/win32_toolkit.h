@@ -173,8 +173,6 @@ class ModalScope {
     ModalScope& operator=(const ModalScope&) = delete;
 };
 std::vector<ModalRun>& ModalRuns();
-// The last message box shown, for the testing seam.
-ModalRun& LastMessageBox();
 
 // The testing seam's tickers go with the toolkit (testing.cpp).
 void StopAllTickers();
