@@ -89,16 +89,6 @@ void SplitStart(const std::wstring& path, std::wstring& folder, std::wstring& na
     if (folder.empty()) folder = path.substr(0, 1);
 }
 
-std::wstring FullPath(const std::wstring& path) {
-    if (path.empty()) return {};
-    std::wstring full(32768, L'\0');
-    const DWORD length =
-        GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length == 0 || length >= full.size()) return path;
-    full.resize(length);
-    return full;
-}
-
 // Notes the dialog's window for the testing seam once the dialog is up.
 UINT_PTR CALLBACK NoteDialogWindow(HWND hwnd, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
     if (message == WM_INITDIALOG && !ModalRuns().empty()) {
@@ -120,7 +110,7 @@ std::string RunFileDialog(ModalKind kind, const std::string& title, const std::s
     std::wstring folder;
     std::wstring name;
     SplitStart(WidePath(start), folder, name);
-    folder = FullPath(folder);
+    folder = FullPathOf(folder);
     run.folder = PathBytes(folder);
     if (!name.empty()) run.file = PathBytes(folder.empty() ? name : folder + L"\\" + name);
     std::wstring buffer(32768, L'\0');

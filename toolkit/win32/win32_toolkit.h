@@ -141,6 +141,11 @@ std::string TextBytes(const std::wstring& text);
 std::wstring WidePath(const std::string& path);
 std::string PathBytes(const std::wstring& path);
 COLORREF ToColorRef(std::uint32_t colour);  // the same layout: 0x00BBGGRR
+std::wstring WideFrom(const std::string& bytes, UINT codePage);
+// A window's text, a control's or a dialog's title.
+std::wstring WindowTextOf(HWND hwnd);
+// path made absolute against the working directory; as it stands when the system cannot.
+std::wstring FullPathOf(const std::wstring& path);
 
 // The rich-text view (view.cpp).
 bool RegisterViewClass();
