@@ -106,7 +106,7 @@ class Commands : public ::testing::Test {
 
     void TearDown() override {
         test::ClearModalAnswers();
-        std::filesystem::remove_all(folder_);
+        EXPECT_TRUE(test::RemoveFolder(folder_));
     }
 
     std::string Write(const std::string& name, const std::string& bytes) {
