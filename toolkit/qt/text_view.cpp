@@ -1,6 +1,6 @@
 // The read-only text view: fonts per format, painting the visible lines, caret and selection,
 // keyboard and mouse, the context menu, copy, zoom and the marks of a search.
-#include "toolkit/text_view.h"
+#include "toolkit/qt/text_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +20,8 @@
 #include <climits>
 #include <cmath>
 
-#include "toolkit/toolkit_private.h"
+#include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/text/view_zoom.h"
 
 namespace tintwell {
 namespace {
@@ -30,12 +31,6 @@ namespace {
 constexpr qreal kMargin = 4;
 constexpr qreal kTabStop = 80;
 
-// The scales of the zoom steps, as browsers offer them; step kNormalZoom is the font's own size.
-constexpr qreal kZoomFactors[] = {0.3, 0.5,  0.67, 0.8, 0.9, 1.0, 1.1, 1.25,
-                                  1.5, 1.75, 2.0,  2.5, 3.0, 4.0, 5.0};
-constexpr std::size_t kNormalZoom = 5;
-constexpr std::size_t kZoomSteps = sizeof(kZoomFactors) / sizeof(kZoomFactors[0]);
-static_assert(kZoomFactors[kNormalZoom] == 1.0);
 // Fonts are drawn between these sizes whatever the zoom.
 constexpr qreal kMinPoints = 1;
 constexpr qreal kMaxPoints = 1600;
@@ -45,23 +40,6 @@ constexpr std::size_t kCountSlice = std::size_t{4} << 20;
 
 // A wheel notch.
 constexpr int kWheelStep = 120;
-
-// Each byte's case-folded form, where it has one in the table the bytes are shown through.
-const TextSearch::FoldTable& CaseFolding() {
-    static const TextSearch::FoldTable table = [] {
-        TextSearch::FoldTable fold{};
-        for (std::size_t b = 0; b < fold.size(); ++b) {
-            const auto byte = static_cast<unsigned char>(b);
-            const char16_t folded = QChar(Windows1252Unit(byte)).toCaseFolded().unicode();
-            const std::string back = Utf16ToWindows1252(std::u16string(1, folded));
-            fold[b] = back.size() == 1 && (back[0] != '?' || folded == u'?')
-                          ? static_cast<unsigned char>(back[0])
-                          : byte;
-        }
-        return fold;
-    }();
-    return table;
-}
 
 // The marks of a search: a warm background that keeps the text's colour readable on light and
 // dark backgrounds alike.
@@ -760,8 +738,7 @@ void TextView::RestorePlace(const ViewPlace& place) {
 }
 
 void TextView::ZoomBy(int steps) {
-    const auto wanted = static_cast<long long>(zoomStep_) + steps;
-    const auto step = static_cast<std::size_t>(std::clamp<long long>(wanted, 0, kZoomSteps - 1LL));
+    const std::size_t step = ZoomStepAfter(zoomStep_, steps);
     if (step == zoomStep_) return;
     // The line at the top stays at the top.
     const std::size_t top = TopLine();
@@ -798,21 +775,13 @@ void TextView::SetSearch(const std::string& pattern, bool matchCase) {
     if (pattern == search_.Pattern() && search_.MatchesCase() == matchCase && !pattern.empty()) {
         return;
     }
-    search_ = TextSearch(pattern, matchCase ? nullptr : &CaseFolding());
+    search_ = TextSearch(pattern, matchCase ? nullptr : &Windows1252CaseFolding());
     CountMatches();
     viewport()->update();
 }
 
 std::size_t TextView::FindFrom(std::size_t from, bool forward) const {
-    const char* text = content_.Text();
-    const std::size_t size = content_.Size();
-    from = std::min(from, size);
-    if (forward) {
-        const std::size_t found = search_.First(text, from, size, size);
-        return found != TextSearch::npos ? found : search_.First(text, 0, from, size);
-    }
-    const std::size_t found = search_.Last(text, 0, from, size);
-    return found != TextSearch::npos ? found : search_.Last(text, from, size, size);
+    return search_.FindWrapping(content_.Text(), content_.Size(), from, forward);
 }
 
 void TextView::AddSearchMarks(std::size_t first, std::size_t last,

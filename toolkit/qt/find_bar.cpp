@@ -1,5 +1,5 @@
 // The find bar and the frame that holds it under the text view.
-#include "toolkit/find_bar.h"
+#include "toolkit/qt/find_bar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "toolkit/text_view.h"
-#include "toolkit/toolkit_private.h"
+#include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/qt/text_view.h"
 
 namespace tintwell {
 namespace {

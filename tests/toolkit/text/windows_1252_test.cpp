@@ -1,9 +1,9 @@
-// Tests of the Windows-1252 conversion at the Qt boundary.
+// Tests of the Windows-1252 table: bytes to UTF-16 and back, and its case folding.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "toolkit/toolkit.h"
+#include "toolkit/text/windows_1252.h"
 
 namespace tintwell {
 namespace {
@@ -63,6 +63,24 @@ TEST(Windows1252, UnmappableCharactersBecomeQuestionMarks) {
     // character.
     const std::u16string text = {u'a', 0x0080, 0x4E2D, 0xD83D, 0xDE00, u'b'};
     EXPECT_EQ(Utf16ToWindows1252(text), "a???b");
+}
+
+TEST(Windows1252, CaseFoldingPairsTheTablesLetters) {
+    const CaseFoldTable& fold = Windows1252CaseFolding();
+    struct Case {
+        unsigned char byte;
+        unsigned char folded;
+    };
+    const Case cases[] = {
+        {'A', 'a'},   {'Z', 'z'},   {'a', 'a'},   {'@', '@'},   {'[', '['},   {0xC0, 0xE0},
+        {0xDE, 0xFE}, {0xD7, 0xD7}, {0xDF, 0xDF}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E},
+        {0x9F, 0xFF}, {0xFF, 0xFF}, {0xB5, 0xB5}, {0x80, 0x80},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fold[c.byte], c.folded) << "byte " << int(c.byte);
+    // Folding twice changes nothing.
+    for (std::size_t b = 0; b < fold.size(); ++b)
+        EXPECT_EQ(fold[fold[b]], fold[b]) << "byte " << b;
 }
 
 }  // namespace

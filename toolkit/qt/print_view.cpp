@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "toolkit/text_view.h"
-#include "toolkit/toolkit_private.h"
+#include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/qt/text_view.h"
 
 namespace tintwell {
 namespace {

@@ -1,9 +1,11 @@
 // The incremental RTF reader: a byte-wise lexer over groups, control words and text.
-#include "toolkit/rtf_reader.h"
+#include "toolkit/text/rtf_reader.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
+
+#include "toolkit/text/windows_1252.h"
 
 namespace tintwell {
 namespace {
@@ -67,18 +69,9 @@ constexpr std::array<NamedCharacter, 11> kNamedCharacters = {{
 
 // The Windows-1252 byte of a UTF-16 code unit from \uN, or '?'.
 std::uint8_t ByteOfUnit(long long unit) {
-    static constexpr std::array<std::uint16_t, 32> kHigh = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    };
     if (unit < 0) unit += 65536;
     if (unit < 0 || unit > 0xFFFF) return '?';
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<std::uint8_t>(unit);
-    for (std::size_t i = 0; i < kHigh.size(); ++i) {
-        if (kHigh[i] == unit) return static_cast<std::uint8_t>(0x80 + i);
-    }
-    return '?';
+    return static_cast<std::uint8_t>(Windows1252Byte(static_cast<char16_t>(unit)));
 }
 
 }  // namespace
@@ -175,126 +168,137 @@ std::size_t RtfReader::InlineControlWord(const std::uint8_t* data, std::size_t a
 std::size_t RtfReader::Feed(const std::uint8_t* data, std::size_t size) {
     std::size_t i = 0;
     while (i < size && !finished_) {
-        const std::uint8_t c = data[i];
         switch (lex_) {
             case Lex::Text:
-                if (kPlainText[c]) {
-                    if (state_.destination == Destination::Text && pendingSkip_ == 0) {
-                        // Most of a document is plain text between control words: take it whole.
-                        std::size_t end = i + 1;
-                        while (end < size && kPlainText[data[end]])
-                            ++end;
-                        AppendText(data + i, end - i);
-                        i = end;
-                    } else {
-                        ++i;
-                        LiteralByte(c);
-                    }
-                    break;
-                }
-                if (c == '\\') {
-                    if (const std::size_t next = CommonSwitch(data, i, size); next != 0) {
-                        i = next;
-                    } else if (const std::size_t after = InlineControlWord(data, i, size);
-                               after != 0) {
-                        i = after;
-                        ControlWord();
-                    } else {
-                        ++i;
-                        lex_ = Lex::Backslash;
-                    }
-                    break;
-                }
-                ++i;
-                if (c == '{') {
-                    OpenGroup();
-                } else if (c == '}') {
-                    CloseGroup();
-                }
-                break;  // CR, LF and zero bytes of the input show nothing
+                i = TextStep(data, i, size);
+                break;
             case Lex::Backslash:
-                ++i;
-                if (IsAsciiLetter(c)) {
-                    word_[0] = static_cast<char>(c);
-                    wordLength_ = 1;
-                    negative_ = false;
-                    hasDigits_ = false;
-                    param_ = 0;
-                    lex_ = Lex::Word;
-                } else if (c == '\'') {
-                    hexValue_ = 0;
-                    hexDigits_ = 0;
-                    lex_ = Lex::Hex;
-                } else {
-                    lex_ = Lex::Text;
-                    ControlSymbol(c);
-                }
+                i = BackslashStep(data, i);
                 break;
-            case Lex::Word: {
-                // The word's letters, as many as this chunk holds.
-                std::size_t end = i;
-                while (end < size && IsAsciiLetter(data[end]))
-                    ++end;
-                for (; i < end; ++i) {
-                    if (wordLength_ < word_.size())
-                        word_[wordLength_++] = static_cast<char>(data[i]);
-                }
-                if (i == size) break;
-                const std::uint8_t next = data[i];
-                if (next == '-' || IsAsciiDigit(next)) {
-                    negative_ = next == '-';
-                    if (!negative_) {
-                        hasDigits_ = true;
-                        param_ = next - '0';
-                    }
-                    lex_ = Lex::Param;
-                    ++i;
-                } else {
-                    // A blank ends the word and belongs to it; anything else is read again.
-                    if (next == ' ') ++i;
-                    lex_ = Lex::Text;
-                    ControlWord();
-                }
+            case Lex::Word:
+                i = WordStep(data, i, size);
                 break;
-            }
-            case Lex::Param: {
-                while (i < size && IsAsciiDigit(data[i])) {
-                    hasDigits_ = true;
-                    param_ = std::min(kMaxParam, param_ * 10 + (data[i] - '0'));
-                    ++i;
-                }
-                if (i == size) break;
-                if (data[i] == ' ') ++i;
-                lex_ = Lex::Text;
-                ControlWord();
+            case Lex::Param:
+                i = ParamStep(data, i, size);
                 break;
-            }
-            case Lex::Hex: {
-                const int digit = HexValue(c);
-                if (digit < 0) {
-                    // A broken escape is dropped; the byte is read as text again.
-                    lex_ = Lex::Text;
-                    break;
-                }
-                ++i;
-                hexValue_ = hexValue_ * 16 + digit;
-                if (++hexDigits_ == 2) {
-                    lex_ = Lex::Text;
-                    Character(static_cast<std::uint8_t>(hexValue_));
-                }
+            case Lex::Hex:
+                i = HexStep(data, i);
                 break;
-            }
-            case Lex::Binary: {
-                const std::size_t take = static_cast<std::size_t>(
-                    std::min(binaryLeft_, static_cast<long long>(size - i)));
-                i += take;
-                binaryLeft_ -= static_cast<long long>(take);
-                if (binaryLeft_ == 0) lex_ = Lex::Text;
+            case Lex::Binary:
+                i = BinaryStep(i, size);
                 break;
-            }
         }
     }
     return i;
+}
+
+std::size_t RtfReader::TextStep(const std::uint8_t* data, std::size_t i, std::size_t size) {
+    const std::uint8_t c = data[i];
+    if (kPlainText[c]) {
+        if (state_.destination == Destination::Text && pendingSkip_ == 0) {
+            // Most of a document is plain text between control words: take it whole.
+            std::size_t end = i + 1;
+            while (end < size && kPlainText[data[end]])
+                ++end;
+            AppendText(data + i, end - i);
+            return end;
+        }
+        LiteralByte(c);
+        return i + 1;
+    }
+    if (c == '\\') {
+        if (const std::size_t next = CommonSwitch(data, i, size); next != 0) return next;
+        if (const std::size_t after = InlineControlWord(data, i, size); after != 0) {
+            ControlWord();
+            return after;
+        }
+        lex_ = Lex::Backslash;
+        return i + 1;
+    }
+    if (c == '{') {
+        OpenGroup();
+    } else if (c == '}') {
+        CloseGroup();
+    }
+    return i + 1;  // CR, LF and zero bytes of the input show nothing
+}
+
+std::size_t RtfReader::BackslashStep(const std::uint8_t* data, std::size_t i) {
+    const std::uint8_t c = data[i];
+    if (IsAsciiLetter(c)) {
+        word_[0] = static_cast<char>(c);
+        wordLength_ = 1;
+        negative_ = false;
+        hasDigits_ = false;
+        param_ = 0;
+        lex_ = Lex::Word;
+    } else if (c == '\'') {
+        hexValue_ = 0;
+        hexDigits_ = 0;
+        lex_ = Lex::Hex;
+    } else {
+        lex_ = Lex::Text;
+        ControlSymbol(c);
+    }
+    return i + 1;
+}
+
+std::size_t RtfReader::WordStep(const std::uint8_t* data, std::size_t i, std::size_t size) {
+    // The word's letters, as many as this chunk holds.
+    for (; i < size && IsAsciiLetter(data[i]); ++i) {
+        if (wordLength_ < word_.size()) word_[wordLength_++] = static_cast<char>(data[i]);
+    }
+    if (i == size) return i;
+    const std::uint8_t next = data[i];
+    if (next == '-' || IsAsciiDigit(next)) {
+        negative_ = next == '-';
+        if (!negative_) {
+            hasDigits_ = true;
+            param_ = next - '0';
+        }
+        lex_ = Lex::Param;
+        return i + 1;
+    }
+    // A blank ends the word and belongs to it; anything else is read again.
+    if (next == ' ') ++i;
+    lex_ = Lex::Text;
+    ControlWord();
+    return i;
+}
+
+std::size_t RtfReader::ParamStep(const std::uint8_t* data, std::size_t i, std::size_t size) {
+    for (; i < size && IsAsciiDigit(data[i]); ++i) {
+        hasDigits_ = true;
+        param_ = std::min(kMaxParam, param_ * 10 + (data[i] - '0'));
+    }
+    if (i == size) return i;
+    if (data[i] == ' ') ++i;
+    lex_ = Lex::Text;
+    ControlWord();
+    return i;
+}
+
+std::size_t RtfReader::HexStep(const std::uint8_t* data, std::size_t i) {
+    const int digit = HexValue(data[i]);
+    if (digit < 0) {
+        // A broken escape is dropped; the byte is read as text again.
+        lex_ = Lex::Text;
+        return i;
+    }
+    hexValue_ = hexValue_ * 16 + digit;
+    if (++hexDigits_ == 2) {
+        lex_ = Lex::Text;
+        Character(static_cast<std::uint8_t>(hexValue_));
+    }
+    return i + 1;
+}
+
+std::size_t RtfReader::BinaryStep(std::size_t i, std::size_t size) {
+    const std::size_t take =
+        static_cast<std::size_t>(std::min(binaryLeft_, static_cast<long long>(size - i)));
+    binaryLeft_ -= static_cast<long long>(take);
+    if (binaryLeft_ == 0) lex_ = Lex::Text;
+    return i + take;
 }
 
 void RtfReader::Finish() {

@@ -1,11 +1,11 @@
 // The file watch: the file itself and its folder, so that a file replaced by a rename, removed,
 // or back again is seen as well as one written in place.
-#include "toolkit/file_watch.h"
+#include "toolkit/qt/file_watch.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "toolkit/toolkit_private.h"
+#include "toolkit/qt/qt_toolkit.h"
 
 namespace tintwell {
 namespace {

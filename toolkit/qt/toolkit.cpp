@@ -23,8 +23,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "toolkit/file_watch.h"
-#include "toolkit/toolkit_private.h"
+#include "toolkit/qt/file_watch.h"
+#include "toolkit/qt/qt_toolkit.h"
 
 namespace tintwell {
 
@@ -416,11 +416,6 @@ bool IsWindowMaximised(int number) {
     return window != nullptr && window->isMaximized();
 }
 
-bool IsWindowMinimised(int number) {
-    ToolkitWindow* window = FindWindow(number);
-    return window != nullptr && window->isMinimized();
-}
-
 int StandardMenuBarHeight() {
     static int height = 0;
     if (height == 0 && ToolkitReady()) {
@@ -506,10 +501,6 @@ QAction* MenuAction(int number) {
 
 }  // namespace
 
-void SetMenuItemShortcut(int number, const std::string& key) {
-    SetMenuItemShortcuts(number, {key});
-}
-
 void SetMenuItemShortcuts(int number, const std::vector<std::string>& keys) {
     QAction* action = MenuAction(number);
     if (action == nullptr) return;
@@ -541,10 +532,6 @@ std::vector<std::string> MenuItemShortcuts(int number) {
             keys.push_back(FromQString(sequence.toString(QKeySequence::PortableText)));
     }
     return keys;
-}
-
-void SetMenuItemText(int number, const std::string& text) {
-    if (QAction* action = MenuAction(number)) action->setText(ToQString(text));
 }
 
 void SetMenuItemFileText(int number, const std::string& text, const std::string& path) {

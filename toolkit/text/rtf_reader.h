@@ -72,6 +72,14 @@ class RtfReader {
         int unicodeSkip = 1;
     };
 
+    // The lexer's steps, one per state: each reads from data[i] on and returns where the next
+    // step starts.
+    std::size_t TextStep(const std::uint8_t* data, std::size_t i, std::size_t size);
+    std::size_t BackslashStep(const std::uint8_t* data, std::size_t i);
+    std::size_t WordStep(const std::uint8_t* data, std::size_t i, std::size_t size);
+    std::size_t ParamStep(const std::uint8_t* data, std::size_t i, std::size_t size);
+    std::size_t HexStep(const std::uint8_t* data, std::size_t i);
+    std::size_t BinaryStep(std::size_t i, std::size_t size);
     void OpenGroup();
     void CloseGroup();
     std::size_t CommonSwitch(const std::uint8_t* data, std::size_t at, std::size_t size);

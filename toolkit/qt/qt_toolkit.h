@@ -1,4 +1,4 @@
-// The toolkit's process-wide state and the helpers its source files share; Qt types live here.
+// The Qt toolkit's process-wide state and the helpers its source files share; Qt types live here.
 #pragma once
 
 #include <QColor>
@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/text/windows_1252.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 class QAction;
 class QApplication;
@@ -119,8 +121,6 @@ QString PathToQString(const std::string& path);
 std::string PathFromQString(const QString& path);
 QColor ToQColor(std::uint32_t colour);
 std::uint32_t FromQColor(const QColor& colour);
-// The UTF-16 code unit that shows a byte.
-char16_t Windows1252Unit(unsigned char byte);
 
 // Frees the images when the toolkit shuts down.
 void ReleaseImages();

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/text/text_search.h"
+#include "toolkit/text/view_content.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/view_content.h"
+#include "toolkit/toolkit_testing.h"
 
 class QPaintDevice;
 

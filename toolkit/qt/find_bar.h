@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 class QCheckBox;
 class QLabel;

@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "toolkit/toolkit_private.h"
+#include "toolkit/qt/qt_toolkit.h"
 
 namespace tintwell {
 namespace {
