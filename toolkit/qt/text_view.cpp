@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/text/view_zoom.h"
 
 namespace tintwell {
 namespace {
@@ -30,12 +31,6 @@ namespace {
 constexpr qreal kMargin = 4;
 constexpr qreal kTabStop = 80;
 
-// The scales of the zoom steps, as browsers offer them; step kNormalZoom is the font's own size.
-constexpr qreal kZoomFactors[] = {0.3, 0.5,  0.67, 0.8, 0.9, 1.0, 1.1, 1.25,
-                                  1.5, 1.75, 2.0,  2.5, 3.0, 4.0, 5.0};
-constexpr std::size_t kNormalZoom = 5;
-constexpr std::size_t kZoomSteps = sizeof(kZoomFactors) / sizeof(kZoomFactors[0]);
-static_assert(kZoomFactors[kNormalZoom] == 1.0);
 // Fonts are drawn between these sizes whatever the zoom.
 constexpr qreal kMinPoints = 1;
 constexpr qreal kMaxPoints = 1600;
@@ -743,8 +738,7 @@ void TextView::RestorePlace(const ViewPlace& place) {
 }
 
 void TextView::ZoomBy(int steps) {
-    const auto wanted = static_cast<long long>(zoomStep_) + steps;
-    const auto step = static_cast<std::size_t>(std::clamp<long long>(wanted, 0, kZoomSteps - 1LL));
+    const std::size_t step = ZoomStepAfter(zoomStep_, steps);
     if (step == zoomStep_) return;
     // The line at the top stays at the top.
     const std::size_t top = TopLine();
@@ -787,15 +781,7 @@ void TextView::SetSearch(const std::string& pattern, bool matchCase) {
 }
 
 std::size_t TextView::FindFrom(std::size_t from, bool forward) const {
-    const char* text = content_.Text();
-    const std::size_t size = content_.Size();
-    from = std::min(from, size);
-    if (forward) {
-        const std::size_t found = search_.First(text, from, size, size);
-        return found != TextSearch::npos ? found : search_.First(text, 0, from, size);
-    }
-    const std::size_t found = search_.Last(text, 0, from, size);
-    return found != TextSearch::npos ? found : search_.Last(text, from, size, size);
+    return search_.FindWrapping(content_.Text(), content_.Size(), from, forward);
 }
 
 void TextView::AddSearchMarks(std::size_t first, std::size_t last,

@@ -66,4 +66,15 @@ std::size_t TextSearch::Last(const char* text, std::size_t from, std::size_t bef
     return npos;
 }
 
+std::size_t TextSearch::FindWrapping(const char* text, std::size_t size, std::size_t from,
+                                     bool forward) const {
+    from = std::min(from, size);
+    if (forward) {
+        const std::size_t found = First(text, from, size, size);
+        return found != npos ? found : First(text, 0, from, size);
+    }
+    const std::size_t found = Last(text, 0, from, size);
+    return found != npos ? found : Last(text, from, size, size);
+}
+
 }  // namespace tintwell
