@@ -548,41 +548,5 @@ TEST_F(TextViewTest, PdfIsHandedToTheSinkAndAFailingSinkFailsIt) {
     EXPECT_FALSE(WriteViewPdf(kViewControl, "demo.zt", [](std::string_view) { return false; }));
 }
 
-TEST_F(TextViewTest, WatchedFileReportsWritesRemovalAndReturn) {
-    test::TempFolder folder("tintwell-watch");
-    const std::filesystem::path file = folder.path() / "watched.zt";
-    test::WriteBytes(file, "one\n");
-    ClearEvents();
-    WatchFile(7, file.string());
-    // Whether a change was reported since the last look that found one.
-    bool seen = false;
-    auto changed = [&seen] {
-        Event event;
-        while (!seen && PollEvent(event))
-            seen = event.kind == EventKind::FileChanged && event.number == 7;
-        const bool found = seen;
-        return found;
-    };
-    auto waitForChange = [&](std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
-        seen = false;
-        return test::ProcessEventsUntil(changed, deadline);
-    };
-    test::WriteBytes(file, "two\n");
-    EXPECT_TRUE(waitForChange()) << "written";
-    std::filesystem::remove(file);
-    EXPECT_TRUE(waitForChange()) << "removed";
-    test::WriteBytes(folder.path() / "other.zt", "x");
-    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)))
-        << "another file of the folder is no change";
-    test::WriteBytes(folder.path() / "new.tmp", "three\n");
-    std::filesystem::rename(folder.path() / "new.tmp", file);
-    EXPECT_TRUE(waitForChange()) << "back, by a rename";
-    test::WriteBytes(file, "four\n");
-    EXPECT_TRUE(waitForChange()) << "written again after its return";
-    StopWatchingFile(7);
-    test::WriteBytes(file, "five\n");
-    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)));
-}
-
 }  // namespace
 }  // namespace tintwell

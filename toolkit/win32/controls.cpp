@@ -69,8 +69,9 @@ std::uint32_t PixelOf(const Bitmap& bitmap, int x, int y) {
     if (bitmap.pixels == nullptr || x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) {
         return 0;
     }
-    return FromPixel(bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
-                                   static_cast<std::size_t>(x)]);
+    return FromPixel(
+        bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
+                      static_cast<std::size_t>(x)]);
 }
 
 void FillClipped(Bitmap& image, long long left, long long top, long long right, long long bottom,
@@ -128,8 +129,8 @@ Bitmap CopyBitmap(const Bitmap& bitmap) {
     if (copy.pixels != nullptr) {
         GdiFlush();
         std::copy(bitmap.pixels,
-                  bitmap.pixels +
-                      static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height),
+                  bitmap.pixels + static_cast<std::size_t>(bitmap.width) *
+                                      static_cast<std::size_t>(bitmap.height),
                   copy.pixels);
     }
     return copy;

@@ -25,6 +25,8 @@ ModalRun& LastMessageBox() {
 }
 
 ModalScope::ModalScope(ModalRun run) {
+    static std::uintptr_t lastSerial = 0;
+    run.serial = ++lastSerial;
     ModalRuns().push_back(std::move(run));
 }
 
@@ -124,6 +126,7 @@ std::string RunFileDialog(ModalKind kind, const std::string& title, const std::s
     SplitStart(WidePath(start), folder, name);
     folder = FullPath(folder);
     run.folder = PathBytes(folder);
+    if (!name.empty()) run.file = PathBytes(folder.empty() ? name : folder + L"\\" + name);
     std::wstring buffer(32768, L'\0');
     std::copy_n(name.begin(), std::min(name.size(), buffer.size() - 1), buffer.begin());
     const std::wstring wideTitle = WideText(title);
@@ -140,8 +143,8 @@ std::string RunFileDialog(ModalKind kind, const std::string& title, const std::s
     // The working directory stays as it is: the program's relative paths are resolved against
     // it. A name that does not exist is passed on, so that the caller can report it; the caller
     // replaces an existing file without a further question and adds no extension.
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLESIZING |
-                   OFN_ENABLEHOOK;
+    dialog.Flags =
+        OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLESIZING | OFN_ENABLEHOOK;
     dialog.lpfnHook = NoteDialogWindow;
     const ModalScope scope(run);
     const BOOL chosen =
@@ -150,8 +153,19 @@ std::string RunFileDialog(ModalKind kind, const std::string& title, const std::s
     return PathBytes(buffer.c_str());
 }
 
-int CALLBACK FolderDialogEvent(HWND hwnd, UINT message, LPARAM /*lParam*/, LPARAM /*data*/) {
-    if (message == BFFM_INITIALIZED && !ModalRuns().empty()) ModalRuns().back().hwnd = hwnd;
+int CALLBACK FolderDialogEvent(HWND hwnd, UINT message, LPARAM lParam, LPARAM data) {
+    if (ModalRuns().empty()) return 0;
+    if (message == BFFM_INITIALIZED) {
+        ModalRuns().back().hwnd = hwnd;
+        // The title on the dialog's caption too, not only above its tree.
+        SetWindowTextW(hwnd, reinterpret_cast<const wchar_t*>(data));
+    } else if (message == BFFM_SELCHANGED) {
+        // The folder chosen at the moment, as the dialog shows it.
+        wchar_t path[MAX_PATH] = {};
+        const bool named =
+            SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path) != FALSE;
+        ModalRuns().back().folder = named ? PathBytes(path) : std::string();
+    }
     return 0;
 }
 
@@ -229,7 +243,9 @@ class DialogTemplate {
         bytes_.insert(bytes_.end(), begin, begin + size);
     }
     void Word(WORD value) { Append(&value, sizeof(value)); }
-    void Text(const std::wstring& text) { Append(text.c_str(), (text.size() + 1) * sizeof(wchar_t)); }
+    void Text(const std::wstring& text) {
+        Append(text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    }
     void Align() {
         while (bytes_.size() % 4 != 0)
             bytes_.push_back(0);
@@ -253,7 +269,8 @@ INT_PTR CALLBACK NumberDialogProcedure(HWND hwnd, UINT message, WPARAM wParam, L
                     UDS_NOTHOUSANDS,
                 0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNumberArrows)),
                 Toolkit().instance, nullptr);
-            SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(hwnd, kNumberField)), 0);
+            SendMessageW(arrows, UDM_SETBUDDY,
+                         reinterpret_cast<WPARAM>(GetDlgItem(hwnd, kNumberField)), 0);
             SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(number->minimum),
                          static_cast<LPARAM>(number->maximum));
             SendMessageW(arrows, UDM_SETPOS32, 0, static_cast<LPARAM>(number->value));
@@ -267,8 +284,8 @@ INT_PTR CALLBACK NumberDialogProcedure(HWND hwnd, UINT message, WPARAM wParam, L
                 BOOL read = FALSE;
                 const int value = static_cast<int>(GetDlgItemInt(hwnd, kNumberField, &read, TRUE));
                 // A number beyond the range is taken as its nearest end.
-                number->value = read ? std::clamp(value, number->minimum, number->maximum)
-                                     : number->value;
+                number->value =
+                    read ? std::clamp(value, number->minimum, number->maximum) : number->value;
                 EndDialog(hwnd, IDOK);
                 return TRUE;
             }
@@ -295,8 +312,7 @@ UINT MessageIconFlags(MessageIcon icon) {
     return 0;
 }
 
-int RunMessageBox(const std::string& title, const std::string& text, MessageIcon icon,
-                  bool yesNo) {
+int RunMessageBox(const std::string& title, const std::string& text, MessageIcon icon, bool yesNo) {
     ModalRun run;
     run.kind = ModalKind::MessageBox;
     run.title = title;
@@ -306,10 +322,10 @@ int RunMessageBox(const std::string& title, const std::string& text, MessageIcon
     LastMessageBox() = run;
     const ModalScope scope(run);
     // The buttons speak the toolkit's language where the system has it.
-    return MessageBoxExW(DialogOwner(), WideText(text).c_str(), WideText(title).c_str(),
-                         (yesNo ? MB_YESNO | MB_DEFBUTTON1 : MB_OK) | MessageIconFlags(icon) |
-                             MB_APPLMODAL,
-                         Toolkit().language);
+    return MessageBoxExW(
+        DialogOwner(), WideText(text).c_str(), WideText(title).c_str(),
+        (yesNo ? MB_YESNO | MB_DEFBUTTON1 : MB_OK) | MessageIconFlags(icon) | MB_APPLMODAL,
+        Toolkit().language);
 }
 
 }  // namespace
@@ -335,6 +351,7 @@ std::string ChooseFolder(const std::string& title) {
     browse.lpszTitle = wideTitle.c_str();
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     browse.lpfn = FolderDialogEvent;
+    browse.lParam = reinterpret_cast<LPARAM>(wideTitle.c_str());
     const ModalScope scope(run);
     PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
     if (chosen == nullptr) return {};
@@ -434,9 +451,9 @@ bool AskNumber(const std::string& title, const std::string& label, int minimum, 
     run.maximum = maximum;
     const ModalScope scope(run);
     // The arrows beside the field are made with the dialog, a common control by its class.
-    const INT_PTR result = DialogBoxIndirectParamW(Toolkit().instance, form.Get(), DialogOwner(),
-                                                   NumberDialogProcedure,
-                                                   reinterpret_cast<LPARAM>(&number));
+    const INT_PTR result =
+        DialogBoxIndirectParamW(Toolkit().instance, form.Get(), DialogOwner(),
+                                NumberDialogProcedure, reinterpret_cast<LPARAM>(&number));
     if (result != IDOK) return false;
     value = number.value;
     return true;

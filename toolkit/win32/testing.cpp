@@ -149,6 +149,12 @@ WindowTraits WindowTraitsOf(int number) {
     return traits;
 }
 
+void RequestClose(int number) {
+    if (WindowRecord* record = FindWindowRecord(number)) {
+        SendMessageW(record->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+}
+
 void ResizeWindow(int number, int innerWidth, int innerHeight) {
     WindowRecord* record = FindWindowRecord(number);
     if (record == nullptr) return;
@@ -215,9 +221,10 @@ std::string FileSystemName(const std::u16string& name) {
 std::string ClipboardData(ClipboardFormat format) {
     if (!OpenClipboard(nullptr)) return {};
     std::string result;
-    const UINT id = format == ClipboardFormat::Text   ? CF_UNICODETEXT
-                    : format == ClipboardFormat::Html ? RegisterClipboardFormatW(L"HTML Format")
-                                                      : RegisterClipboardFormatW(L"Rich Text Format");
+    const UINT id = format == ClipboardFormat::Text ? CF_UNICODETEXT
+                    : format == ClipboardFormat::Html
+                        ? RegisterClipboardFormatW(L"HTML Format")
+                        : RegisterClipboardFormatW(L"Rich Text Format");
     if (HANDLE data = GetClipboardData(id)) {
         const void* bytes = GlobalLock(data);
         const std::size_t size = GlobalSize(data);
@@ -239,8 +246,8 @@ std::string ClipboardData(ClipboardFormat format) {
                     const std::size_t at = raw.find(name);
                     return at == std::string::npos
                                ? std::string::npos
-                               : static_cast<std::size_t>(
-                                     std::strtoull(raw.c_str() + at + std::strlen(name), nullptr, 10));
+                               : static_cast<std::size_t>(std::strtoull(
+                                     raw.c_str() + at + std::strlen(name), nullptr, 10));
                 };
                 const std::size_t start = offset("StartFragment:");
                 const std::size_t end = offset("EndFragment:");
@@ -281,9 +288,27 @@ int StartTicker(std::function<void()> tick, int intervalMs) {
     return static_cast<int>(id);
 }
 
+bool TickerRunning(int ticker) {
+    return ticker != 0 && Tickers().count(static_cast<UINT_PTR>(ticker)) > 0;
+}
+
+void StopAllTickers() {
+    for (const auto& [id, ticker] : Tickers())
+        KillTimer(nullptr, id);
+    Tickers().clear();
+}
+
 void StopTicker(int ticker) {
     const auto id = static_cast<UINT_PTR>(ticker);
     if (Tickers().erase(id) > 0) KillTimer(nullptr, id);
+}
+
+bool ViewPrintsPages() {
+    return false;
+}
+
+bool DialogsFollowToolkitLocale() {
+    return false;
 }
 
 // ---- Modal dialogs ----
@@ -294,18 +319,21 @@ DialogShown ActiveDialog() {
     DialogShown shown;
     if (run == nullptr) return shown;
     shown.kind = KindOf(run->kind);
+    shown.serial = run->serial;
     shown.title = TextBytes(TextOf(hwnd));
     EnumChildWindows(hwnd, CollectButton, reinterpret_cast<LPARAM>(&shown.buttonTexts));
     switch (run->kind) {
         case ModalKind::MessageBox:
             shown.text = run->text;
             shown.icon = run->icon;
-            shown.buttons = run->yesNo ? std::vector<DialogButton>{DialogButton::Yes, DialogButton::No}
-                                       : std::vector<DialogButton>{DialogButton::Ok};
+            shown.buttons = run->yesNo
+                                ? std::vector<DialogButton>{DialogButton::Yes, DialogButton::No}
+                                : std::vector<DialogButton>{DialogButton::Ok};
             break;
         case ModalKind::OpenFile:
         case ModalKind::SaveFile:
             shown.folder = run->folder;
+            shown.file = run->file;
             shown.filters = run->filters;
             break;
         case ModalKind::Colour:
@@ -338,9 +366,7 @@ bool PressDialogButton(DialogButton button) {
     const bool offered = run->yesNo ? button == DialogButton::Yes || button == DialogButton::No
                                     : button == DialogButton::Ok;
     if (!offered) return false;
-    Press(hwnd, button == DialogButton::Yes  ? IDYES
-                : button == DialogButton::No ? IDNO
-                                             : IDOK);
+    Press(hwnd, button == DialogButton::Yes ? IDYES : button == DialogButton::No ? IDNO : IDOK);
     return true;
 }
 
@@ -371,8 +397,24 @@ bool AnswerFolderDialog(const std::string& folder) {
         Press(hwnd, IDCANCEL);
         return true;
     }
+    // The dialog fills its tree as it opens and takes a selection only once the folder is in
+    // it: asked again until it shows the folder chosen, as a user would look before confirming.
     const std::wstring wide = WidePath(folder);
-    SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+    const auto chosen = [&] {
+        std::string shown = ModalRuns().empty() ? std::string() : ModalRuns().back().folder;
+        std::string wanted = folder;
+        for (std::string* path : {&shown, &wanted}) {
+            while (!path->empty() && (path->back() == '\\' || path->back() == '/'))
+                path->pop_back();
+        }
+        return !shown.empty() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, shown.c_str(),
+                                                -1, wanted.c_str(), -1) == CSTR_EQUAL;
+    };
+    const ULONGLONG deadline = GetTickCount64() + 3000;
+    while (!chosen() && GetTickCount64() < deadline) {
+        SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+        ProcessEventsUntil(chosen, 100);
+    }
     Press(hwnd, IDOK);
     return true;
 }
@@ -392,14 +434,16 @@ bool AnswerColourDialog(std::uint32_t colour) {
 bool AnswerFontDialog(const std::string& face, double points) {
     HWND hwnd = nullptr;
     const ModalRun* run = OpenRun(hwnd);
-    if (run == nullptr || run->kind != ModalKind::Font) return false;
+    // The dialog takes whole points from one on, a fraction cut off.
+    if (run == nullptr || run->kind != ModalKind::Font || points < 1) return false;
     // The face picked from the list, the size typed into its field.
     HWND faces = GetDlgItem(hwnd, cmb1);
     const LRESULT index = SendMessageW(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                        reinterpret_cast<LPARAM>(WideText(face).c_str()));
     if (index == CB_ERR) return false;
     SendMessageW(faces, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(faces));
     wchar_t size[32];
     std::swprintf(size, 32, points == static_cast<int>(points) ? L"%.0f" : L"%.1f", points);
     HWND sizes = GetDlgItem(hwnd, cmb3);

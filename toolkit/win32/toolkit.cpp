@@ -36,8 +36,8 @@ std::wstring droppedPath;
 
 std::wstring Widen(const std::string& bytes, UINT codePage) {
     if (bytes.empty()) return {};
-    const int length = MultiByteToWideChar(codePage, 0, bytes.data(),
-                                           static_cast<int>(bytes.size()), nullptr, 0);
+    const int length =
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
     MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
                         length);
@@ -66,8 +66,8 @@ std::string PathBytes(const std::wstring& path) {
     const int length = WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(path.size()),
                                            nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(path.size()), bytes.data(),
-                        length, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(path.size()), bytes.data(), length,
+                        nullptr, nullptr);
     return bytes;
 }
 
@@ -181,7 +181,8 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         }
         case kDropArrived: {
             WindowRecord* record = FindWindowRecord(window);
-            if (record != nullptr && record->dropHandler) record->dropHandler(PathBytes(droppedPath));
+            if (record != nullptr && record->dropHandler)
+                record->dropHandler(PathBytes(droppedPath));
             return 0;
         }
         case WM_CTLCOLORSTATIC: {
@@ -276,6 +277,7 @@ void ShutdownToolkit() {
     state.hook = nullptr;
     state.events.clear();
     StopAllWatches();
+    StopAllTickers();
     for (auto& [number, record] : state.windows) {
         if (record.hwnd != nullptr) DestroyWindow(record.hwnd);
         if (record.menu.bar != nullptr && !IsMenu(record.menu.bar)) record.menu.bar = nullptr;
@@ -441,6 +443,7 @@ void HideWindow(int number) {
 void EnableWindow(int number, bool enabled) {
     WindowRecord* record = FindWindowRecord(number);
     if (record == nullptr) return;
+    record->enabled = enabled;
     ::EnableWindow(record->hwnd, enabled ? TRUE : FALSE);
     // An owned window hidden while its owner was still disabled could not hand the focus back;
     // the owner takes it when it is enabled again and nothing else is active.
@@ -451,7 +454,7 @@ void EnableWindow(int number, bool enabled) {
 
 bool IsWindowEnabled(int number) {
     WindowRecord* record = FindWindowRecord(number);
-    return record != nullptr && ::IsWindowEnabled(record->hwnd);
+    return record != nullptr && record->enabled;
 }
 
 bool IsWindowVisible(int number) {
@@ -529,13 +532,13 @@ struct NamedKey {
 };
 // The keys menus name, beyond letters and digits.
 constexpr NamedKey kNamedKeys[] = {
-    {"F1", VK_F1},       {"F2", VK_F2},         {"F3", VK_F3},         {"F4", VK_F4},
-    {"F5", VK_F5},       {"F6", VK_F6},         {"F7", VK_F7},         {"F8", VK_F8},
-    {"F9", VK_F9},       {"F10", VK_F10},       {"F11", VK_F11},       {"F12", VK_F12},
-    {"Ins", VK_INSERT},  {"Del", VK_DELETE},    {"Home", VK_HOME},     {"End", VK_END},
-    {"PgUp", VK_PRIOR},  {"PgDown", VK_NEXT},   {"Esc", VK_ESCAPE},    {"Tab", VK_TAB},
-    {"Return", VK_RETURN}, {"Space", VK_SPACE}, {"+", VK_OEM_PLUS},    {"=", VK_OEM_PLUS},
-    {"-", VK_OEM_MINUS}, {",", VK_OEM_COMMA},   {".", VK_OEM_PERIOD},
+    {"F1", VK_F1},         {"F2", VK_F2},       {"F3", VK_F3},        {"F4", VK_F4},
+    {"F5", VK_F5},         {"F6", VK_F6},       {"F7", VK_F7},        {"F8", VK_F8},
+    {"F9", VK_F9},         {"F10", VK_F10},     {"F11", VK_F11},      {"F12", VK_F12},
+    {"Ins", VK_INSERT},    {"Del", VK_DELETE},  {"Home", VK_HOME},    {"End", VK_END},
+    {"PgUp", VK_PRIOR},    {"PgDown", VK_NEXT}, {"Esc", VK_ESCAPE},   {"Tab", VK_TAB},
+    {"Return", VK_RETURN}, {"Space", VK_SPACE}, {"+", VK_OEM_PLUS},   {"=", VK_OEM_PLUS},
+    {"-", VK_OEM_MINUS},   {",", VK_OEM_COMMA}, {".", VK_OEM_PERIOD},
 };
 
 // The standard keys by name, as the desktops of the Linux program bind them.
@@ -544,9 +547,14 @@ struct StandardKeys {
     std::vector<std::string> keys;
 };
 const StandardKeys kStandardKeys[] = {
-    {"Open", {"Ctrl+O"}},          {"Save", {"Ctrl+S"}},  {"SaveAs", {"Ctrl+Shift+S"}},
-    {"Quit", {"Ctrl+Q"}},          {"Close", {"Ctrl+W", "Ctrl+F4"}},
-    {"Copy", {"Ctrl+C", "Ctrl+Ins"}}, {"SelectAll", {"Ctrl+A"}}, {"Find", {"Ctrl+F"}},
+    {"Open", {"Ctrl+O"}},
+    {"Save", {"Ctrl+S"}},
+    {"SaveAs", {"Ctrl+Shift+S"}},
+    {"Quit", {"Ctrl+Q"}},
+    {"Close", {"Ctrl+W", "Ctrl+F4"}},
+    {"Copy", {"Ctrl+C", "Ctrl+Ins"}},
+    {"SelectAll", {"Ctrl+A"}},
+    {"Find", {"Ctrl+F"}},
     {"Print", {"Ctrl+P"}},
 };
 
@@ -820,9 +828,10 @@ bool CreateToolbar(int window) {
     if (state.toolbar != nullptr) DestroyWindow(state.toolbar);
     state.toolbar = nullptr;
     state.toolbarButtons.clear();
-    HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
-                                   WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP,
-                                   0, 0, 0, 0, parent, nullptr, state.instance, nullptr);
+    HWND toolbar =
+        CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                        WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP, 0, 0, 0,
+                        0, parent, nullptr, state.instance, nullptr);
     if (toolbar == nullptr) return false;
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     // The common controls' own small images: open, save, delete among them.
@@ -901,9 +910,16 @@ bool SetToolkitLocale(const std::string& locale) {
         if (id != 0) language = LANGIDFROMLCID(id);
     }
     state.language = language;
-    // The system's own texts (the buttons of message boxes, the common dialogs) follow the
-    // thread's interface language where the system has them.
-    SetThreadUILanguage(language != 0 ? language : GetUserDefaultUILanguage());
+    // The message boxes' buttons are asked for in the language (MessageBoxEx); the common
+    // dialogs follow the thread's preferred interface languages where the system has their
+    // resources (Windows with the language installed; Wine keeps the language it started in).
+    wchar_t name[LOCALE_NAME_MAX_LENGTH + 1] = {};
+    if (language != 0 &&
+        LCIDToLocaleName(MAKELCID(language, SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0) {
+        SetThreadPreferredUILanguages(MUI_LANGUAGE_NAME, name, nullptr);
+    } else {
+        SetThreadPreferredUILanguages(MUI_RESET_FILTERS, nullptr, nullptr);
+    }
     return language != 0;
 }
 

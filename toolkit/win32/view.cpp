@@ -71,8 +71,8 @@ void UpdateFonts(ViewState& view) {
         points = first.halfPoints / 2.0;
     }
     HDC dc = GetDC(view.hwnd);
-    const int height = -static_cast<int>(std::lround(points * kZoomFactors[view.zoomStep] *
-                                                     GetDeviceCaps(dc, LOGPIXELSY) / 72.0));
+    const int height = -static_cast<int>(
+        std::lround(points * kZoomFactors[view.zoomStep] * GetDeviceCaps(dc, LOGPIXELSY) / 72.0));
     const std::wstring wideFace = WideText(face);
     view.font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -102,9 +102,8 @@ void UpdateScrollBars(ViewState& view) {
     info.cbSize = sizeof(info);
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     info.nMin = 0;
-    info.nMax = static_cast<int>(std::min<std::size_t>(lines - 1 + static_cast<std::size_t>(
-                                                                       VisibleLines(view)) - 1,
-                                                       0x7FFFFFFF));
+    info.nMax = static_cast<int>(std::min<std::size_t>(
+        lines - 1 + static_cast<std::size_t>(VisibleLines(view)) - 1, 0x7FFFFFFF));
     info.nPage = static_cast<UINT>(VisibleLines(view));
     info.nPos = static_cast<int>(std::min<std::size_t>(view.top, 0x7FFFFFFF));
     SetScrollInfo(view.hwnd, SB_VERT, &info, TRUE);
@@ -182,7 +181,8 @@ void Paint(ViewState& view) {
             SelectObject(dc, drawn.bold ? view.boldFont : view.font);
             const int x = kMargin - view.left + static_cast<int>(runColumn) * view.charWidth;
             if (selected) {
-                RECT box{x, y, x + static_cast<int>(text.size()) * view.charWidth, y + view.lineHeight};
+                RECT box{x, y, x + static_cast<int>(text.size()) * view.charWidth,
+                         y + view.lineHeight};
                 FillRect(dc, &box, GetSysColorBrush(COLOR_HIGHLIGHT));
                 SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
             } else {
@@ -318,8 +318,8 @@ std::string HtmlClipboardText(const std::string& html) {
     const std::wstring wide = WideText(html);
     std::string utf8;
     if (!wide.empty()) {
-        const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                               nullptr, 0, nullptr, nullptr);
+        const int length = WideCharToMultiByte(
+            CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
         utf8.resize(static_cast<std::size_t>(std::max(length, 0)));
         WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
                             length, nullptr, nullptr);
@@ -555,7 +555,8 @@ void GoToViewLine(int number, std::size_t line) {
 
 ViewPlace ViewPlaceOf(int number) {
     ViewState* view = ViewOf(number);
-    return view == nullptr ? ViewPlace{} : ViewPlace{view->top, view->left, view->anchor, view->caret};
+    return view == nullptr ? ViewPlace{}
+                           : ViewPlace{view->top, view->left, view->anchor, view->caret};
 }
 
 void RestoreViewPlace(int number, const ViewPlace& place) {
@@ -584,7 +585,8 @@ void ResetViewZoom(int number) {
 
 int ViewZoomPercent(int number) {
     ViewState* view = ViewOf(number);
-    return view == nullptr ? 100 : static_cast<int>(std::lround(kZoomFactors[view->zoomStep] * 100));
+    return view == nullptr ? 100
+                           : static_cast<int>(std::lround(kZoomFactors[view->zoomStep] * 100));
 }
 
 void SetFindBarTexts(int number, const FindBarTexts& texts) {
