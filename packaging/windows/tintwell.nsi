@@ -30,7 +30,7 @@ SetCompressor /SOLID lzma
 !include LogicLib.nsh
 !include "${FILES}"
 
-Name "${PRODUCT}"
+Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 BrandingText "${PRODUCT} ${VERSION}"
 ShowInstDetails show
@@ -48,6 +48,9 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${COPYRIGHT}"
 !define MUI_ICON "${ICON}"
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_WELCOME
+; The licence asks for no consent to use the program: the page informs and goes on with Next.
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenceNote)"
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
@@ -64,11 +67,18 @@ LangString TypeName ${LANG_ENGLISH} "Zanthic source code"
 LangString TypeName ${LANG_GERMAN} "Zanthic-Quelltext"
 LangString ShortcutText ${LANG_ENGLISH} "Show Zanthic source code in colour and save it as an HTML page"
 LangString ShortcutText ${LANG_GERMAN} "Zanthic-Quelltext farbig zeigen und als HTML-Seite speichern"
+LangString LicenceNote ${LANG_ENGLISH} "Tintwell is free software under this licence."
+LangString LicenceNote ${LANG_GERMAN} "Tintwell ist freie Software unter dieser Lizenz."
 LangString NeedsAdmin ${LANG_ENGLISH} "Tintwell was installed for all users: only an administrator can remove it."
 LangString NeedsAdmin ${LANG_GERMAN} "Tintwell wurde für alle Benutzer installiert: nur ein Administrator kann es entfernen."
 
 Function .onInit
+  ; A folder given with /D= holds against the folder of the install mode.
+  StrCpy $0 $INSTDIR
   !insertmacro MULTIUSER_INIT
+  ${If} $0 != ""
+    StrCpy $INSTDIR $0
+  ${EndIf}
 FunctionEnd
 
 ; Registers the file type for an extension: Tintwell in its list of programs, and its default

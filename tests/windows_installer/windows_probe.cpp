@@ -12,8 +12,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -123,8 +123,7 @@ BOOL CALLBACK CollectBox(HWND window, LPARAM found) {
     GetWindowThreadProcessId(window, &process);
     wchar_t type[16] = {};
     GetClassNameW(window, type, 16);
-    if (process == windows->process && IsWindowVisible(window) &&
-        std::wstring(type) == L"#32770") {
+    if (process == windows->process && IsWindowVisible(window) && std::wstring(type) == L"#32770") {
         windows->boxes.push_back(window);
     }
     return TRUE;
@@ -139,8 +138,8 @@ int CloseProgram(const wchar_t* title, int seconds) {
     }
     ProcessWindows windows{0, {}};
     GetWindowThreadProcessId(window, &windows.process);
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                 windows.process);
+    HANDLE process =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, windows.process);
     if (process == nullptr) return Fail("cannot open the window's process");
     // Closes the boxes the program shows as it starts; the window itself once it has been free
     // of them for half a second.
@@ -149,7 +148,8 @@ int CloseProgram(const wchar_t* title, int seconds) {
         if (GetTickCount64() > deadline) return Fail("the program kept showing message boxes");
         windows.boxes.clear();
         EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&windows));
-        for (HWND box : windows.boxes) PostMessageW(box, WM_CLOSE, 0, 0);
+        for (HWND box : windows.boxes)
+            PostMessageW(box, WM_CLOSE, 0, 0);
         if (!windows.boxes.empty() || !IsWindowEnabled(window)) {
             freeSince = GetTickCount64();
         } else if (GetTickCount64() - freeSince > 500) {
@@ -194,7 +194,8 @@ void PrintKey(const std::wstring& rootName, HKEY root, const std::wstring& path)
         std::wstring value;
         if (type == REG_SZ || type == REG_EXPAND_SZ) {
             value.assign(reinterpret_cast<const wchar_t*>(data.data()), dataLength / 2);
-            while (!value.empty() && value.back() == L'\0') value.pop_back();
+            while (!value.empty() && value.back() == L'\0')
+                value.pop_back();
         } else if (type == REG_DWORD && dataLength == 4) {
             value = std::to_wstring(*reinterpret_cast<const DWORD*>(data.data()));
         } else if (type != REG_NONE || dataLength != 0) {
@@ -213,7 +214,8 @@ void PrintKey(const std::wstring& rootName, HKEY root, const std::wstring& path)
         subkeys.emplace_back(name.data(), nameLength);
     }
     RegCloseKey(key);
-    for (const std::wstring& subkey : subkeys) PrintKey(rootName, root, path + L"\\" + subkey);
+    for (const std::wstring& subkey : subkeys)
+        PrintKey(rootName, root, path + L"\\" + subkey);
 }
 
 int PrintKeys(int count, wchar_t** keys) {
@@ -221,7 +223,8 @@ int PrintKeys(int count, wchar_t** keys) {
         const std::wstring key = keys[i];
         const std::size_t cut = key.find(L'\\');
         HKEY root = RootKey(key.substr(0, cut));
-        if (root == nullptr || cut == std::wstring::npos) return Fail("not a key: " + Narrowed(key));
+        if (root == nullptr || cut == std::wstring::npos)
+            return Fail("not a key: " + Narrowed(key));
         PrintKey(key.substr(0, cut), root, key.substr(cut + 1));
     }
     return 0;
@@ -270,8 +273,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"close" && argc == 4) return CloseProgram(argv[2], _wtoi(argv[3]));
     if (command == L"run" && argc == 4) return RunAll(argv[2], _wtoi(argv[3]));
     if (command == L"registry" && argc > 2) return PrintKeys(argc - 2, argv + 2);
-    std::fputs("usage: windows_probe shortcut LINK | version FILE | close TITLE SECONDS | "
-               "run COMMAND-LINE SECONDS | registry KEY...\n",
-               stderr);
+    std::fputs(
+        "usage: windows_probe shortcut LINK | version FILE | close TITLE SECONDS | "
+        "run COMMAND-LINE SECONDS | registry KEY...\n",
+        stderr);
     return 2;
 }
