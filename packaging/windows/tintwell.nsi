@@ -104,6 +104,11 @@ FunctionEnd
 !macroend
 
 Section "Tintwell"
+  ; An earlier installation in the folder goes first, so that none of its files that this one
+  ; lacks stays behind; its uninstaller keeps what the user made, and waits here (_?=).
+  ${If} ${FileExists} "$INSTDIR\uninstall.exe"
+    ExecWait '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
+  ${EndIf}
   !insertmacro TintwellInstallFiles
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"

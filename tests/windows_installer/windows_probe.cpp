@@ -233,6 +233,9 @@ int PrintKeys(int count, wchar_t** keys) {
 // Runs the command line and waits until it and every process it started have ended, as an
 // uninstaller that hands over to a copy of itself: they all share one job.
 int RunAll(const wchar_t* commandLine, int seconds) {
+    // Wine starts its desktop process for the first program that asks for a window; started
+    // from the command it would join the job and never end.
+    GetDesktopWindow();
     HANDLE job = CreateJobObjectW(nullptr, nullptr);
     std::wstring line = commandLine;
     STARTUPINFOW startup{};
