@@ -1,5 +1,6 @@
 ; The Windows installer, tintwell-VERSION-setup.exe, made by the build (packaging/windows/):
-;   makensis -NOCD -DVERSION=1.0.0 -DFILES=files.nsh -DOUTFILE=... -DICON=... -DLICENSE=... tintwell.nsi
+;   makensis -NOCD -DVERSION=1.0.0 -DFILES=files.nsh -DOUTFILE=... -DICON=... -DLICENSE=...
+;            -DCOPYRIGHT=... tintwell.nsi
 ; run in the folder that holds the staged installation that FILES names.
 ; Installs for the current user (the default for users who are no administrators, and with
 ; /CurrentUser) or for all users in Program Files (/AllUsers); /S installs silently. It registers
@@ -65,12 +66,16 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${COPYRIGHT}"
 
 LangString TypeName ${LANG_ENGLISH} "Zanthic source code"
 LangString TypeName ${LANG_GERMAN} "Zanthic-Quelltext"
-LangString ShortcutText ${LANG_ENGLISH} "Show Zanthic source code in colour and save it as an HTML page"
-LangString ShortcutText ${LANG_GERMAN} "Zanthic-Quelltext farbig zeigen und als HTML-Seite speichern"
+LangString ShortcutText ${LANG_ENGLISH} \
+  "Show Zanthic source code in colour and save it as an HTML page"
+LangString ShortcutText ${LANG_GERMAN} \
+  "Zanthic-Quelltext farbig zeigen und als HTML-Seite speichern"
 LangString LicenceNote ${LANG_ENGLISH} "Tintwell is free software under this licence."
 LangString LicenceNote ${LANG_GERMAN} "Tintwell ist freie Software unter dieser Lizenz."
-LangString NeedsAdmin ${LANG_ENGLISH} "Tintwell was installed for all users: only an administrator can remove it."
-LangString NeedsAdmin ${LANG_GERMAN} "Tintwell wurde für alle Benutzer installiert: nur ein Administrator kann es entfernen."
+LangString NeedsAdmin ${LANG_ENGLISH} \
+  "Tintwell was installed for all users: only an administrator can remove it."
+LangString NeedsAdmin ${LANG_GERMAN} \
+  "Tintwell wurde für alle Benutzer installiert: nur ein Administrator kann es entfernen."
 
 Function .onInit
   ; A folder given with /D= holds against the folder of the install mode.
