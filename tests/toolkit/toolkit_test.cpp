@@ -353,15 +353,15 @@ TEST_F(ToolkitTest, MessageBoxesShowABoundedText) {
         SCOPED_TRACE(c.name);
         SeenMessageBox info;
         SeenMessageBox question;
-        AnswerNextModal(PressButton(QMessageBox::Ok, &info));
-        AnswerNextModal(PressButton(QMessageBox::No, &question));
+        AnswerNextModal(PressButton(DialogButton::Ok, &info));
+        AnswerNextModal(PressButton(DialogButton::No, &question));
         ShowMessageBox("Info", c.text, MessageIcon::None);
         EXPECT_FALSE(AskYesNo("Question", c.text));
         EXPECT_EQ(info.text, c.shown);
         EXPECT_EQ(question.text, c.shown);
     }
     SeenMessageBox titled;
-    AnswerNextModal(PressButton(QMessageBox::Ok, &titled));
+    AnswerNextModal(PressButton(DialogButton::Ok, &titled));
     ShowMessageBox(longLine, "text", MessageIcon::None);
     EXPECT_EQ(titled.title, longLine.substr(0, 4096) + "\x85");
 }

@@ -17,9 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/text/message_text.h"
 
 namespace tintwell {
 namespace {
@@ -71,34 +71,14 @@ std::string ChosenFile(QFileDialog& dialog) {
     return PathFromQString(QDir::toNativeSeparators(files.front()));
 }
 
-// A box lays out all of its text before it shows; a text of megabytes would stall it. Beyond a
-// few dozen lines or a few thousand bytes the rest is left out, marked by an ellipsis (0x85).
-std::string Bounded(std::string_view text) {
-    constexpr std::size_t kMaxBytes = 4096;
-    constexpr int kMaxLines = 40;
-    const std::string_view head = text.substr(0, kMaxBytes);
-    std::size_t next = 0;  // where the line after the last one counted starts
-    for (int line = 0; line < kMaxLines && next != std::string_view::npos; ++line) {
-        const std::size_t end = head.find('\n', next);
-        next = end == std::string_view::npos ? end : end + 1;
-    }
-    if (next != std::string_view::npos && next < text.size()) {
-        std::string_view shown = text.substr(0, next - 1);
-        if (!shown.empty() && shown.back() == '\r') shown.remove_suffix(1);
-        return std::string(shown) + "\n\x85";
-    }
-    if (text.size() <= kMaxBytes) return std::string(text);
-    return std::string(head) + "\x85";
-}
-
 }  // namespace
 
 void ShowMessageBox(const std::string& title, const std::string& text, MessageIcon icon) {
     if (!ToolkitReady()) return;
     QMessageBox box(DialogParent());
-    box.setWindowTitle(ToQString(Bounded(title)));
+    box.setWindowTitle(ToQString(BoundedMessageText(title)));
     box.setTextFormat(Qt::PlainText);
-    box.setText(ToQString(Bounded(text)));
+    box.setText(ToQString(BoundedMessageText(text)));
     box.setIcon(icon == MessageIcon::Error      ? QMessageBox::Critical
                 : icon == MessageIcon::Question ? QMessageBox::Question
                                                 : QMessageBox::NoIcon);
@@ -109,9 +89,9 @@ void ShowMessageBox(const std::string& title, const std::string& text, MessageIc
 bool AskYesNo(const std::string& title, const std::string& text) {
     if (!ToolkitReady()) return false;
     QMessageBox box(DialogParent());
-    box.setWindowTitle(ToQString(Bounded(title)));
+    box.setWindowTitle(ToQString(BoundedMessageText(title)));
     box.setTextFormat(Qt::PlainText);
-    box.setText(ToQString(Bounded(text)));
+    box.setText(ToQString(BoundedMessageText(text)));
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);

@@ -243,7 +243,7 @@ TEST_F(Commands, FileChangedWhileReadKeepsWhatWasShown) {
     testing::WriteFileBytes(path, std::string(std::size_t{1} << 20, 'a'));
     cut = false;
     SeenMessageBox reloadBox;
-    AnswerNextModal(PressButton(QMessageBox::Ok, &reloadBox));
+    AnswerNextModal(PressButton(DialogButton::Ok, &reloadBox));
     EXPECT_FALSE(ReloadSourceFile(path, true));
     ExpectError(reloadBox, "L4");
     SetSourceReadHookForTesting({});
