@@ -88,12 +88,20 @@ TEST_F(ReadSource, LargeFileIsReadWhole) {
     EXPECT_EQ(document->styleBytes, std::vector<std::uint8_t>(bytes.size() + 1, 0));
 }
 
-TEST_F(ReadSource, BackslashesInThePathAreSeparators) {
+// The path is the platform's name: a backslash separates folders on Windows only.
+TEST_F(ReadSource, BackslashesInThePathAreSeparatorsOnWindowsOnly) {
     std::filesystem::create_directories(folder_ / "sub");
     Write("sub/a.zt", "x");
-    const auto document = ReadSourceDocument(folder_.string() + "\\sub\\a.zt");
+#ifndef _WIN32
+    Write("sub\\a.zt", "one name");
+#endif
+    const auto document = ReadSourceDocument(folder_.string() + "/sub\\a.zt");
     ASSERT_TRUE(document.has_value());
+#ifdef _WIN32
     EXPECT_EQ(testing::SourceText(*document), "x");
+#else
+    EXPECT_EQ(testing::SourceText(*document), "one name");
+#endif
 }
 
 // A file far larger than memory can hold must give a clear failure, not a crash. The file is
@@ -182,20 +190,16 @@ TEST_F(ReadSource, StreamIsReadWholeThroughATemporaryCopy) {
 
 TEST(SpillFile, GivesBackWhatWasAppendedAndLeavesNothingBehind) {
     namespace fs = std::filesystem;
-    const auto leftInTemp = [] {
-        std::size_t count = 0;
-        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-            if (entry.path().filename().string().rfind("tintwell-", 0) == 0 &&
-                entry.path().extension() == ".tmp")
-                ++count;
-        }
-        return count;
+    // A folder of its own: other tests running beside this one spill into the system's.
+    const test::TempFolder folder("tintwell-spill");
+    const auto left = [&folder] {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()));
     };
-    const std::size_t before = leftInTemp();
     std::string expected;
     {
         SpillFile spill;
-        ASSERT_TRUE(spill.Open());
+        ASSERT_TRUE(spill.Open(folder.path()));
         for (int k = 0; k < 40; ++k) {
             const std::string piece(std::size_t{70000} + static_cast<std::size_t>(k),
                                     char('a' + k % 26));
@@ -212,7 +216,7 @@ TEST(SpillFile, GivesBackWhatWasAppendedAndLeavesNothingBehind) {
         // A refusing sink stops the replay.
         EXPECT_FALSE(spill.Replay([](std::string_view) { return false; }));
     }
-    EXPECT_EQ(leftInTemp(), before);
+    EXPECT_EQ(left(), 0u);
 }
 
 TEST(DocumentPart, IsTheRangeWithItsStyleBytesAndAZeroByte) {
