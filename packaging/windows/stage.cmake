@@ -1,10 +1,12 @@
 # Stages the Windows installation for the zip and the installer, run by the build:
 #   cmake -DBUILD=tree -DSTAGE=folder -DFILES=files.nsh -P stage.cmake
-# Installs the build tree, stripped, into STAGE (emptied first) and writes FILES, the NSIS macros
-# that install exactly the staged files and remove exactly them again, with paths relative to
-# STAGE's parent folder, where makensis runs.
+# Installs the program's part of the build tree, stripped, into STAGE (emptied first): the install
+# rules without a component, since the C library's files are components of their own. Then writes
+# FILES, the NSIS macros that install exactly the staged files and remove exactly them again, with
+# paths relative to STAGE's parent folder, where makensis runs.
 file(REMOVE_RECURSE "${STAGE}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${STAGE}" --strip
+  --component Unspecified
   OUTPUT_QUIET RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "cannot install ${BUILD} into ${STAGE}")
