@@ -162,11 +162,7 @@ QString FindBar::Status() const {
 FindCount FindBar::Count() const {
     view_->FinishCounting();
     const TextView::MatchCount count = view_->Matches();
-    const TextSearch& search = view_->Search();
-    const std::size_t start = view_->SelectionStart();
-    const bool onMatch = !search.Empty() && view_->SelectionEnd() - start == search.Size() &&
-                         view_->FindFrom(start, true) == start;
-    return {onMatch ? count.before + 1 : 0, count.total};
+    return {view_->SelectionIsMatch() ? count.before + 1 : 0, count.total};
 }
 
 void FindBar::ShowResult(bool found) {
@@ -190,12 +186,8 @@ void FindBar::ShowCount() {
     if (!found_ || isHidden() || view_->Search().Empty()) return;
     const TextView::MatchCount count = view_->Matches();
     if (!count.complete) return;
-    const std::size_t start = view_->SelectionStart();
-    const bool onMatch = view_->SelectionEnd() - start == view_->Search().Size() &&
-                         view_->FindFrom(start, true) == start;
-    const QString total = QString::number(count.total);
-    status_->setText(onMatch ? QString::number(count.before + 1) + QStringLiteral(" / ") + total
-                             : total);
+    const std::size_t current = view_->SelectionIsMatch() ? count.before + 1 : 0;
+    status_->setText(ToQString(MatchStatus(current, count.total)));
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {

@@ -21,15 +21,6 @@ namespace {
 constexpr qreal kMarginMillimetres = 15;
 constexpr qreal kHeaderPoints = 8;
 
-// One printed row: a line of the text, or the part of it that fits the page's width.
-struct Row {
-    std::size_t line;
-    std::size_t start;
-    std::size_t end;
-    qreal startX;  // x of start within its line
-    qreal endX;
-};
-
 class PagePainter {
   public:
     PagePainter(const TextView& view, QPaintDevice& device, const QString& documentName)
@@ -43,7 +34,7 @@ class PagePainter {
         const QFontMetricsF header(headerFont_, &device);
         headerHeight_ = std::ceil(header.height() * 2);
         rowsPerPage_ = std::max(1, static_cast<int>(std::floor((device.height() - headerHeight_) /
-                                                               metrics_.lineHeight)));
+                                                               metrics_.layout.lineHeight)));
         // Light backgrounds give way to the paper; a dark one stays, or its text would not read.
         background_ = view.palette().color(QPalette::Base);
         printBackground_ = background_.lightness() < 128;
@@ -52,7 +43,7 @@ class PagePainter {
 
     int CountPages() const {
         std::size_t rows = 0;
-        ForEachRow([&](const Row&) {
+        ForEachRow([&](const ViewRow&) {
             ++rows;
             return true;
         });
@@ -73,7 +64,7 @@ class PagePainter {
             PaintPageFrame(painter, paper, page, pages);
         };
         if (first <= 1) startPage();
-        ForEachRow([&](const Row& r) {
+        ForEachRow([&](const ViewRow& r) {
             if (row == rowsPerPage_) {
                 row = 0;
                 ++page;
@@ -92,23 +83,7 @@ class PagePainter {
     // Calls each(row) for the rows of the text in order, while it returns true.
     template <typename Each>
     void ForEachRow(Each each) const {
-        for (std::size_t line = 0; line < content_.LineCount(); ++line) {
-            const std::size_t end = content_.LineEnd(line);
-            std::size_t start = content_.LineStart(line);
-            qreal startX = 0;
-            qreal x = 0;
-            for (std::size_t i = start; i < end; ++i) {
-                const qreal next = view_.NextX(metrics_, i, x);
-                // A row holds at least one character, however narrow the page.
-                if (next - startX > width_ && i > start) {
-                    if (!each(Row{line, start, i, startX, x})) return;
-                    start = i;
-                    startX = x;
-                }
-                x = next;
-            }
-            if (!each(Row{line, start, end, startX, x})) return;
-        }
+        tintwell::ForEachRow(content_, metrics_.layout, width_, each);
     }
 
     void PaintPageFrame(QPainter& painter, const QRectF& paper, int page, int pages) {
@@ -129,9 +104,9 @@ class PagePainter {
         painter.drawLine(QPointF(0, rule), QPointF(width_, rule));
     }
 
-    void PaintRow(QPainter& painter, const Row& row, int index) {
-        const qreal top = headerHeight_ + index * metrics_.lineHeight;
-        const QRectF clip(0, top, row.endX - row.startX, metrics_.lineHeight);
+    void PaintRow(QPainter& painter, const ViewRow& row, int index) {
+        const qreal top = headerHeight_ + index * metrics_.layout.lineHeight;
+        const QRectF clip(0, top, row.endX - row.startX, metrics_.layout.lineHeight);
         painter.save();
         painter.setClipRect(clip);
         view_.PaintLines(painter, clip, row.line, row.line + 1, top, -row.startX, {}, metrics_,
