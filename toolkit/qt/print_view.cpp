@@ -42,50 +42,26 @@ class PagePainter {
     }
 
     int CountPages() const {
-        std::size_t rows = 0;
-        ForEachRow([&](const ViewRow&) {
-            ++rows;
-            return true;
-        });
-        const auto perPage = static_cast<std::size_t>(rowsPerPage_);
-        return static_cast<int>(std::max<std::size_t>(1, (rows + perPage - 1) / perPage));
+        return CountPrintedPages(content_, metrics_.layout, width_, rowsPerPage_);
     }
 
     // Pages first to last (from 1) of pages, each after the first on a new page.
     bool Paint(QPainter& painter, const QRectF& paper, const std::function<bool()>& newPage,
                int first, int last, int pages) {
-        int page = 1;
-        int row = 0;
-        bool ok = true;
-        bool begun = false;
-        auto startPage = [&] {
-            if (begun && !newPage()) ok = false;
-            begun = true;
-            PaintPageFrame(painter, paper, page, pages);
-        };
-        if (first <= 1) startPage();
-        ForEachRow([&](const ViewRow& r) {
-            if (row == rowsPerPage_) {
-                row = 0;
-                ++page;
-                if (page > last) return false;
-                if (page >= first) startPage();
-            }
-            if (page >= first) PaintRow(painter, r, row);
-            ++row;
-            return ok;
-        });
-        if (!begun) startPage();  // the text ended before the first page asked for
-        return ok;
+        return ForEachPrintedRow(
+            content_, metrics_.layout, width_, rowsPerPage_, first, last,
+            [&](int page, bool firstPage) {
+                const bool ok = firstPage || newPage();
+                PaintPageFrame(painter, paper, page, pages);
+                return ok;
+            },
+            [&](const ViewRow& row, int index) {
+                PaintRow(painter, row, index);
+                return true;
+            });
     }
 
   private:
-    // Calls each(row) for the rows of the text in order, while it returns true.
-    template <typename Each>
-    void ForEachRow(Each each) const {
-        tintwell::ForEachRow(content_, metrics_.layout, width_, each);
-    }
-
     void PaintPageFrame(QPainter& painter, const QRectF& paper, int page, int pages) {
         if (printBackground_) painter.fillRect(paper, background_);
         painter.setFont(headerFont_);

@@ -193,66 +193,32 @@ void TextView::PaintLines(QPainter& painter, const QRectF& clip, std::size_t fir
         const qreal y = top + static_cast<qreal>(line - first) * lineHeight;
         if (y >= clip.bottom()) break;
         if (y + lineHeight <= clip.top()) continue;
-        const std::size_t start = content_.LineStart(line);
         const std::size_t end = content_.LineEnd(line);
         const qreal baseline = y + layout.ascent;
-        // Up to the first character that reaches into the clip, only the advances count.
-        std::size_t i = start;
-        qreal x = 0;
-        while (i < end) {
-            const qreal next = NextX(content_, layout, i, x);
-            if (left + next > clip.left()) break;
-            x = next;
-            ++i;
-        }
-        while (i < end && left + x < clip.right()) {
-            // A piece: characters of one format and one highlight, or a single tab.
-            const Highlight* mark = nullptr;
-            std::size_t pieceEnd = end;
-            for (const Highlight& h : highlights) {
-                if (i >= h.start && i < h.end) {
-                    mark = &h;
-                    pieceEnd = std::min(pieceEnd, h.end);
-                } else if (h.start > i) {
-                    pieceEnd = std::min(pieceEnd, h.start);
+        const qreal x = ForEachPiece(
+            content_, layout, content_.LineStart(line), end, 0, clip.left() - left,
+            clip.right() - left, highlights, [&](const TextPiece& piece) {
+                const Highlight* mark = piece.mark >= 0 ? &highlights[piece.mark] : nullptr;
+                if (mark != nullptr) {
+                    painter.fillRect(
+                        QRectF(left + piece.left, y, piece.right - piece.left, lineHeight),
+                        mark->background);
                 }
-            }
-            const std::uint8_t format = content_.FormatAt(i);
-            qreal pieceRight = x;
-            std::size_t stop = i;
-            if (text[i] == '\t') {
-                pieceRight = NextTabStop(layout, x);
-                stop = i + 1;
-            } else {
-                while (stop < pieceEnd && text[stop] != '\t' && content_.FormatAt(stop) == format &&
-                       left + pieceRight < clip.right()) {
-                    pieceRight += layout.advances[format][static_cast<unsigned char>(text[stop])];
-                    ++stop;
+                if (!piece.tab) {
+                    const DrawnFormat& drawn = metrics.drawn[content_.FormatAt(piece.start)];
+                    painter.setFont(drawn.font);
+                    painter.setPen(mark != nullptr && mark->foreground.isValid() ? mark->foreground
+                                   : drawn.autoColour                            ? autoColour
+                                                                                 : drawn.colour);
+                    painter.drawText(QPointF(left + piece.left, baseline),
+                                     ToQString(text + piece.start, piece.end - piece.start));
                 }
-            }
-            if (mark != nullptr) {
-                painter.fillRect(QRectF(left + x, y, pieceRight - x, lineHeight), mark->background);
-            }
-            if (text[i] != '\t') {
-                const DrawnFormat& drawn = metrics.drawn[format];
-                painter.setFont(drawn.font);
-                painter.setPen(mark != nullptr && mark->foreground.isValid() ? mark->foreground
-                               : drawn.autoColour                            ? autoColour
-                                                                             : drawn.colour);
-                painter.drawText(QPointF(left + x, baseline), ToQString(text + i, stop - i));
-            }
-            x = pieceRight;
-            i = stop;
-        }
+            });
         // A highlighted line break shows as a blank's width.
-        if (end < content_.Size() && left + x < clip.right()) {
-            for (const Highlight& h : highlights) {
-                if (end >= h.start && end < h.end) {
-                    const qreal blank = layout.advances[content_.FormatAt(end)][' '];
-                    painter.fillRect(QRectF(left + x, y, blank, lineHeight), h.background);
-                    break;
-                }
-            }
+        const int mark = MarkOfLineBreak(content_, highlights, end);
+        if (mark >= 0 && left + x < clip.right()) {
+            const qreal blank = layout.advances[content_.FormatAt(end)][' '];
+            painter.fillRect(QRectF(left + x, y, blank, lineHeight), highlights[mark].background);
         }
     }
 }

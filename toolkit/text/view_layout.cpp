@@ -46,6 +46,17 @@ std::size_t PositionAtX(const ViewContent& content, const ViewMetrics& metrics, 
     return end;
 }
 
+int CountPrintedPages(const ViewContent& content, const ViewMetrics& metrics, double width,
+                      int rowsPerPage) {
+    std::size_t rows = 0;
+    ForEachRow(content, metrics, width, [&](const ViewRow&) {
+        ++rows;
+        return true;
+    });
+    const auto perPage = static_cast<std::size_t>(std::max(1, rowsPerPage));
+    return static_cast<int>(std::max<std::size_t>(1, (rows + perPage - 1) / perPage));
+}
+
 std::size_t ZoomStepAfter(std::size_t step, int steps) {
     const auto wanted = static_cast<long long>(step) + steps;
     return static_cast<std::size_t>(

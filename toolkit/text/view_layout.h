@@ -3,8 +3,10 @@
 // library only, so that both views and their printing lay text out the same way.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "toolkit/text/view_content.h"
@@ -74,6 +76,108 @@ void ForEachRow(const ViewContent& content, const ViewMetrics& metrics, double w
         if (!each(ViewRow{line, start, end, startX, x})) return;
     }
 }
+
+// A stretch of a line drawn in one go: characters of one format under one mark, or a single tab.
+// x is measured from the line's start; mark is the index of the mark it lies under, or -1.
+struct TextPiece {
+    std::size_t start;
+    std::size_t end;
+    double left;
+    double right;
+    int mark;
+    bool tab;
+};
+// Calls each(piece) for the pieces of text[start, end) (start at x startX) that reach into the
+// stretch from visibleLeft to visibleRight, and returns the x where they stop. marks holds
+// values with start and end members; a later mark wins over an earlier one.
+template <typename Marks, typename Each>
+double ForEachPiece(const ViewContent& content, const ViewMetrics& metrics, std::size_t start,
+                    std::size_t end, double startX, double visibleLeft, double visibleRight,
+                    const Marks& marks, Each each) {
+    const char* text = content.Text();
+    // Up to the first character that reaches into the stretch, only the advances count.
+    std::size_t i = start;
+    double x = startX;
+    while (i < end) {
+        const double next = NextX(content, metrics, i, x);
+        if (next > visibleLeft) break;
+        x = next;
+        ++i;
+    }
+    while (i < end && x < visibleRight) {
+        int mark = -1;
+        std::size_t pieceEnd = end;
+        for (std::size_t m = 0; m < marks.size(); ++m) {
+            if (i >= marks[m].start && i < marks[m].end) {
+                mark = static_cast<int>(m);
+                pieceEnd = std::min(pieceEnd, marks[m].end);
+            } else if (marks[m].start > i) {
+                pieceEnd = std::min(pieceEnd, marks[m].start);
+            }
+        }
+        const std::uint8_t format = content.FormatAt(i);
+        double right = x;
+        std::size_t stop = i;
+        const bool tab = text[i] == '\t';
+        if (tab) {
+            right = NextTabStop(metrics, x);
+            stop = i + 1;
+        } else {
+            while (stop < pieceEnd && text[stop] != '\t' && content.FormatAt(stop) == format &&
+                   right < visibleRight) {
+                right += metrics.advances[format][static_cast<unsigned char>(text[stop])];
+                ++stop;
+            }
+        }
+        each(TextPiece{i, stop, x, right, mark, tab});
+        x = right;
+        i = stop;
+    }
+    return x;
+}
+// The mark a line's break at position lies under (shown as a blank's width), or -1.
+template <typename Marks>
+int MarkOfLineBreak(const ViewContent& content, const Marks& marks, std::size_t position) {
+    if (position >= content.Size()) return -1;
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+        if (position >= marks[m].start && position < marks[m].end) return static_cast<int>(m);
+    }
+    return -1;
+}
+
+// The printed pages: rows of width, rowsPerPage of them to a page. Calls startPage(page, first)
+// before the rows of each of the pages from first to last (from 1) and row(r, index) for each
+// of their rows, index counted from 0 on its page; a text that ends before page first still
+// starts one. False once a call returned false.
+template <typename StartPage, typename EachRow>
+bool ForEachPrintedRow(const ViewContent& content, const ViewMetrics& metrics, double width,
+                       int rowsPerPage, int first, int last, StartPage startPage, EachRow row) {
+    int page = 1;
+    int index = 0;
+    bool ok = true;
+    bool begun = false;
+    auto start = [&] {
+        if (!startPage(page, !begun)) ok = false;
+        begun = true;
+    };
+    if (first <= 1) start();
+    ForEachRow(content, metrics, width, [&](const ViewRow& r) {
+        if (index == rowsPerPage) {
+            index = 0;
+            ++page;
+            if (page > last) return false;
+            if (page >= first) start();
+        }
+        if (page >= first && !row(r, index)) ok = false;
+        ++index;
+        return ok;
+    });
+    if (!begun) start();
+    return ok;
+}
+// How many pages the rows of width make at rowsPerPage to a page; at least one.
+int CountPrintedPages(const ViewContent& content, const ViewMetrics& metrics, double width,
+                      int rowsPerPage);
 
 // The zoom: steps of a fixed scale, as browsers offer them; step kNormalZoomStep is the font's
 // own size.
