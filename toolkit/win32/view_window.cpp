@@ -262,61 +262,36 @@ void ViewState::PaintLines(HDC dc, const ViewFonts& fonts, const RECT& clip, std
     SetTextAlign(dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
     std::wstring units;
     std::vector<INT> dx;
+    auto fill = [dc](int x1, int y1, int x2, int y2, COLORREF colour) {
+        const RECT box{x1, y1, x2, y2};
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &box, brush);
+        DeleteObject(brush);
+    };
     for (std::size_t line = first; line < last; ++line) {
         const int y = top + static_cast<int>(line - first) * lineHeight;
         if (y >= clip.bottom) break;
         if (y + lineHeight <= clip.top) continue;
-        const std::size_t start = content_.LineStart(line);
         const std::size_t end = content_.LineEnd(line);
         const int baseline = y + static_cast<int>(layout.ascent);
-        // Up to the first character that reaches into the clip, only the advances count.
-        std::size_t i = start;
-        double x = 0;
-        while (i < end) {
-            const double next = NextX(content_, layout, i, x);
-            if (left + next > clip.left) break;
-            x = next;
-            ++i;
-        }
-        while (i < end && left + x < clip.right) {
-            // A piece: characters of one format and one highlight, or a single tab.
-            const ViewHighlight* mark = nullptr;
-            std::size_t pieceEnd = end;
-            for (const ViewHighlight& h : highlights) {
-                if (i >= h.start && i < h.end) {
-                    mark = &h;
-                    pieceEnd = std::min(pieceEnd, h.end);
-                } else if (h.start > i) {
-                    pieceEnd = std::min(pieceEnd, h.start);
+        const double x = ForEachPiece(
+            content_, layout, content_.LineStart(line), end, 0, clip.left - left, clip.right - left,
+            highlights, [&](const TextPiece& piece) {
+                const ViewHighlight* mark = piece.mark >= 0 ? &highlights[piece.mark] : nullptr;
+                const int pieceLeft = left + static_cast<int>(piece.left);
+                if (mark != nullptr) {
+                    fill(pieceLeft, y, left + static_cast<int>(piece.right), y + lineHeight,
+                         mark->background);
                 }
-            }
-            const std::uint8_t format = content_.FormatAt(i);
-            double pieceRight = x;
-            std::size_t stop = i;
-            units.clear();
-            dx.clear();
-            if (bytes[i] == '\t') {
-                pieceRight = NextTabStop(layout, x);
-                stop = i + 1;
-            } else {
-                while (stop < pieceEnd && bytes[stop] != '\t' &&
-                       content_.FormatAt(stop) == format && left + pieceRight < clip.right) {
-                    const auto byte = static_cast<unsigned char>(bytes[stop]);
-                    const double advance = layout.advances[format][byte];
+                if (piece.tab) return;
+                const std::uint8_t format = content_.FormatAt(piece.start);
+                units.clear();
+                dx.clear();
+                for (std::size_t i = piece.start; i < piece.end; ++i) {
+                    const auto byte = static_cast<unsigned char>(bytes[i]);
                     units.push_back(static_cast<wchar_t>(Windows1252Unit(byte)));
-                    dx.push_back(static_cast<INT>(advance));
-                    pieceRight += advance;
-                    ++stop;
+                    dx.push_back(static_cast<INT>(layout.advances[format][byte]));
                 }
-            }
-            const int pieceLeft = left + static_cast<int>(x);
-            if (mark != nullptr) {
-                const RECT box{pieceLeft, y, left + static_cast<int>(pieceRight), y + lineHeight};
-                HBRUSH brush = CreateSolidBrush(mark->background);
-                FillRect(dc, &box, brush);
-                DeleteObject(brush);
-            }
-            if (!units.empty()) {
                 SelectObject(dc, fonts.byFormat[format]);
                 SetTextColor(dc, mark != nullptr && mark->foreground != CLR_INVALID
                                      ? mark->foreground
@@ -324,23 +299,14 @@ void ViewState::PaintLines(HDC dc, const ViewFonts& fonts, const RECT& clip, std
                                                             : fonts.colour[format]);
                 ExtTextOutW(dc, pieceLeft, baseline, 0, nullptr, units.data(),
                             static_cast<UINT>(units.size()), dx.data());
-            }
-            x = pieceRight;
-            i = stop;
-        }
+            });
         // A highlighted line break shows as a blank's width.
-        if (end < content_.Size() && left + x < clip.right) {
-            for (const ViewHighlight& h : highlights) {
-                if (end >= h.start && end < h.end) {
-                    const double blank = layout.advances[content_.FormatAt(end)][' '];
-                    const int boxLeft = left + static_cast<int>(x);
-                    const RECT box{boxLeft, y, boxLeft + static_cast<int>(blank), y + lineHeight};
-                    HBRUSH brush = CreateSolidBrush(h.background);
-                    FillRect(dc, &box, brush);
-                    DeleteObject(brush);
-                    break;
-                }
-            }
+        const int mark = MarkOfLineBreak(content_, highlights, end);
+        if (mark >= 0 && left + x < clip.right) {
+            const int boxLeft = left + static_cast<int>(x);
+            const double blank = layout.advances[content_.FormatAt(end)][' '];
+            fill(boxLeft, y, boxLeft + static_cast<int>(blank), y + lineHeight,
+                 highlights[static_cast<std::size_t>(mark)].background);
         }
     }
 }
