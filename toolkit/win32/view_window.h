@@ -110,6 +110,8 @@ struct ViewState {
     void ZoomBy(int steps);
     void ResetZoom();
     int ZoomPercent() const { return ZoomPercentOf(zoomStep_); }
+    // The size of text in the first format, which print and PDF lay out in.
+    double BasePoints() const { return basePoints_; }
     // The viewport point of a position's top left, for the view as it is scrolled now.
     POINT PointOf(std::size_t position) const;
 
