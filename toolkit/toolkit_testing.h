@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,5 +77,79 @@ std::string FindBarStatus(int number);
 
 // ---- Files ----
 void StopWatchingFile(int number);
+
+// ---- What a user does and sees beyond the program's calls ----
+struct WindowTraits {
+    int owner = 0;        // the window it belongs to, 0 for none
+    bool dialog = false;  // kept in front of its owner as its dialog
+    bool minimiseBox = false;
+    bool maximiseBox = false;
+    bool closeBox = false;
+    bool sizable = false;
+};
+WindowTraits WindowTraitsOf(int number);
+// The window's inner size as a user's drag of its border would leave it.
+void ResizeWindow(int number, int innerWidth, int innerHeight);
+// Where a control stands on its window's inner area (below the menu bar), and the controls of a
+// window in the order they were made, which is the order the keyboard focus takes them.
+struct ControlBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const ControlBox&) const = default;
+};
+ControlBox ControlGeometry(int number);
+std::vector<int> WindowControls(int window);
+bool IsPushButton(int number);
+// Files dropped on the window as the system delivers a drop from a file manager.
+void DropFiles(int window, const std::vector<std::string>& paths);
+// A file name as the file system's names are written (UTF-8 on Linux, the active code page on
+// Windows).
+std::string FileSystemName(const std::u16string& name);
+// What the clipboard holds, as Windows-1252 bytes (RTF as its bytes); empty when it lacks it.
+enum class ClipboardFormat { Text, Html, Rtf };
+std::string ClipboardData(ClipboardFormat format);
+
+// ---- Waiting and answering modal dialogs ----
+// Processes events until condition holds, looking every few milliseconds; false when the
+// deadline passed first.
+bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Runs tick every intervalMs while events are processed, inside the loops of modal dialogs
+// too; a tick never runs inside itself. Returns the ticker's number for StopTicker.
+int StartTicker(std::function<void()> tick, int intervalMs);
+void StopTicker(int ticker);
+
+enum class DialogKind { None, MessageBox, OpenFile, SaveFile, Folder, Colour, Font, Number, Print };
+enum class DialogButton { Ok, Yes, No, Cancel };
+// The modal dialog open at the moment as a user sees it; kind None when there is none.
+struct DialogShown {
+    DialogKind kind = DialogKind::None;
+    std::string title;
+    std::string text;                      // a message box's text, a number dialog's label
+    MessageIcon icon = MessageIcon::None;  // a message box's
+    std::vector<DialogButton> buttons;     // a message box's buttons in order
+    std::vector<std::string> buttonTexts;  // every button's text as shown, without "&"
+    std::string folder;                    // a file dialog's folder
+    std::vector<std::string> filters;      // a file dialog's filters as listed, first preselected
+    std::uint32_t colour = 0;              // a colour dialog's colour
+    std::string fontFace;                  // a font dialog's face and size
+    double fontPoints = 0;
+    int number = 0;  // a number dialog's value and range
+    int minimum = 0;
+    int maximum = 0;
+};
+DialogShown ActiveDialog();
+// Each answers the open dialog as a user would and so closes it; false, with the dialog left
+// open, when the open dialog is of another kind.
+bool PressDialogButton(DialogButton button);         // a message box
+bool AnswerFileDialog(const std::string& path);      // open and save: the name typed
+bool AnswerFolderDialog(const std::string& folder);  // the folder gone into
+bool AnswerColourDialog(std::uint32_t colour);       // 0x00BBGGRR
+bool AnswerFontDialog(const std::string& face, double points);
+bool AnswerNumberDialog(int value);
+bool AnswerPrintDialog(const std::string& pdfFile);  // a printer that prints to a file
+// Closes the open dialog as its cancel or close box would.
+void CancelActiveDialog();
 
 }  // namespace tintwell

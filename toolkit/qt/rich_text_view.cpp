@@ -5,18 +5,15 @@
 
 #include <algorithm>
 #include <new>
-#include <vector>
 
 #include "toolkit/qt/find_bar.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "toolkit/qt/text_view.h"
-#include "toolkit/text/rtf_reader.h"
+#include "toolkit/text/rtf_stream.h"
 #include "toolkit/text/view_content.h"
 
 namespace tintwell {
 namespace {
-
-constexpr std::int32_t kStreamChunk = 64 * 1024;
 
 ViewFrame* FrameOf(int number) {
     ControlRecord* record = FindControl(number);
@@ -97,38 +94,12 @@ std::int64_t StreamInUnguarded(int number, EditStream& stream) {
     stream.error = 0;
     TextView* view = ViewOf(number);
     if (view == nullptr || stream.callback == nullptr) return 0;
-
-    // Each chunk's text goes straight into the view's storage; the reader holds only the chunk.
-    RtfReader reader;
     ViewContent content;
-    std::string text;
-    std::vector<RtfRun> runs;
-    std::vector<std::uint8_t> buffer(kStreamChunk);
-    std::int64_t taken = 0;
-    while (!reader.Finished()) {
-        std::int32_t count = 0;
-        const std::uint32_t result =
-            stream.callback(stream.cookie, buffer.data(), kStreamChunk, &count);
-        if (result != 0) {
-            stream.error = result;
-            break;
-        }
-        // A count outside the buffer is read as what fits in it.
-        count = std::clamp(count, 0, kStreamChunk);
-        if (count == 0) break;
-        taken +=
-            static_cast<std::int64_t>(reader.Feed(buffer.data(), static_cast<std::size_t>(count)));
-        reader.TakeText(text, runs);
-        content.Append(text, runs, reader.Content().formats);
-    }
-    reader.Finish();
-    reader.TakeText(text, runs);
-    content.Append(text, runs, reader.Content().formats);
-    content.SetFontNames(reader.Content().fontNames);
-
+    const RtfStreamResult result = ReadRtfStream(stream.callback, stream.cookie, content);
+    stream.error = result.error;
     // Whatever was read is shown, also when the stream ended early.
     view->SetContent(std::move(content));
-    return taken;
+    return result.taken;
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ QColor SearchMarkColour(const QColor& background) {
 
 }  // namespace
 
-TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), zoomStep_(kNormalZoomStep) {
+TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), zoomStep_(kNormalZoom) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -583,7 +583,7 @@ void TextView::ZoomBy(int steps) {
 }
 
 void TextView::ResetZoom() {
-    ZoomBy(static_cast<int>(kNormalZoomStep) - static_cast<int>(zoomStep_));
+    ZoomBy(static_cast<int>(kNormalZoom) - static_cast<int>(zoomStep_));
 }
 
 int TextView::ZoomPercent() const {
@@ -611,7 +611,7 @@ void TextView::SetSearch(const std::string& pattern, bool matchCase) {
 }
 
 std::size_t TextView::FindFrom(std::size_t from, bool forward) const {
-    return FindAround(search_, content_.Text(), content_.Size(), from, forward);
+    return search_.FindWrapping(content_.Text(), content_.Size(), from, forward);
 }
 
 bool TextView::SelectionIsMatch() const {

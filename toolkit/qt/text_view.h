@@ -18,6 +18,7 @@
 #include "toolkit/text/text_search.h"
 #include "toolkit/text/view_content.h"
 #include "toolkit/text/view_layout.h"
+#include "toolkit/text/view_zoom.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
 

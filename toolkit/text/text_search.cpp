@@ -66,21 +66,21 @@ std::size_t TextSearch::Last(const char* text, std::size_t from, std::size_t bef
     return npos;
 }
 
-std::size_t FindAround(const TextSearch& search, const char* text, std::size_t size,
-                       std::size_t from, bool forward) {
+std::size_t TextSearch::FindWrapping(const char* text, std::size_t size, std::size_t from,
+                                     bool forward) const {
     from = std::min(from, size);
     if (forward) {
-        const std::size_t found = search.First(text, from, size, size);
-        return found != TextSearch::npos ? found : search.First(text, 0, from, size);
+        const std::size_t found = First(text, from, size, size);
+        return found != npos ? found : First(text, 0, from, size);
     }
-    const std::size_t found = search.Last(text, 0, from, size);
-    return found != TextSearch::npos ? found : search.Last(text, from, size, size);
+    const std::size_t found = Last(text, 0, from, size);
+    return found != npos ? found : Last(text, from, size, size);
 }
 
 bool IsMatch(const TextSearch& search, const char* text, std::size_t size, std::size_t start,
              std::size_t end) {
     return !search.Empty() && end - start == search.Size() &&
-           FindAround(search, text, size, start, true) == start;
+           search.FindWrapping(text, size, start, true) == start;
 }
 
 std::vector<std::size_t> MatchesBetween(const TextSearch& search, const char* text,

@@ -30,6 +30,11 @@ class TextSearch {
     // The last match of text[0, end) that starts in [from, before), or npos.
     std::size_t Last(const char* text, std::size_t from, std::size_t before, std::size_t end) const;
 
+    // The first match at or after from (forward), or the last one that starts before from,
+    // wrapping round the ends of text[0, size); npos when there is none.
+    std::size_t FindWrapping(const char* text, std::size_t size, std::size_t from,
+                             bool forward) const;
+
   private:
     bool MatchesAt(const char* text, std::size_t at) const;
 
@@ -39,11 +44,6 @@ class TextSearch {
     int startVariants_ = 0;
     unsigned char onlyStart_ = 0;  // the one such byte, when there is one
 };
-
-// The first match at or after from (forward), or the last one that starts before from, wrapping
-// round the ends of text[0, size); npos when there is none.
-std::size_t FindAround(const TextSearch& search, const char* text, std::size_t size,
-                       std::size_t from, bool forward);
 
 // Whether text[start, end), a stretch of a text of size bytes, is a match of search.
 bool IsMatch(const TextSearch& search, const char* text, std::size_t size, std::size_t start,

@@ -1,4 +1,4 @@
-// The view's layout from measured advances: x positions, tab stops, hit tests and the zoom steps.
+// The view's layout from measured advances: x positions, tab stops, hit tests, printed pages.
 #include "toolkit/text/view_layout.h"
 
 #include <algorithm>
@@ -55,24 +55,6 @@ int CountPrintedPages(const ViewContent& content, const ViewMetrics& metrics, do
     });
     const auto perPage = static_cast<std::size_t>(std::max(1, rowsPerPage));
     return static_cast<int>(std::max<std::size_t>(1, (rows + perPage - 1) / perPage));
-}
-
-std::size_t ZoomStepAfter(std::size_t step, int steps) {
-    const auto wanted = static_cast<long long>(step) + steps;
-    return static_cast<std::size_t>(
-        std::clamp<long long>(wanted, 0, static_cast<long long>(kZoomStepCount) - 1));
-}
-
-int ZoomPercentOf(std::size_t step) {
-    return static_cast<int>(std::lround(kZoomFactors[step] * 100));
-}
-
-int WheelZoom::Steps(int delta) {
-    constexpr int kNotch = 120;
-    pending_ += delta;
-    const int steps = pending_ / kNotch;
-    pending_ -= steps * kNotch;
-    return steps;
 }
 
 }  // namespace tintwell

@@ -1,6 +1,6 @@
 // Where the view's characters stand: x positions from the advances each platform measures for
-// its formats, tab stops, hit tests, the rows of a printed page, and the zoom's steps. Standard
-// library only, so that both views and their printing lay text out the same way.
+// its formats, tab stops, hit tests, the pieces of a painted line and the rows of printed pages.
+// Standard library only, so that both views and their printing lay text out the same way.
 #pragma once
 
 #include <algorithm>
@@ -178,27 +178,5 @@ bool ForEachPrintedRow(const ViewContent& content, const ViewMetrics& metrics, d
 // How many pages the rows of width make at rowsPerPage to a page; at least one.
 int CountPrintedPages(const ViewContent& content, const ViewMetrics& metrics, double width,
                       int rowsPerPage);
-
-// The zoom: steps of a fixed scale, as browsers offer them; step kNormalZoomStep is the font's
-// own size.
-inline constexpr double kZoomFactors[] = {0.3, 0.5,  0.67, 0.8, 0.9, 1.0, 1.1, 1.25,
-                                          1.5, 1.75, 2.0,  2.5, 3.0, 4.0, 5.0};
-inline constexpr std::size_t kNormalZoomStep = 5;
-inline constexpr std::size_t kZoomStepCount = sizeof(kZoomFactors) / sizeof(kZoomFactors[0]);
-static_assert(kZoomFactors[kNormalZoomStep] == 1.0);
-// The step steps away from step, held to the first and last.
-std::size_t ZoomStepAfter(std::size_t step, int steps);
-// The zoom's percentage, as shown.
-int ZoomPercentOf(std::size_t step);
-
-// Wheel turns with Ctrl, a zoom step per notch of 120; smooth wheels add up to notches.
-class WheelZoom {
-  public:
-    // The whole steps that delta (in eighths of a degree, up positive) adds up to now.
-    int Steps(int delta);
-
-  private:
-    int pending_ = 0;
-};
 
 }  // namespace tintwell

@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <new>
 
-#include "toolkit/text/rtf_reader.h"
+#include "toolkit/text/rtf_stream.h"
 #include "toolkit/text/view_content.h"
 #include "toolkit/win32/view_window.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace tintwell {
-namespace {
-
-constexpr std::int32_t kStreamChunk = 64 * 1024;
-
-}  // namespace
-
 bool RegisterViewClass() {
     return RegisterViewWindowClasses();
 }
@@ -57,43 +51,6 @@ void SetViewFont(int number, const std::string& name, int points) {
     if (ViewState* view = ViewOf(number)) view->SetFont(name, points);
 }
 
-namespace {
-
-std::int64_t StreamInUnguarded(ViewState& view, EditStream& stream) {
-    // Each chunk's text goes straight into the view's storage; the reader holds only the chunk.
-    RtfReader reader;
-    ViewContent content;
-    std::string text;
-    std::vector<RtfRun> runs;
-    std::vector<std::uint8_t> buffer(kStreamChunk);
-    std::int64_t taken = 0;
-    while (!reader.Finished()) {
-        std::int32_t count = 0;
-        const std::uint32_t result =
-            stream.callback(stream.cookie, buffer.data(), kStreamChunk, &count);
-        if (result != 0) {
-            stream.error = result;
-            break;
-        }
-        // A count outside the buffer is read as what fits in it.
-        count = std::clamp(count, 0, kStreamChunk);
-        if (count == 0) break;
-        taken +=
-            static_cast<std::int64_t>(reader.Feed(buffer.data(), static_cast<std::size_t>(count)));
-        reader.TakeText(text, runs);
-        content.Append(text, runs, reader.Content().formats);
-    }
-    reader.Finish();
-    reader.TakeText(text, runs);
-    content.Append(text, runs, reader.Content().formats);
-    content.SetFontNames(reader.Content().fontNames);
-    // Whatever was read is shown, also when the stream ended early.
-    view.SetContent(std::move(content));
-    return taken;
-}
-
-}  // namespace
-
 std::int64_t StreamIn(int number, EditStream& stream) {
     stream.error = 0;
     ViewState* view = ViewOf(number);
@@ -101,7 +58,12 @@ std::int64_t StreamIn(int number, EditStream& stream) {
     // A text too large for memory is an error of the stream, not the end of the program; the
     // view keeps what it showed.
     try {
-        return StreamInUnguarded(*view, stream);
+        ViewContent content;
+        const RtfStreamResult result = ReadRtfStream(stream.callback, stream.cookie, content);
+        stream.error = result.error;
+        // Whatever was read is shown, also when the stream ended early.
+        view->SetContent(std::move(content));
+        return result.taken;
     } catch (const std::bad_alloc&) {
         stream.error = 1;
         return 0;

@@ -546,7 +546,7 @@ void ViewState::ZoomBy(int steps) {
 }
 
 void ViewState::ResetZoom() {
-    ZoomBy(static_cast<int>(kNormalZoomStep) - static_cast<int>(zoomStep_));
+    ZoomBy(static_cast<int>(kNormalZoom) - static_cast<int>(zoomStep_));
 }
 
 POINT ViewState::PointOf(std::size_t position) const {
@@ -675,7 +675,7 @@ void ViewState::SetSearch(const std::string& pattern, bool matchCase) {
 }
 
 std::size_t ViewState::FindFrom(std::size_t from, bool forward) const {
-    return FindAround(search_, content_.Text(), content_.Size(), from, forward);
+    return search_.FindWrapping(content_.Text(), content_.Size(), from, forward);
 }
 
 bool ViewState::SelectionIsMatch() const {

@@ -20,6 +20,7 @@
 #include "toolkit/text/text_search.h"
 #include "toolkit/text/view_content.h"
 #include "toolkit/text/view_layout.h"
+#include "toolkit/text/view_zoom.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
 
@@ -170,7 +171,7 @@ struct ViewState {
     ViewFonts screen_;
     std::wstring baseFace_;  // the font of text in the first format: the view's, or the RTF's
     double basePoints_ = 10;
-    std::size_t zoomStep_ = kNormalZoomStep;
+    std::size_t zoomStep_ = kNormalZoom;
     WheelZoom wheelZoom_;
     int wheelLines_ = 0;  // wheel turns not yet a whole line
     double widest_ = 0;

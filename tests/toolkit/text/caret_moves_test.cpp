@@ -8,6 +8,7 @@
 #include "toolkit/text/caret_moves.h"
 #include "toolkit/text/text_search.h"
 #include "toolkit/text/view_layout.h"
+#include "toolkit/text/view_zoom.h"
 
 namespace tintwell {
 namespace {
@@ -122,10 +123,10 @@ TEST(ViewLayout, TabsHitTestsAndPrintedRows) {
 }
 
 TEST(ViewLayout, ZoomStepsAndWheelNotches) {
-    EXPECT_EQ(ZoomPercentOf(kNormalZoomStep), 100);
-    EXPECT_EQ(ZoomPercentOf(ZoomStepAfter(kNormalZoomStep, 2)), 125);
+    EXPECT_EQ(ZoomPercentOf(kNormalZoom), 100);
+    EXPECT_EQ(ZoomPercentOf(ZoomStepAfter(kNormalZoom, 2)), 125);
     EXPECT_EQ(ZoomStepAfter(0, -3), 0u);
-    EXPECT_EQ(ZoomStepAfter(0, 100), kZoomStepCount - 1);
+    EXPECT_EQ(ZoomStepAfter(0, 100), kZoomSteps - 1);
     WheelZoom wheel;
     EXPECT_EQ(wheel.Steps(-60), 0);
     EXPECT_EQ(wheel.Steps(-60), -1);
@@ -151,7 +152,7 @@ TEST(MatchCounter, SlicesCountLikeOnePass) {
         EXPECT_EQ(counter.Total(), whole.Total()) << slice;
         EXPECT_EQ(counter.Before(), whole.Before()) << slice;
     }
-    EXPECT_EQ(FindAround(search, text.data(), text.size(), text.size() - 3, true), 0u);
+    EXPECT_EQ(search.FindWrapping(text.data(), text.size(), text.size() - 3, true), 0u);
     EXPECT_EQ(MatchStatus(2, 334), "2 / 334");
     EXPECT_EQ(MatchStatus(0, 334), "334");
 }

@@ -1,0 +1,105 @@
+// The file watch on Win32: a change notification on the file's folder, looked at from a timer of
+// the message loop, and the file's stamp once the change has settled.
+// windows.h comes before the system headers that build on it.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "toolkit/win32/win32_toolkit.h"
+
+namespace tintwell {
+
+namespace {
+
+// Programs write a file in several steps; a change is reported once it has been quiet this long.
+constexpr DWORD kSettleMs = 250;
+// How often the notifications are looked at.
+constexpr UINT kLookMs = 50;
+
+using Stamp = FileStamp;
+
+Stamp StampOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {};
+    return {true, (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+            (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                data.ftLastWriteTime.dwLowDateTime};
+}
+
+void CALLBACK LookAtWatches(HWND, UINT, UINT_PTR, DWORD) {
+    ToolkitState& state = Toolkit();
+    const ULONGLONG now = GetTickCount64();
+    std::vector<int> changed;
+    for (auto& [number, watch] : state.watches) {
+        if (watch->change != INVALID_HANDLE_VALUE &&
+            WaitForSingleObject(watch->change, 0) == WAIT_OBJECT_0) {
+            FindNextChangeNotification(watch->change);
+            watch->pending = true;
+            watch->lastChange = now;
+        }
+        if (!watch->pending || now - watch->lastChange < kSettleMs) continue;
+        watch->pending = false;
+        const Stamp stamp = StampOf(watch->path);
+        if (stamp == watch->stamp) continue;
+        watch->stamp = stamp;
+        changed.push_back(number);
+    }
+    for (int number : changed)
+        PostEvent({EventKind::FileChanged, number});
+}
+
+void UpdateTimer() {
+    ToolkitState& state = Toolkit();
+    if (state.watches.empty() && state.watchTimer != 0) {
+        KillTimer(nullptr, state.watchTimer);
+        state.watchTimer = 0;
+    } else if (!state.watches.empty() && state.watchTimer == 0) {
+        state.watchTimer = SetTimer(nullptr, 0, kLookMs, LookAtWatches);
+    }
+}
+
+std::wstring AbsoluteWide(const std::wstring& path) {
+    std::wstring full(32768, L'\0');
+    const DWORD length =
+        GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) return path;
+    full.resize(length);
+    return full;
+}
+
+}  // namespace
+
+void WatchFile(int number, const std::string& path) {
+    ToolkitState& state = Toolkit();
+    if (!state.ready) return;
+    auto watch = std::make_unique<FileWatchRecord>();
+    watch->path = AbsoluteWide(WidePath(path));
+    const std::size_t slash = watch->path.find_last_of(L"\\/");
+    const std::wstring folder =
+        slash == std::wstring::npos ? L"." : watch->path.substr(0, slash + 1);
+    watch->change = FindFirstChangeNotificationW(
+        folder.c_str(), FALSE,
+        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    watch->stamp = StampOf(watch->path);
+    state.watches[number] = std::move(watch);
+    UpdateTimer();
+}
+
+void StopWatchingFile(int number) {
+    Toolkit().watches.erase(number);
+    UpdateTimer();
+}
+
+void StopAllWatches() {
+    Toolkit().watches.clear();
+    UpdateTimer();
+}
+
+std::string AbsoluteFilePath(const std::string& path) {
+    std::wstring wide = WidePath(path);
+    // The program's paths take either slash as a separator; the system's own is the backslash.
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return PathBytes(AbsoluteWide(wide));
+}
+
+}  // namespace tintwell
