@@ -13,6 +13,10 @@
 
 namespace tintwell {
 
+// ---- Lifetime ----
+// The toolkit runs (InitToolkit succeeded and no ShutdownToolkit since).
+bool ToolkitReady();
+
 // ---- Events ----
 // Processes pending events once and pops an event if there is one.
 bool PollEvent(Event& event);
@@ -88,6 +92,8 @@ struct WindowTraits {
     bool sizable = false;
 };
 WindowTraits WindowTraitsOf(int number);
+// A close request as the window's close box makes it.
+void RequestClose(int number);
 // The window's inner size as a user's drag of its border would leave it.
 void ResizeWindow(int number, int innerWidth, int innerHeight);
 // Where a control stands on its window's inner area (below the menu bar), and the controls of a
@@ -119,18 +125,22 @@ bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 
 // too; a tick never runs inside itself. Returns the ticker's number for StopTicker.
 int StartTicker(std::function<void()> tick, int intervalMs);
 void StopTicker(int ticker);
+// False once stopped, also by ShutdownToolkit, which stops every ticker.
+bool TickerRunning(int ticker);
 
 enum class DialogKind { None, MessageBox, OpenFile, SaveFile, Folder, Colour, Font, Number, Print };
 enum class DialogButton { Ok, Yes, No, Cancel };
 // The modal dialog open at the moment as a user sees it; kind None when there is none.
 struct DialogShown {
     DialogKind kind = DialogKind::None;
+    std::uintptr_t serial = 0;  // tells one dialog from the next, each has its own
     std::string title;
     std::string text;                      // a message box's text, a number dialog's label
     MessageIcon icon = MessageIcon::None;  // a message box's
     std::vector<DialogButton> buttons;     // a message box's buttons in order
     std::vector<std::string> buttonTexts;  // every button's text as shown, without "&"
     std::string folder;                    // a file dialog's folder
+    std::string file;                      // the file it proposes, with its folder
     std::vector<std::string> filters;      // a file dialog's filters as listed, first preselected
     std::uint32_t colour = 0;              // a colour dialog's colour
     std::string fontFace;                  // a font dialog's face and size

@@ -73,8 +73,6 @@ struct ToolkitState {
 };
 
 ToolkitState& Toolkit();
-// A QApplication runs (made by InitToolkit or by someone else).
-bool ToolkitReady();
 
 // A top-level window of the program: reports close requests instead of closing and hands dropped
 // files to its drop handler. Controls and the toolbar sit on its client area, below the menu bar.

@@ -25,6 +25,8 @@ ModalRun& LastMessageBox() {
 }
 
 ModalScope::ModalScope(ModalRun run) {
+    static std::uintptr_t lastSerial = 0;
+    run.serial = ++lastSerial;
     ModalRuns().push_back(std::move(run));
 }
 
@@ -124,6 +126,7 @@ std::string RunFileDialog(ModalKind kind, const std::string& title, const std::s
     SplitStart(WidePath(start), folder, name);
     folder = FullPath(folder);
     run.folder = PathBytes(folder);
+    if (!name.empty()) run.file = PathBytes(folder.empty() ? name : folder + L"\\" + name);
     std::wstring buffer(32768, L'\0');
     std::copy_n(name.begin(), std::min(name.size(), buffer.size() - 1), buffer.begin());
     const std::wstring wideTitle = WideText(title);

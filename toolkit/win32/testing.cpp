@@ -149,6 +149,12 @@ WindowTraits WindowTraitsOf(int number) {
     return traits;
 }
 
+void RequestClose(int number) {
+    if (WindowRecord* record = FindWindowRecord(number)) {
+        SendMessageW(record->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+}
+
 void ResizeWindow(int number, int innerWidth, int innerHeight) {
     WindowRecord* record = FindWindowRecord(number);
     if (record == nullptr) return;
@@ -282,6 +288,16 @@ int StartTicker(std::function<void()> tick, int intervalMs) {
     return static_cast<int>(id);
 }
 
+bool TickerRunning(int ticker) {
+    return ticker != 0 && Tickers().count(static_cast<UINT_PTR>(ticker)) > 0;
+}
+
+void StopAllTickers() {
+    for (const auto& [id, ticker] : Tickers())
+        KillTimer(nullptr, id);
+    Tickers().clear();
+}
+
 void StopTicker(int ticker) {
     const auto id = static_cast<UINT_PTR>(ticker);
     if (Tickers().erase(id) > 0) KillTimer(nullptr, id);
@@ -295,6 +311,7 @@ DialogShown ActiveDialog() {
     DialogShown shown;
     if (run == nullptr) return shown;
     shown.kind = KindOf(run->kind);
+    shown.serial = run->serial;
     shown.title = TextBytes(TextOf(hwnd));
     EnumChildWindows(hwnd, CollectButton, reinterpret_cast<LPARAM>(&shown.buttonTexts));
     switch (run->kind) {
@@ -308,6 +325,7 @@ DialogShown ActiveDialog() {
         case ModalKind::OpenFile:
         case ModalKind::SaveFile:
             shown.folder = run->folder;
+            shown.file = run->file;
             shown.filters = run->filters;
             break;
         case ModalKind::Colour:

@@ -277,6 +277,7 @@ void ShutdownToolkit() {
     state.hook = nullptr;
     state.events.clear();
     StopAllWatches();
+    StopAllTickers();
     for (auto& [number, record] : state.windows) {
         if (record.hwnd != nullptr) DestroyWindow(record.hwnd);
         if (record.menu.bar != nullptr && !IsMenu(record.menu.bar)) record.menu.bar = nullptr;

@@ -157,12 +157,14 @@ struct ModalRun {
     MessageIcon icon = MessageIcon::None;
     bool yesNo = false;
     std::string folder;                // a file dialog's start folder
+    std::string file;                  // and the file it proposes there
     std::vector<std::string> filters;  // as the dialog lists them, "Description (*.a;*.b)"
     std::uint32_t colour = 0;          // the colour dialog's preset
     std::string fontFace;              // the font dialog's preset
     int fontPoints = 0;
     int number = 0, minimum = 0, maximum = 0;  // the number dialog
     HWND hwnd = nullptr;                       // once the dialog's window is known
+    std::uintptr_t serial = 0;                 // tells one run from the next
 };
 // Noted while a dialog runs; nested runs stack.
 class ModalScope {
@@ -175,6 +177,9 @@ class ModalScope {
 std::vector<ModalRun>& ModalRuns();
 // The last message box shown, for the testing seam.
 ModalRun& LastMessageBox();
+
+// The testing seam's tickers go with the toolkit (testing.cpp).
+void StopAllTickers();
 
 // File watches (file_watch.cpp).
 void StopAllWatches();
