@@ -81,6 +81,8 @@ DialogKind KindOf(ModalKind kind) {
             return DialogKind::Font;
         case ModalKind::Number:
             return DialogKind::Number;
+        case ModalKind::Print:
+            return DialogKind::Print;
         case ModalKind::None:
             break;
     }
@@ -345,6 +347,7 @@ DialogShown ActiveDialog() {
             break;
         }
         case ModalKind::Folder:
+        case ModalKind::Print:
         case ModalKind::None:
             break;
     }
@@ -437,9 +440,14 @@ bool AnswerNumberDialog(int value) {
     return true;
 }
 
-bool AnswerPrintDialog(const std::string& /*pdfFile*/) {
-    // Printing comes with the view's pages.
-    return false;
+bool AnswerPrintDialog(const std::string& pdfFile) {
+    HWND hwnd = nullptr;
+    ModalRun* run = OpenRun(hwnd);
+    if (run == nullptr || run->kind != ModalKind::Print) return false;
+    // The printer chosen prints into the file (the print's pages in the printer's own format).
+    run->file = pdfFile;
+    Press(hwnd, IDOK);
+    return true;
 }
 
 void CancelActiveDialog() {

@@ -31,6 +31,7 @@ UINT_PTR CALLBACK PrintHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         const auto* settings = reinterpret_cast<const PRINTDLGW*>(lParam);
         SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(settings->lCustData));
+        if (!ModalRuns().empty()) ModalRuns().back().hwnd = dialog;
     }
     return 0;
 }
@@ -147,12 +148,14 @@ PrintResult PrintView(int number, const std::string& dialogTitle, const std::str
     settings.lpfnPrintHook = &PrintHook;
     settings.lCustData = reinterpret_cast<LPARAM>(title.c_str());
     BOOL chosen = FALSE;
+    std::string outputFile;  // where the testing seam had the printer print to
     {
         ModalRun run;
         run.kind = ModalKind::Print;
         run.title = dialogTitle;
         const ModalScope modal(run);
         chosen = PrintDlgW(&settings);
+        outputFile = ModalRuns().back().file;
     }
     if (settings.hDevMode != nullptr) GlobalFree(settings.hDevMode);
     if (settings.hDevNames != nullptr) GlobalFree(settings.hDevNames);
@@ -162,9 +165,11 @@ PrintResult PrintView(int number, const std::string& dialogTitle, const std::str
     HDC dc = settings.hDC;
     if (dc == nullptr) return PrintResult::Failed;
     const std::wstring name = WidePath(documentName);
+    const std::wstring output = WidePath(outputFile);
     DOCINFOW document{};
     document.cbSize = sizeof(document);
     document.lpszDocName = name.c_str();
+    if (!output.empty()) document.lpszOutput = output.c_str();
     bool ok = StartDocW(dc, &document) > 0;
     if (ok) {
         const bool range = (settings.Flags & PD_PAGENUMS) != 0;
