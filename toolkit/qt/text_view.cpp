@@ -223,7 +223,25 @@ void TextView::PaintLines(QPainter& painter, const QRectF& clip, std::size_t fir
     }
 }
 
+QRect TextView::CellOf(std::size_t position) const {
+    position = std::min(position, content_.Size());
+    const std::size_t line = content_.LineOf(position);
+    const qreal x = kMargin - horizontalScrollBar()->value() + XOf(position);
+    const qreal next =
+        position < content_.Size() && content_.Text()[position] != '\n'
+            ? NextX(content_, screen_.layout, position, XOf(position)) - XOf(position)
+            : 0;
+    const qreal y =
+        kMargin + (static_cast<qreal>(line) - static_cast<qreal>(TopLine())) * LineHeight();
+    return QRectF(x, y, next, LineHeight()).toRect();
+}
+
+QColor TextView::MarkColour() const {
+    return SearchMarkColour(palette().color(QPalette::Base));
+}
+
 void TextView::paintEvent(QPaintEvent* event) {
+    if (content_.Size() > 0) ++paints_;
     QPainter painter(viewport());
     const QRectF clip = event->rect();
     const std::size_t top = TopLine();

@@ -128,6 +128,12 @@ class TextView : public QAbstractScrollArea {
     // Called when a count completes.
     std::function<void()> matchesCounted;
 
+    // What tests ask: how often a text that is not empty was painted, where a position's cell is
+    // in the viewport, and the colour of the search's marks.
+    std::size_t Paints() const { return paints_; }
+    QRect CellOf(std::size_t position) const;
+    QColor MarkColour() const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -186,6 +192,7 @@ class TextView : public QAbstractScrollArea {
     MatchCount count_;
     MatchCounter counter_;
     QBasicTimer countTimer_;
+    std::size_t paints_ = 0;
 };
 
 }  // namespace tintwell

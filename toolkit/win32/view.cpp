@@ -212,3 +212,244 @@ std::string FindBarStatus(int number) {
 }
 
 }  // namespace tintwell
+
+// ---- The view as tests work it ----
+
+namespace tintwell {
+namespace {
+
+WPARAM VirtualKey(ViewKey key) {
+    switch (key) {
+        case ViewKey::Left:
+            return VK_LEFT;
+        case ViewKey::Right:
+            return VK_RIGHT;
+        case ViewKey::Up:
+            return VK_UP;
+        case ViewKey::Down:
+            return VK_DOWN;
+        case ViewKey::PageUp:
+            return VK_PRIOR;
+        case ViewKey::PageDown:
+            return VK_NEXT;
+        case ViewKey::Home:
+            return VK_HOME;
+        case ViewKey::End:
+            return VK_END;
+        case ViewKey::A:
+            return 'A';
+        case ViewKey::C:
+            return 'C';
+        case ViewKey::Enter:
+            return VK_RETURN;
+        case ViewKey::Escape:
+            return VK_ESCAPE;
+    }
+    return 0;
+}
+
+// The key's messages as the keyboard sends them, with the modifier keys held meanwhile.
+void SendKey(HWND hwnd, WPARAM key, unsigned modifiers) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    BYTE held[256];
+    std::copy(std::begin(keys), std::end(keys), std::begin(held));
+    held[VK_SHIFT] = static_cast<BYTE>((modifiers & kShiftKey) != 0 ? 0x80 : 0);
+    held[VK_CONTROL] = static_cast<BYTE>((modifiers & kControlKey) != 0 ? 0x80 : 0);
+    SetKeyboardState(held);
+    SendMessageW(hwnd, WM_KEYDOWN, key, 1);
+    if (key == VK_RETURN) SendMessageW(hwnd, WM_CHAR, L'\r', 1);
+    if (key == VK_ESCAPE) SendMessageW(hwnd, WM_CHAR, 27, 1);
+    SendMessageW(hwnd, WM_KEYUP, key, 1 | (3u << 30));
+    SetKeyboardState(keys);
+}
+
+ViewPicture PictureOf(HDC dc, HBITMAP bitmap, int width, int height) {
+    ViewPicture picture;
+    picture.width = width;
+    picture.height = height;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> rgb(static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(height));
+    GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), rgb.data(), &info, DIB_RGB_COLORS);
+    picture.pixels.reserve(rgb.size());
+    for (const std::uint32_t pixel : rgb) {
+        // 0x00RRGGBB as the DIB holds it, 0x00BBGGRR as the toolkit speaks.
+        picture.pixels.push_back(((pixel & 0xFF) << 16) | (pixel & 0xFF00) |
+                                 ((pixel >> 16) & 0xFF));
+    }
+    return picture;
+}
+
+// A sheet of A4 at 96 pixels per inch, drawn on by draw.
+template <typename Draw>
+ViewPicture OnSheet(Draw draw) {
+    constexpr int kWidth = 794;
+    constexpr int kHeight = 1123;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    PrintSheet sheet;
+    sheet.dc = dc;
+    sheet.paperWidth = kWidth;
+    sheet.paperHeight = kHeight;
+    sheet.paged = false;
+    draw(sheet);
+    SelectObject(dc, old);
+    ViewPicture picture = PictureOf(dc, bitmap, kWidth, kHeight);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return picture;
+}
+
+}  // namespace
+
+void PressViewKey(int number, ViewKey key, unsigned modifiers) {
+    if (ViewState* view = ViewOf(number)) SendKey(view->text, VirtualKey(key), modifiers);
+}
+
+void MouseInView(int number, ViewMouse action, int x, int y, unsigned modifiers) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return;
+    const POINT point{x, y};
+    switch (action) {
+        case ViewMouse::Press:
+            view->MousePress(point, (modifiers & kShiftKey) != 0);
+            break;
+        case ViewMouse::Move:
+            view->MouseMove(point);
+            break;
+        case ViewMouse::Release:
+            view->MouseRelease();
+            break;
+        case ViewMouse::DoubleClick:
+            view->MouseDoubleClick(point);
+            break;
+    }
+}
+
+void WheelInView(int number, int delta, unsigned modifiers) {
+    if (ViewState* view = ViewOf(number)) view->Wheel(delta, (modifiers & kControlKey) != 0);
+}
+
+ViewBox ViewCharBox(int number, std::size_t position) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return {};
+    const RECT cell = view->CellOf(position);
+    return {cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top};
+}
+
+std::size_t ViewCaret(int number) {
+    ViewState* view = ViewOf(number);
+    return view == nullptr ? 0 : view->Caret();
+}
+
+std::size_t ViewVisibleLines(int number) {
+    ViewState* view = ViewOf(number);
+    return view == nullptr ? 0 : view->VisibleLines();
+}
+
+ViewScrollBar ViewScroll(int number, bool vertical) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return {};
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    GetScrollInfo(view->text, vertical ? SB_VERT : SB_HORZ, &info);
+    const long long page = info.nPage;
+    return {vertical ? static_cast<long long>(view->TopLine()) : view->Left(),
+            std::max<long long>(0, info.nMax + 1 - page), page, vertical ? 1 : view->ScrollStep()};
+}
+
+void ScrollViewTo(int number, long long topLine) {
+    if (ViewState* view = ViewOf(number)) view->ScrollToLine(topLine);
+}
+
+ViewPicture PaintedView(int number) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return {};
+    RECT client{};
+    GetClientRect(view->text, &client);
+    HDC screen = GetDC(view->text);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right),
+                                            std::max<LONG>(1, client.bottom));
+    ReleaseDC(view->text, screen);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    view->PaintInto(dc, client);
+    SelectObject(dc, old);
+    ViewPicture picture = PictureOf(dc, bitmap, client.right, client.bottom);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return picture;
+}
+
+std::uint32_t ViewSelectionColour(int /*number*/) {
+    return GetSysColor(COLOR_HIGHLIGHT);
+}
+
+std::uint32_t ViewSearchMarkColour(int number) {
+    ViewState* view = ViewOf(number);
+    return view == nullptr ? 0 : view->MarkColour();
+}
+
+std::size_t ViewPaints(int number) {
+    ViewState* view = ViewOf(number);
+    return view == nullptr ? 0 : view->Paints();
+}
+
+std::vector<ViewMenuItem> ViewContextMenu(int number, int /*x*/, int /*y*/, int choose) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return {};
+    std::vector<ViewMenuItem> items = view->MenuItems();
+    if (choose >= 0 && choose < static_cast<int>(items.size()) &&
+        items[static_cast<std::size_t>(choose)].enabled) {
+        view->ChooseMenuItem(choose);
+    }
+    return items;
+}
+
+int PrintedViewPages(int number) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return 0;
+    int pages = 0;
+    OnSheet([&](const PrintSheet& sheet) { pages = CountSheetPages(*view, sheet); });
+    return pages;
+}
+
+ViewPicture PrintedViewPage(int number, int page, const std::string& documentName) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return {};
+    return OnSheet([&](const PrintSheet& sheet) {
+        PrintPages(*view, sheet, WidePath(documentName), page, page);
+    });
+}
+
+void TypeInFindField(int number, const std::string& text) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return;
+    for (const wchar_t c : WideText(text))
+        SendMessageW(view->barField, WM_CHAR, c, 1);
+}
+
+void PressFindFieldKey(int number, ViewKey key, unsigned modifiers) {
+    if (ViewState* view = ViewOf(number)) SendKey(view->barField, VirtualKey(key), modifiers);
+}
+
+void ClickMatchCase(int number) {
+    if (ViewState* view = ViewOf(number)) {
+        SendMessageW(view->barCase, BM_CLICK, 0, 0);
+    }
+}
+
+}  // namespace tintwell

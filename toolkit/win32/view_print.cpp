@@ -36,37 +36,63 @@ UINT_PTR CALLBACK PrintHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     return 0;
 }
 
-// The pages of view on a printer's dc, pages first to last (from 1; 0 for the last).
-bool PrintPages(const ViewState& view, HDC dc, const std::wstring& name, int first, int last) {
-    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
-    const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-    // The printable area's origin is the dc's; the margins are measured from the paper's edge.
-    const int paperWidth = GetDeviceCaps(dc, PHYSICALWIDTH);
-    const int paperHeight = GetDeviceCaps(dc, PHYSICALHEIGHT);
-    const int offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX);
-    const int offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
-    const int marginX = static_cast<int>(std::lround(kMarginMillimetres / 25.4 * dpiX));
-    const int marginY = static_cast<int>(std::lround(kMarginMillimetres / 25.4 * dpiY));
-    const int left = marginX - offsetX;
-    const int top = marginY - offsetY;
-    const int width = std::max(1, paperWidth - 2 * marginX);
-    const int height = std::max(1, paperHeight - 2 * marginY);
+// How the pages lie on a sheet: the margins measured from the paper's edge, the header's font,
+// the rows of the text in the print's fonts.
+struct SheetLayout {
+    SheetLayout(const ViewState& view, const PrintSheet& sheet) {
+        HDC dc = sheet.dc;
+        dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+        dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+        const int marginX = static_cast<int>(std::lround(kMarginMillimetres / 25.4 * dpiX));
+        const int marginY = static_cast<int>(std::lround(kMarginMillimetres / 25.4 * dpiY));
+        left = marginX - sheet.offsetX;
+        top = marginY - sheet.offsetY;
+        width = std::max(1, sheet.paperWidth - 2 * marginX);
+        const int height = std::max(1, sheet.paperHeight - 2 * marginY);
+        view.MeasureFonts(dc, 1.0, fonts);
+        LOGFONTW logical{};
+        logical.lfHeight = -MulDiv(kHeaderPoints, dpiY, 72);
+        lstrcpyW(logical.lfFaceName, L"Arial");
+        headerFont = CreateFontIndirectW(&logical);
+        const HGDIOBJ old = SelectObject(dc, headerFont);
+        GetTextMetricsW(dc, &header);
+        SelectObject(dc, old);
+        headerHeight = header.tmHeight * 2;
+        lineHeight = static_cast<int>(fonts.layout.lineHeight);
+        rowsPerPage = std::max(1, (height - headerHeight) / lineHeight);
+        pages = CountPrintedPages(view.Content(), fonts.layout, width, rowsPerPage);
+    }
+    ~SheetLayout() { DeleteObject(headerFont); }
+    SheetLayout(const SheetLayout&) = delete;
+    SheetLayout& operator=(const SheetLayout&) = delete;
 
+    int dpiX = 96, dpiY = 96;
+    int left = 0, top = 0, width = 1;
     ViewFonts fonts;
-    view.MeasureFonts(dc, 1.0, fonts);
-    LOGFONTW logical{};
-    logical.lfHeight = -MulDiv(kHeaderPoints, dpiY, 72);
-    lstrcpyW(logical.lfFaceName, L"Arial");
-    HFONT headerFont = CreateFontIndirectW(&logical);
-    const HGDIOBJ oldFont = SelectObject(dc, headerFont);
+    HFONT headerFont = nullptr;
     TEXTMETRICW header{};
-    GetTextMetricsW(dc, &header);
-    const int headerHeight = header.tmHeight * 2;
-    const int lineHeight = static_cast<int>(fonts.layout.lineHeight);
-    const int rowsPerPage = std::max(1, (height - headerHeight) / lineHeight);
-    const int pages = CountPrintedPages(view.Content(), fonts.layout, width, rowsPerPage);
+    int headerHeight = 0;
+    int lineHeight = 1;
+    int rowsPerPage = 1;
+    int pages = 1;
+};
+
+}  // namespace
+
+int CountSheetPages(const ViewState& view, const PrintSheet& sheet) {
+    return SheetLayout(view, sheet).pages;
+}
+
+bool PrintPages(const ViewState& view, const PrintSheet& sheet, const std::wstring& name, int first,
+                int last) {
+    HDC dc = sheet.dc;
+    const SheetLayout layout(view, sheet);
+    const int pages = layout.pages;
     first = std::clamp(first, 1, pages);
     last = last > 0 ? std::clamp(last, first, pages) : pages;
+    const int left = layout.left;
+    const int top = layout.top;
+    const int width = layout.width;
 
     // Light backgrounds give way to the paper; a dark one stays, or its text would not read.
     const auto background = static_cast<COLORREF>(view.background);
@@ -74,34 +100,40 @@ bool PrintPages(const ViewState& view, HDC dc, const std::wstring& name, int fir
     const COLORREF ink = printBackground ? RGB(224, 224, 224) : RGB(0, 0, 0);
     const COLORREF headerInk = printBackground ? RGB(200, 200, 200) : RGB(80, 80, 80);
 
+    const HGDIOBJ oldFont = SelectObject(dc, layout.headerFont);
     bool ok = true;
     bool pageOpen = false;
     const auto startPage = [&](int page, bool firstPage) {
-        if (!firstPage && EndPage(dc) <= 0) ok = false;
-        pageOpen = StartPage(dc) > 0;
-        if (!pageOpen) return false;
+        if (sheet.paged) {
+            if (!firstPage && EndPage(dc) <= 0) ok = false;
+            pageOpen = StartPage(dc) > 0;
+            if (!pageOpen) return false;
+        }
         if (printBackground) {
             HBRUSH brush = CreateSolidBrush(background);
-            const RECT paper{-offsetX, -offsetY, paperWidth - offsetX, paperHeight - offsetY};
+            const RECT paper{-sheet.offsetX, -sheet.offsetY, sheet.paperWidth - sheet.offsetX,
+                             sheet.paperHeight - sheet.offsetY};
             FillRect(dc, &paper, brush);
             DeleteObject(brush);
         }
-        SelectObject(dc, headerFont);
+        SelectObject(dc, layout.headerFont);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, headerInk);
         SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
         const std::wstring number = std::to_wstring(page) + L" / " + std::to_wstring(pages);
         SIZE numberSize{};
         GetTextExtentPoint32W(dc, number.c_str(), static_cast<int>(number.size()), &numberSize);
-        RECT nameBox{left, top, left + width - numberSize.cx - 4 * header.tmAveCharWidth,
-                     top + header.tmHeight};
+        RECT nameBox{left, top, left + width - numberSize.cx - 4 * layout.header.tmAveCharWidth,
+                     top + layout.header.tmHeight};
+        // A long name loses its middle, so that both of its ends stay readable.
         std::wstring shown = name;
-        DrawTextW(dc, shown.data(), static_cast<int>(shown.size()), &nameBox,
+        shown.resize(shown.size() + 4);
+        DrawTextW(dc, shown.data(), static_cast<int>(name.size()), &nameBox,
                   DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS | DT_MODIFYSTRING);
         TextOutW(dc, left + width - numberSize.cx, top, number.c_str(),
                  static_cast<int>(number.size()));
-        const int rule = top + header.tmHeight * 13 / 10;
-        HPEN pen = CreatePen(PS_SOLID, std::max(1, dpiY / 150), headerInk);
+        const int rule = top + layout.header.tmHeight * 13 / 10;
+        HPEN pen = CreatePen(PS_SOLID, std::max(1, layout.dpiY / 150), headerInk);
         const HGDIOBJ oldPen = SelectObject(dc, pen);
         MoveToEx(dc, left, rule, nullptr);
         LineTo(dc, left + width, rule);
@@ -110,26 +142,23 @@ bool PrintPages(const ViewState& view, HDC dc, const std::wstring& name, int fir
         return ok;
     };
     const auto row = [&](const ViewRow& r, int index) {
-        const int y = top + headerHeight + index * lineHeight;
+        const int y = top + layout.headerHeight + index * layout.lineHeight;
         const RECT clip{left, y, left + static_cast<int>(std::ceil(r.endX - r.startX)),
-                        y + lineHeight};
+                        y + layout.lineHeight};
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
-        view.PaintLines(dc, fonts, clip, r.line, r.line + 1, y,
+        view.PaintLines(dc, layout.fonts, clip, r.line, r.line + 1, y,
                         left - static_cast<int>(std::lround(r.startX)), {}, ink);
         RestoreDC(dc, saved);
         return true;
     };
-    ok = ForEachPrintedRow(view.Content(), fonts.layout, width, rowsPerPage, first, last, startPage,
-                           row) &&
+    ok = ForEachPrintedRow(view.Content(), layout.fonts.layout, width, layout.rowsPerPage, first,
+                           last, startPage, row) &&
          ok;
     if (pageOpen && EndPage(dc) <= 0) ok = false;
     SelectObject(dc, oldFont);
-    DeleteObject(headerFont);
     return ok;
 }
-
-}  // namespace
 
 PrintResult PrintView(int number, const std::string& dialogTitle, const std::string& documentName) {
     ViewState* view = ViewOf(number);
@@ -173,7 +202,13 @@ PrintResult PrintView(int number, const std::string& dialogTitle, const std::str
     bool ok = StartDocW(dc, &document) > 0;
     if (ok) {
         const bool range = (settings.Flags & PD_PAGENUMS) != 0;
-        ok = PrintPages(*view, dc, name, range ? settings.nFromPage : 1,
+        PrintSheet sheet;
+        sheet.dc = dc;
+        sheet.paperWidth = GetDeviceCaps(dc, PHYSICALWIDTH);
+        sheet.paperHeight = GetDeviceCaps(dc, PHYSICALHEIGHT);
+        sheet.offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX);
+        sheet.offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+        ok = PrintPages(*view, sheet, name, range ? settings.nFromPage : 1,
                         range ? settings.nToPage : 0);
         if (ok) {
             ok = EndDoc(dc) > 0;

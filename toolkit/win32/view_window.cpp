@@ -28,7 +28,6 @@ constexpr double kMaxPoints = 1600;
 constexpr std::size_t kCountSlice = std::size_t{4} << 20;
 
 enum TimerId : UINT_PTR { kBlinkTimer = 1, kDragTimer = 2, kTripleTimer = 3, kCountTimer = 4 };
-enum MenuId : UINT { kCopyItem = 1, kSelectAllItem = 2 };
 
 COLORREF SearchMarkColour(COLORREF background) {
     const int lightness =
@@ -344,14 +343,43 @@ void ViewState::Paint() {
     HBITMAP bitmap = CreateCompatibleBitmap(target, std::max<LONG>(1, client.right),
                                             std::max<LONG>(1, client.bottom));
     const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    const HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    FillRect(dc, &paint.rcPaint, backgroundBrush_);
+    PaintInto(dc, paint.rcPaint);
+    BitBlt(target, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
+           paint.rcPaint.bottom - paint.rcPaint.top, dc, paint.rcPaint.left, paint.rcPaint.top,
+           SRCCOPY);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    EndPaint(text, &paint);
+    if (content_.Size() > 0) ++paints_;
 
+    // Lines wider than any seen before widen the horizontal range.
+    double widest = widest_;
+    const std::size_t last = std::min(top_ + VisibleLines() + 2, content_.LineCount());
+    for (std::size_t line = top_; line < last; ++line) {
+        // The longest line was measured with the content; it may be very long.
+        if (line != content_.LongestLine()) {
+            widest = std::max(widest, LineWidth(content_, screen_.layout, line));
+        }
+    }
+    if (widest > widest_) {
+        widest_ = widest;
+        UpdateScrollBars();
+    }
+}
+
+COLORREF ViewState::MarkColour() const {
+    return SearchMarkColour(background);
+}
+
+void ViewState::PaintInto(HDC dc, const RECT& area) {
+    const HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    FillRect(dc, &area, backgroundBrush_);
     const std::size_t last = top_ + VisibleLines() + 2;
     const int left = kMargin - left_;
     std::vector<ViewHighlight> highlights;
     if (!search_.Empty() && top_ < content_.LineCount()) {
-        const COLORREF mark = SearchMarkColour(background);
+        const COLORREF mark = MarkColour();
         const std::size_t lastLine = std::min(last, content_.LineCount()) - 1;
         for (std::size_t at : MatchesBetween(search_, content_.Text(), content_.LineStart(top_),
                                              content_.LineEnd(lastLine))) {
@@ -364,44 +392,37 @@ void ViewState::Paint() {
                               GetSysColor(COLOR_HIGHLIGHTTEXT)});
     }
     const COLORREF autoColour = GetSysColor(COLOR_WINDOWTEXT);
-    PaintLines(dc, screen_, paint.rcPaint, top_, last, kMargin, left, highlights, autoColour);
+    PaintLines(dc, screen_, area, top_, last, kMargin, left, highlights, autoColour);
 
     const std::size_t caretLine = content_.LineOf(caret_);
     if (caretShown_ && caretLine >= top_ && caretLine < last) {
-        const int y = kMargin + static_cast<int>(caretLine - top_) * LineHeight();
         // In the colour of the text beside it, which stands out from the background.
         const std::size_t beside = caret_ < content_.Size() ? caret_ : caret_ - 1;
         COLORREF colour = autoColour;
         if (content_.Size() > 0 && !screen_.autoColour[content_.FormatAt(beside)]) {
             colour = screen_.colour[content_.FormatAt(beside)];
         }
-        const int x = left + static_cast<int>(XOf(content_, screen_.layout, caret_));
-        const RECT bar{x, y, x + 1, y + LineHeight()};
+        const POINT at = PointOf(caret_);
+        const RECT bar{at.x, at.y, at.x + 1, at.y + LineHeight()};
         HBRUSH brush = CreateSolidBrush(colour);
         FillRect(dc, &bar, brush);
         DeleteObject(brush);
     }
-    BitBlt(target, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
-           paint.rcPaint.bottom - paint.rcPaint.top, dc, paint.rcPaint.left, paint.rcPaint.top,
-           SRCCOPY);
     SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    EndPaint(text, &paint);
+}
 
-    // Lines wider than any seen before widen the horizontal range.
-    double widest = widest_;
-    for (std::size_t line = top_; line < std::min(last, content_.LineCount()); ++line) {
-        // The longest line was measured with the content; it may be very long.
-        if (line != content_.LongestLine()) {
-            widest = std::max(widest, LineWidth(content_, screen_.layout, line));
-        }
-    }
-    if (widest > widest_) {
-        widest_ = widest;
-        UpdateScrollBars();
-    }
+RECT ViewState::CellOf(std::size_t position) const {
+    position = std::min(position, content_.Size());
+    const POINT at = PointOf(position);
+    const bool character = position < content_.Size() && content_.Text()[position] != '\n';
+    const double x = XOf(content_, screen_.layout, position);
+    const int width =
+        character ? static_cast<int>(NextX(content_, screen_.layout, position, x) - x) : 0;
+    return {at.x, at.y, at.x + width, at.y + LineHeight()};
+}
+
+int ViewState::ScrollStep() const {
+    return std::max(1, static_cast<int>(screen_.layout.advances.front()['x'] * 2));
 }
 
 // ---- Content, font, background ----
@@ -639,9 +660,8 @@ void ViewState::DragTo(POINT point) {
     // Outside the text the view scrolls towards the mouse, a line or a step at a time.
     if (point.y < 0) ScrollTo(static_cast<long long>(top_) - 1);
     if (point.y >= height) ScrollTo(static_cast<long long>(top_) + 1);
-    const int step = std::max(1, static_cast<int>(screen_.layout.advances.front()['x'] * 2));
-    if (point.x < 0) ScrollLeftTo(left_ - step);
-    if (point.x >= width) ScrollLeftTo(left_ + step);
+    if (point.x < 0) ScrollLeftTo(left_ - ScrollStep());
+    if (point.x >= width) ScrollLeftTo(left_ + ScrollStep());
     const POINT clamped{std::clamp<LONG>(point.x, 0, std::max(0, width - 1)),
                         std::clamp<LONG>(point.y, 0, std::max(0, height - 1))};
     std::size_t position = PositionAt(clamped);
@@ -706,11 +726,7 @@ void ViewState::FinishCounting() {
 
 // ---- Messages ----
 
-bool ViewState::KeyDown(WPARAM key) {
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    const bool alt = GetKeyState(VK_MENU) < 0;
-    if (alt) return false;
+bool ViewState::PressKey(WPARAM key, bool control, bool shift) {
     CaretMove move{};
     switch (key) {
         case VK_LEFT:
@@ -757,6 +773,21 @@ bool ViewState::KeyDown(WPARAM key) {
     return true;
 }
 
+std::vector<ViewMenuItem> ViewState::MenuItems() const {
+    auto shown = [](int which) {
+        const std::wstring item = ViewMenuText(which);
+        const std::u16string units(item.begin(),
+                                   item.begin() + static_cast<std::ptrdiff_t>(item.find(L'\t')));
+        return Utf16ToWindows1252(units);
+    };
+    return {{shown(0), HasSelection()}, {shown(1), content_.Size() > 0}};
+}
+
+void ViewState::ChooseMenuItem(int index) {
+    if (index == 0) CopySelection();
+    if (index == 1) SelectAll();
+}
+
 void ViewState::ContextMenu(POINT screen) {
     if (screen.x == -1 && screen.y == -1) {
         // From the keyboard: at the caret.
@@ -765,17 +796,81 @@ void ViewState::ContextMenu(POINT screen) {
     }
     HMENU menu = CreatePopupMenu();
     if (menu == nullptr) return;
-    AppendMenuW(menu, MF_STRING | (HasSelection() ? 0 : MF_GRAYED), kCopyItem,
-                ViewMenuText(0).c_str());
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING | (content_.Size() > 0 ? 0 : MF_GRAYED), kSelectAllItem,
-                ViewMenuText(1).c_str());
-    const UINT chosen =
-        static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                         screen.x, screen.y, 0, text, nullptr));
+    const std::vector<ViewMenuItem> items = MenuItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | (items[i].enabled ? 0 : MF_GRAYED), i + 1,
+                    ViewMenuText(static_cast<int>(i)).c_str());
+    }
+    const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                      screen.x, screen.y, 0, text, nullptr);
     DestroyMenu(menu);
-    if (chosen == kCopyItem) CopySelection();
-    if (chosen == kSelectAllItem) SelectAll();
+    if (chosen > 0) ChooseMenuItem(chosen - 1);
+}
+
+void ViewState::MousePress(POINT point, bool shift) {
+    SetFocus(text);
+    SetCapture(text);
+    const std::size_t position = PositionAt(point);
+    if (tripleArmed_) {
+        // The third click: the whole line with its line break.
+        tripleArmed_ = false;
+        KillTimer(text, kTripleTimer);
+        const TextSpan line = LineAt(content_, position);
+        anchor_ = line.start;
+        MoveCaret(line.end, true);
+        dragging_ = false;
+        return;
+    }
+    MoveCaret(position, shift);
+    dragging_ = true;
+    draggingWords_ = false;
+}
+
+void ViewState::MouseDoubleClick(POINT point) {
+    SetCapture(text);
+    wordAnchor_ = WordAt(content_, PositionAt(point));
+    anchor_ = wordAnchor_.start;
+    MoveCaret(wordAnchor_.end, true);
+    dragging_ = true;
+    draggingWords_ = true;
+    tripleArmed_ = true;
+    SetTimer(text, kTripleTimer, GetDoubleClickTime(), nullptr);
+}
+
+void ViewState::MouseMove(POINT point) {
+    if (!dragging_) return;
+    lastDrag_ = point;
+    DragTo(lastDrag_);
+    const bool inside =
+        point.x >= 0 && point.y >= 0 && point.x < ViewportWidth() && point.y < ViewportHeight();
+    if (inside) {
+        KillTimer(text, kDragTimer);
+    } else {
+        SetTimer(text, kDragTimer, 50, nullptr);
+    }
+}
+
+void ViewState::MouseRelease() {
+    KillTimer(text, kDragTimer);
+    dragging_ = false;
+    if (GetCapture() == text) ReleaseCapture();
+}
+
+void ViewState::Wheel(int delta, bool control) {
+    if (control) {
+        // Ctrl with the wheel zooms, a step per notch; smooth wheels add up to notches.
+        const int steps = wheelZoom_.Steps(delta);
+        if (steps != 0) ZoomBy(steps);
+        return;
+    }
+    UINT perNotch = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+    if (perNotch == WHEEL_PAGESCROLL) perNotch = static_cast<UINT>(VisibleLines());
+    wheelLines_ += delta * static_cast<int>(perNotch);
+    const int lines = wheelLines_ / WHEEL_DELTA;
+    wheelLines_ -= lines * WHEEL_DELTA;
+    ScrollTo(static_cast<long long>(top_) - lines);
 }
 
 LRESULT ViewState::TextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -803,7 +898,10 @@ LRESULT ViewState::TextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(text, nullptr, FALSE);
             return 0;
         case WM_KEYDOWN:
-            if (KeyDown(wParam)) return 0;
+            if (GetKeyState(VK_MENU) >= 0 &&
+                PressKey(wParam, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0)) {
+                return 0;
+            }
             break;
         case WM_VSCROLL: {
             SCROLLINFO info{};
@@ -846,8 +944,7 @@ LRESULT ViewState::TextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             info.cbSize = sizeof(info);
             info.fMask = SIF_ALL;
             GetScrollInfo(text, SB_HORZ, &info);
-            const int step =
-                std::max(1, static_cast<int>(screen_.layout.advances.front()['x'] * 2));
+            const int step = ScrollStep();
             switch (LOWORD(wParam)) {
                 case SB_LINELEFT:
                     ScrollLeftTo(left_ - step);
@@ -876,72 +973,20 @@ LRESULT ViewState::TextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
-        case WM_MOUSEWHEEL: {
-            const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-            if ((GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0) {
-                // Ctrl with the wheel zooms, a step per notch; smooth wheels add up to notches.
-                const int steps = wheelZoom_.Steps(delta);
-                if (steps != 0) ZoomBy(steps);
-                return 0;
-            }
-            UINT perNotch = 3;
-            SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
-            if (perNotch == WHEEL_PAGESCROLL) perNotch = static_cast<UINT>(VisibleLines());
-            wheelLines_ += delta * static_cast<int>(perNotch);
-            const int lines = wheelLines_ / WHEEL_DELTA;
-            wheelLines_ -= lines * WHEEL_DELTA;
-            ScrollTo(static_cast<long long>(top_) - lines);
+        case WM_MOUSEWHEEL:
+            Wheel(GET_WHEEL_DELTA_WPARAM(wParam), (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0);
             return 0;
-        }
-        case WM_LBUTTONDOWN: {
-            SetFocus(text);
-            SetCapture(text);
-            const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            const std::size_t position = PositionAt(point);
-            if (tripleArmed_) {
-                // The third click: the whole line with its line break.
-                tripleArmed_ = false;
-                KillTimer(text, kTripleTimer);
-                const TextSpan line = LineAt(content_, position);
-                anchor_ = line.start;
-                MoveCaret(line.end, true);
-                dragging_ = false;
-                return 0;
-            }
-            MoveCaret(position, (wParam & MK_SHIFT) != 0);
-            dragging_ = true;
-            draggingWords_ = false;
+        case WM_LBUTTONDOWN:
+            MousePress({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, (wParam & MK_SHIFT) != 0);
             return 0;
-        }
-        case WM_LBUTTONDBLCLK: {
-            SetCapture(text);
-            const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            wordAnchor_ = WordAt(content_, PositionAt(point));
-            anchor_ = wordAnchor_.start;
-            MoveCaret(wordAnchor_.end, true);
-            dragging_ = true;
-            draggingWords_ = true;
-            tripleArmed_ = true;
-            SetTimer(text, kTripleTimer, GetDoubleClickTime(), nullptr);
+        case WM_LBUTTONDBLCLK:
+            MouseDoubleClick({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
-        }
-        case WM_MOUSEMOVE: {
-            if (!dragging_ || (wParam & MK_LBUTTON) == 0) return 0;
-            lastDrag_ = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            DragTo(lastDrag_);
-            const bool inside = lastDrag_.x >= 0 && lastDrag_.y >= 0 &&
-                                lastDrag_.x < ViewportWidth() && lastDrag_.y < ViewportHeight();
-            if (inside) {
-                KillTimer(text, kDragTimer);
-            } else {
-                SetTimer(text, kDragTimer, 50, nullptr);
-            }
+        case WM_MOUSEMOVE:
+            if ((wParam & MK_LBUTTON) != 0) MouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
-        }
         case WM_LBUTTONUP:
-            KillTimer(text, kDragTimer);
-            dragging_ = false;
-            if (GetCapture() == text) ReleaseCapture();
+            MouseRelease();
             return 0;
         case WM_CAPTURECHANGED:
             KillTimer(text, kDragTimer);

@@ -136,6 +136,27 @@ struct ViewState {
     std::string Status() const;
     FindCount Count();
 
+    // What the keyboard, the mouse and the wheel do in the text pane, from its messages and from
+    // tests; points are in the pane's client area.
+    bool PressKey(WPARAM key, bool control, bool shift);
+    void MousePress(POINT point, bool shift);
+    void MouseDoubleClick(POINT point);
+    void MouseMove(POINT point);
+    void MouseRelease();
+    void Wheel(int delta, bool control);
+    // The context menu's items (Copy, Select All) as shown, and what choosing one does.
+    std::vector<ViewMenuItem> MenuItems() const;
+    void ChooseMenuItem(int index);
+    // Paints the pane's area as the screen shows it, into dc.
+    void PaintInto(HDC dc, const RECT& area);
+    // The box of a position's character in the pane, as scrolled now.
+    RECT CellOf(std::size_t position) const;
+    std::size_t Paints() const { return paints_; }
+    COLORREF MarkColour() const;
+    void ScrollToLine(long long top) { ScrollTo(top); }
+    int Left() const { return left_; }
+    int ScrollStep() const;
+
     // Window procedures' work.
     LRESULT FrameMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT TextMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -157,7 +178,6 @@ struct ViewState {
     void RestartBlink();
     void InvalidateCaret();
     void DragTo(POINT point);
-    bool KeyDown(WPARAM key);
     void ContextMenu(POINT screen);
     void Layout();
     // The find bar's steps.
@@ -191,6 +211,7 @@ struct ViewState {
     TextSearch search_;
     MatchCounter counter_;
     bool counting_ = false;  // a count goes on in slices on a timer
+    std::size_t paints_ = 0;
 
     // The find bar.
     bool barShown_ = false;
@@ -213,5 +234,20 @@ bool PutOnClipboard(HWND owner, const std::string& text, const std::string& html
 
 // The toolkit's own texts of the view (its context menu), in the language of the toolkit.
 std::wstring ViewMenuText(int which);  // 0 Copy, 1 Select All
+
+// A sheet the print lays its pages out on: a printer's page, or a bitmap for a test.
+struct PrintSheet {
+    HDC dc = nullptr;
+    int paperWidth = 0;  // the whole sheet, in the dc's pixels
+    int paperHeight = 0;
+    int offsetX = 0;  // where the dc's origin lies on the sheet
+    int offsetY = 0;
+    bool paged = true;  // StartPage and EndPage round every page
+};
+// The print's pages of view on sheet: how many there are, and pages first to last (from 1;
+// 0 for the last) painted.
+int CountSheetPages(const ViewState& view, const PrintSheet& sheet);
+bool PrintPages(const ViewState& view, const PrintSheet& sheet, const std::wstring& name, int first,
+                int last);
 
 }  // namespace tintwell
