@@ -225,6 +225,9 @@ void ViewState::SetPattern(const std::string& pattern, bool matchCase) {
     settingField_ = true;
     SetWindowTextW(barField, Wide(pattern).c_str());
     settingField_ = false;
+    // Typing goes on at the end, as after typing the text.
+    const auto end = static_cast<WPARAM>(GetWindowTextLengthW(barField));
+    SendMessageW(barField, EM_SETSEL, end, static_cast<LPARAM>(end));
     SendMessageW(barCase, BM_SETCHECK, matchCase ? BST_CHECKED : BST_UNCHECKED, 0);
     origin_ = SelectionStart();
     SearchAsTyped();
