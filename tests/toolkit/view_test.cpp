@@ -69,7 +69,7 @@ class ViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
         test::EnsureToolkit();
-        ASSERT_TRUE(OpenWindow(kMainWindow, 0, 0, 400, 300, "view", kWindowTitleOnly, 0));
+        ASSERT_TRUE(OpenWindow(kMainWindow, 0, 0, 400, 300, "view", kWindowNormal, 0));
         ASSERT_TRUE(CreateRichTextView(kMainWindow, kViewControl, 0, 0, 400, 300));
         SetViewFont(kViewControl, "DejaVu Sans Mono", 10);
     }
