@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "toolkit/text/caret_moves.h"
+#include "toolkit/text/find_steps.h"
 #include "toolkit/text/text_search.h"
 #include "toolkit/text/view_content.h"
 #include "toolkit/text/view_layout.h"
@@ -26,7 +27,7 @@ class QPaintDevice;
 
 namespace tintwell {
 
-class TextView : public QAbstractScrollArea {
+class TextView : public QAbstractScrollArea, public FindView {
   public:
     explicit TextView(QWidget* parent);
 
@@ -37,11 +38,11 @@ class TextView : public QAbstractScrollArea {
     // Positions are byte indices into the content's text, from 0 to Size().
     std::size_t Caret() const { return caret_; }
     std::size_t Anchor() const { return anchor_; }
-    std::size_t SelectionStart() const { return std::min(anchor_, caret_); }
-    std::size_t SelectionEnd() const { return std::max(anchor_, caret_); }
+    std::size_t SelectionStart() const override { return std::min(anchor_, caret_); }
+    std::size_t SelectionEnd() const override { return std::max(anchor_, caret_); }
     bool HasSelection() const { return anchor_ != caret_; }
     // Puts the caret at caret with the selection reaching back to anchor, and shows the caret.
-    void Select(std::size_t anchor, std::size_t caret);
+    void Select(std::size_t anchor, std::size_t caret) override;
     void SelectAll();
     // The selection on the clipboard as plain text and, when copyFormats gives them, as HTML and
     // RTF; nothing without a selection.
@@ -61,7 +62,7 @@ class TextView : public QAbstractScrollArea {
     // not in view.
     void GoToLine(std::size_t line);
     // Scrolls the line of position to the middle of the view when it is not in view.
-    void RevealCentred(std::size_t position);
+    void RevealCentred(std::size_t position) override;
     // Where the view stands, to be put back after the content was replaced by a new version.
     ViewPlace CurrentPlace() const;
     void RestorePlace(const ViewPlace& place);
@@ -106,13 +107,13 @@ class TextView : public QAbstractScrollArea {
 
     // Searching: every match of the pattern is marked wherever lines are painted. An empty
     // pattern clears the marks.
-    void SetSearch(const std::string& pattern, bool matchCase);
+    void SetSearch(const std::string& pattern, bool matchCase) override;
     const TextSearch& Search() const { return search_; }
     // Whether the selection is a match of the search.
     bool SelectionIsMatch() const;
     // The first match at or after from (forward), or the last one that starts before from,
     // wrapping round the ends of the text; npos when there is none.
-    std::size_t FindFrom(std::size_t from, bool forward) const;
+    std::size_t FindFrom(std::size_t from, bool forward) const override;
     // All matches and those before the selection's start; counted in slices of the text while
     // the event loop runs, so that a large text keeps answering. complete once all are counted.
     struct MatchCount {

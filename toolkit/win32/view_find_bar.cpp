@@ -1,9 +1,14 @@
 // The Win32 view's frame and its find bar: laying the text pane and the bar out, finding as the
 // user types, next and previous, the count of the matches, Escape and Enter in the field.
+// windows.h (through the view's header) comes before the system headers that build on it.
+#include "toolkit/win32/view_window.h"
+
+#include <commctrl.h>
+
 #include <algorithm>
 
+#include "toolkit/text/find_steps.h"
 #include "toolkit/text/windows_1252.h"
-#include "toolkit/win32/view_window.h"
 
 namespace tintwell {
 namespace {
@@ -129,7 +134,34 @@ LRESULT ViewState::FieldMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcW(fieldProc, barField, message, wParam, lParam);
 }
 
+namespace {
+
+// The tool tip of a button: its text without the mnemonic's "&".
+void SetTip(HWND tips, HWND button, const std::string& text) {
+    std::wstring tip = Wide(text);
+    tip.erase(std::remove(tip.begin(), tip.end(), L'&'), tip.end());
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = GetParent(button);
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    tool.lpszText = tip.data();
+    SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+}  // namespace
+
 void ViewState::SetBarTexts(const FindBarTexts& texts) {
+    if (barTips == nullptr) {
+        barTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, frame,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    if (barTips != nullptr) {
+        SetTip(barTips, barNext, texts.next);
+        SetTip(barTips, barPrevious, texts.previous);
+    }
     SetWindowTextW(barLabel, Wide(texts.label).c_str());
     SetWindowTextW(barCase, Wide(texts.matchCase).c_str());
     notFound_ = texts.notFound;
@@ -138,8 +170,8 @@ void ViewState::SetBarTexts(const FindBarTexts& texts) {
 }
 
 void ViewState::OpenBar() {
-    const std::string selected = content_.TextRange(SelectionStart(), SelectionEnd());
-    const bool oneLine = !selected.empty() && selected.find('\n') == std::string::npos;
+    const std::string selected = SelectionToFind(content_, SelectionStart(), SelectionEnd());
+    const bool oneLine = !selected.empty();
     if (oneLine) {
         settingField_ = true;
         SetWindowTextW(barField, Wide(selected).c_str());
@@ -174,25 +206,15 @@ std::string ViewState::Pattern() const {
     return bytes;
 }
 
+bool ViewState::MatchCaseChecked() const {
+    return SendMessageW(barCase, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
 void ViewState::SearchAsTyped() {
     std::string pattern;
     const bool representable = FieldBytes(pattern);
-    const bool matchCase = SendMessageW(barCase, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    SetSearch(representable ? pattern : std::string(), matchCase);
-    if (pattern.empty()) {
-        ShowResult(true);
-        SetStatus({});
-        return;
-    }
-    const std::size_t at = representable ? FindFrom(origin_, true) : TextSearch::npos;
-    if (at == TextSearch::npos) {
-        Select(origin_, origin_);
-        ShowResult(false);
-        return;
-    }
-    RevealCentred(at);
-    Select(at, at + pattern.size());
-    ShowResult(true);
+    ShowResult(tintwell::SearchAsTyped(*this, pattern, representable, MatchCaseChecked(), origin_));
+    if (pattern.empty()) SetStatus({});
 }
 
 bool ViewState::FindNext(bool forward) {
@@ -206,19 +228,10 @@ bool ViewState::FindNext(bool forward) {
         SetFocus(barField);
         return false;
     }
-    const bool matchCase = SendMessageW(barCase, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    SetSearch(representable ? pattern : std::string(), matchCase);
-    const std::size_t from = forward ? SelectionEnd() : SelectionStart();
-    const std::size_t at = representable ? FindFrom(from, forward) : TextSearch::npos;
-    if (at == TextSearch::npos) {
-        ShowResult(false);
-        return false;
-    }
-    RevealCentred(at);
-    Select(at, at + pattern.size());
-    origin_ = at;
-    ShowResult(true);
-    return true;
+    const bool found =
+        FindNextMatch(*this, pattern, representable, MatchCaseChecked(), forward, origin_);
+    ShowResult(found);
+    return found;
 }
 
 void ViewState::SetPattern(const std::string& pattern, bool matchCase) {

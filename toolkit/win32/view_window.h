@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "toolkit/text/caret_moves.h"
+#include "toolkit/text/find_steps.h"
 #include "toolkit/text/text_search.h"
 #include "toolkit/text/view_content.h"
 #include "toolkit/text/view_layout.h"
@@ -55,9 +56,9 @@ struct ViewHighlight {
     COLORREF foreground;
 };
 
-struct ViewState {
+struct ViewState : FindView {
     ViewState();
-    ~ViewState();
+    ~ViewState() override;
     ViewState(const ViewState&) = delete;
     ViewState& operator=(const ViewState&) = delete;
 
@@ -68,6 +69,7 @@ struct ViewState {
     // The find bar's windows.
     HWND barLabel = nullptr, barField = nullptr, barPrevious = nullptr, barNext = nullptr,
          barCase = nullptr, barStatus = nullptr, barClose = nullptr;
+    HWND barTips = nullptr;  // the buttons' tool tips
 
     // ---- Content, font and background ----
     // Replaces what is shown; the caret goes to the start, the view to the top.
@@ -92,10 +94,10 @@ struct ViewState {
     // ---- Caret and selection ----
     std::size_t Caret() const { return caret_; }
     std::size_t Anchor() const { return anchor_; }
-    std::size_t SelectionStart() const { return std::min(anchor_, caret_); }
-    std::size_t SelectionEnd() const { return std::max(anchor_, caret_); }
+    std::size_t SelectionStart() const override { return std::min(anchor_, caret_); }
+    std::size_t SelectionEnd() const override { return std::max(anchor_, caret_); }
     bool HasSelection() const { return anchor_ != caret_; }
-    void Select(std::size_t anchor, std::size_t caret);
+    void Select(std::size_t anchor, std::size_t caret) override;
     void SelectAll();
     void CopySelection();
     ViewCopyFormats copyFormats;
@@ -105,7 +107,7 @@ struct ViewState {
     std::size_t VisibleLines() const;
     int LineHeight() const { return static_cast<int>(screen_.layout.lineHeight); }
     void GoToLine(std::size_t line);
-    void RevealCentred(std::size_t position);
+    void RevealCentred(std::size_t position) override;
     ViewPlace CurrentPlace() const;
     void RestorePlace(const ViewPlace& place);
     void ZoomBy(int steps);
@@ -117,9 +119,9 @@ struct ViewState {
     POINT PointOf(std::size_t position) const;
 
     // ---- Search ----
-    void SetSearch(const std::string& pattern, bool matchCase);
+    void SetSearch(const std::string& pattern, bool matchCase) override;
     const TextSearch& Search() const { return search_; }
-    std::size_t FindFrom(std::size_t from, bool forward) const;
+    std::size_t FindFrom(std::size_t from, bool forward) const override;
     bool SelectionIsMatch() const;
     void CountMatches();
     void FinishCounting();
@@ -182,6 +184,7 @@ struct ViewState {
     void Layout();
     // The find bar's steps.
     bool FieldBytes(std::string& bytes) const;
+    bool MatchCaseChecked() const;
     void SearchAsTyped();
     void ShowResult(bool found);
     void ShowCount();
