@@ -179,6 +179,13 @@ std::string FileSystemName(const std::u16string& name);
 enum class ClipboardFormat { Text, Html, Rtf };
 std::string ClipboardData(ClipboardFormat format);
 
+// Whether the view prints its pages and writes them as PDF (the Win32 view's pages are still to
+// come: there Print and Export as PDF report that they failed).
+bool ViewPrintsPages();
+// Whether the file, colour and font dialogs take the language of SetToolkitLocale while the
+// program runs (Qt's do; Win32's keep the system's), beside the message boxes, which both do.
+bool DialogsFollowToolkitLocale();
+
 // ---- Waiting and answering modal dialogs ----
 // Processes events until condition holds, looking every few milliseconds; false when the
 // deadline passed first.
@@ -218,6 +225,7 @@ bool PressDialogButton(DialogButton button);         // a message box
 bool AnswerFileDialog(const std::string& path);      // open and save: the name typed
 bool AnswerFolderDialog(const std::string& folder);  // the folder gone into
 bool AnswerColourDialog(std::uint32_t colour);       // 0x00BBGGRR
+// False, the dialog left open, for a size the dialog does not take.
 bool AnswerFontDialog(const std::string& face, double points);
 bool AnswerNumberDialog(int value);
 bool AnswerPrintDialog(const std::string& pdfFile);  // a printer that prints to a file

@@ -279,7 +279,8 @@ TEST_F(ColourEditorTest, ChosenColourShowsInTheSwatchAtOnceAndInTheViewAfterOk) 
 }
 
 // The dialog offers fractions and sizes beyond the settings' range: a fraction is cut to whole
-// points and a size outside 1 to 512 is kept inside it, as the settings read it back.
+// points and a size outside 1 to 512 is kept inside it, as the settings read it back. A size
+// the toolkit's dialog does not take (Win32's below one point) is cancelled and changes nothing.
 TEST_F(ColourEditorTest, FontSizeFromTheDialogIsStoredInWholePointsWithinTheSettingsRange) {
     struct Case {
         double chosen;
@@ -289,13 +290,23 @@ TEST_F(ColourEditorTest, FontSizeFromTheDialogIsStoredInWholePointsWithinTheSett
         SCOPED_TRACE(c.chosen);
         WriteSettings(1);
         DialogShown preset;
+        bool taken = true;
         RunProgram([&] {
             PostEvent(CommandEvent(kOwnSchemeCommand));
             PostEvent(ControlEvent(kEditorFontButton));
             PostEvent(ControlEvent(kEditorOkButton));
-            AnswerNextModal(test::PickFont(kOtherFace, c.chosen, &preset));
+            AnswerNextModal([&](const DialogShown& dialog) {
+                preset = dialog;
+                taken = AnswerFontDialog(kOtherFace, c.chosen);
+                if (!taken) CancelActiveDialog();
+            });
         });
         EXPECT_EQ(preset.fontPoints, 10);
+        if (!taken) {
+            EXPECT_LT(c.chosen, 1);
+            EXPECT_EQ(Settings().scheme.fontSize, 10);
+            continue;
+        }
         EXPECT_EQ(Settings().scheme.fontName, kOtherFace);
         EXPECT_EQ(Settings().scheme.fontSize, c.stored);
         EXPECT_EQ(SavedNumber("EditorFontSize"), c.stored);

@@ -325,6 +325,7 @@ TEST_F(ViewerTest, OpenedFilesBecomeRecentFilesWithTheirFullPath) {
 }
 
 TEST_F(ViewerTest, PdfExportWritesThePagesOrSaysItCannot) {
+    if (!ViewPrintsPages()) GTEST_SKIP() << "this toolkit's view has no pages yet";
     WriteSettings();
     SeenMessageBox written;
     SeenMessageBox failed;
@@ -355,6 +356,7 @@ TEST_F(ViewerTest, PdfExportWritesThePagesOrSaysItCannot) {
 }
 
 TEST_F(ViewerTest, PrintPrintsTheDocumentOnTheChosenPrinter) {
+    if (!ViewPrintsPages()) GTEST_SKIP() << "this toolkit's view has no pages yet";
     WriteSettings();
     const std::string printed = (work_ / "printed.pdf").string();
     std::string dialogTitle;

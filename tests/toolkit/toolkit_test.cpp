@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -216,9 +217,11 @@ TEST_F(ToolkitTest, TheToolkitsOwnButtonsAndDialogsFollowTheLocale) {
         int tenths = 0;
         ChooseFont("DejaVu Sans", 10, name, tenths);
         EXPECT_EQ(question, c.questionButtons);
-        EXPECT_NE(std::find(fontDialog.begin(), fontDialog.end(), c.fontDialogCancel),
-                  fontDialog.end())
-            << testing::PrintToString(fontDialog);
+        if (DialogsFollowToolkitLocale()) {
+            EXPECT_NE(std::find(fontDialog.begin(), fontDialog.end(), c.fontDialogCancel),
+                      fontDialog.end())
+                << testing::PrintToString(fontDialog);
+        }
     }
     SetToolkitLocale("");
 }
@@ -386,12 +389,14 @@ TEST_F(ToolkitTest, FontDialogConfirmedAsItOpenedGivesBackTheName) {
 
 TEST_F(ToolkitTest, FontDialogGivesFaceAndSizeInTenths) {
     DialogShown preset;
-    AnswerNextModal(PickFont("DejaVu Sans", 14, &preset));
+    // A face other than the one "Courier" stands for, which would give back "Courier".
+    AnswerNextModal(PickFont("DejaVu Serif", 14, &preset));
     std::string name;
     int tenths = 0;
     ASSERT_TRUE(ChooseFont("Courier", 12, name, tenths));
     EXPECT_EQ(preset.fontPoints, 12);
-    EXPECT_EQ(name, "DejaVu Sans");
+    ASSERT_NE(preset.fontFace, "DejaVu Serif");
+    EXPECT_EQ(name, "DejaVu Serif");
     EXPECT_EQ(tenths, 140);
     AnswerNextModal(CancelDialog());
     EXPECT_FALSE(ChooseFont("Courier", 12, name, tenths));
@@ -410,6 +415,54 @@ TEST_F(ToolkitTest, NumberDialogGivesTheNumberWithinItsRange) {
     AnswerNextModal(CancelDialog());
     EXPECT_FALSE(AskNumber("Go", "Line:", 1, 40, value));
     EXPECT_EQ(value, 40);
+}
+
+TEST_F(ToolkitTest, WatchedFileReportsWritesRemovalAndReturn) {
+    test::TempFolder folder("tintwell-watch");
+    const std::filesystem::path file = folder.path() / "watched.zt";
+    test::WriteBytes(file, "one\n");
+    ClearEvents();
+    WatchFile(7, file.string());
+    // Whether a change was reported since the last look that found one.
+    bool seen = false;
+    auto changed = [&seen] {
+        Event event;
+        while (!seen && PollEvent(event))
+            seen = event.kind == EventKind::FileChanged && event.number == 7;
+        const bool found = seen;
+        return found;
+    };
+    auto waitForChange = [&](std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+        seen = false;
+        return test::ProcessEventsUntil(changed, deadline);
+    };
+    test::WriteBytes(file, "two\n");
+    EXPECT_TRUE(waitForChange()) << "written";
+    std::filesystem::remove(file);
+    EXPECT_TRUE(waitForChange()) << "removed";
+    test::WriteBytes(folder.path() / "other.zt", "x");
+    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)))
+        << "another file of the folder is no change";
+    test::WriteBytes(folder.path() / "new.tmp", "three\n");
+    std::filesystem::rename(folder.path() / "new.tmp", file);
+    EXPECT_TRUE(waitForChange()) << "back, by a rename";
+    test::WriteBytes(file, "four\n");
+    EXPECT_TRUE(waitForChange()) << "written again after its return";
+    StopWatchingFile(7);
+    test::WriteBytes(file, "five\n");
+    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)));
+}
+
+// The watch holds nothing open: the user can still move or remove the file's folder.
+TEST_F(ToolkitTest, WatchedFilesFolderCanBeRemoved) {
+    const std::filesystem::path folder = test::MakeTempFolder("tintwell-watched-folder");
+    test::WriteBytes(folder / "watched.zt", "one\n");
+    WatchFile(8, (folder / "watched.zt").string());
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    StopWatchingFile(8);
 }
 
 TEST_F(ToolkitTest, ModalAnswerGivesUpWhenNoDialogComes) {

@@ -1,19 +1,17 @@
 // Tests of the text view as a user meets it, on either toolkit (Qt's offscreen platform, or Win32
 // under Wine): keys and mouse move the caret and select, copy and the context menu, the scroll
 // bars count lines, and the painted page shows the run colours; the find bar, zoom, places,
-// printed pages and the PDF, and watching a file on disk.
+// printed pages and the PDF.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tests/support/event_wait.h"
-#include "tests/support/test_files.h"
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/text/view_content.h"
 #include "toolkit/toolkit.h"
@@ -476,42 +474,6 @@ TEST_F(ViewTest, PdfIsHandedToTheSinkAndAFailingSinkFailsIt) {
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
     EXPECT_NE(pdf.find("/Count 4"), std::string::npos) << "200 lines of 10 points: four pages";
     EXPECT_FALSE(WriteViewPdf(kViewControl, "demo.zt", [](std::string_view) { return false; }));
-}
-
-TEST_F(ViewTest, WatchedFileReportsWritesRemovalAndReturn) {
-    test::TempFolder folder("tintwell-watch");
-    const std::filesystem::path file = folder.path() / "watched.zt";
-    test::WriteBytes(file, "one\n");
-    ClearEvents();
-    WatchFile(7, file.string());
-    // Whether a change was reported since the last look that found one.
-    bool seen = false;
-    auto changed = [&seen] {
-        Event event;
-        while (!seen && PollEvent(event))
-            seen = event.kind == EventKind::FileChanged && event.number == 7;
-        const bool found = seen;
-        return found;
-    };
-    auto waitForChange = [&](std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
-        seen = false;
-        return test::ProcessEventsUntil(changed, deadline);
-    };
-    test::WriteBytes(file, "two\n");
-    EXPECT_TRUE(waitForChange()) << "written";
-    std::filesystem::remove(file);
-    EXPECT_TRUE(waitForChange()) << "removed";
-    test::WriteBytes(folder.path() / "other.zt", "x");
-    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)))
-        << "another file of the folder is no change";
-    test::WriteBytes(folder.path() / "new.tmp", "three\n");
-    std::filesystem::rename(folder.path() / "new.tmp", file);
-    EXPECT_TRUE(waitForChange()) << "back, by a rename";
-    test::WriteBytes(file, "four\n");
-    EXPECT_TRUE(waitForChange()) << "written again after its return";
-    StopWatchingFile(7);
-    test::WriteBytes(file, "five\n");
-    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)));
 }
 
 }  // namespace

@@ -191,6 +191,14 @@ void StopTicker(int ticker) {
     Tickers().erase(it);
 }
 
+bool ViewPrintsPages() {
+    return true;
+}
+
+bool DialogsFollowToolkitLocale() {
+    return true;
+}
+
 // ---- Modal dialogs ----
 
 DialogShown ActiveDialog() {

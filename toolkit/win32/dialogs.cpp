@@ -153,8 +153,19 @@ std::string RunFileDialog(ModalKind kind, const std::string& title, const std::s
     return PathBytes(buffer.c_str());
 }
 
-int CALLBACK FolderDialogEvent(HWND hwnd, UINT message, LPARAM /*lParam*/, LPARAM /*data*/) {
-    if (message == BFFM_INITIALIZED && !ModalRuns().empty()) ModalRuns().back().hwnd = hwnd;
+int CALLBACK FolderDialogEvent(HWND hwnd, UINT message, LPARAM lParam, LPARAM data) {
+    if (ModalRuns().empty()) return 0;
+    if (message == BFFM_INITIALIZED) {
+        ModalRuns().back().hwnd = hwnd;
+        // The title on the dialog's caption too, not only above its tree.
+        SetWindowTextW(hwnd, reinterpret_cast<const wchar_t*>(data));
+    } else if (message == BFFM_SELCHANGED) {
+        // The folder chosen at the moment, as the dialog shows it.
+        wchar_t path[MAX_PATH] = {};
+        const bool named =
+            SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path) != FALSE;
+        ModalRuns().back().folder = named ? PathBytes(path) : std::string();
+    }
     return 0;
 }
 
@@ -340,6 +351,7 @@ std::string ChooseFolder(const std::string& title) {
     browse.lpszTitle = wideTitle.c_str();
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     browse.lpfn = FolderDialogEvent;
+    browse.lParam = reinterpret_cast<LPARAM>(wideTitle.c_str());
     const ModalScope scope(run);
     PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
     if (chosen == nullptr) return {};

@@ -1,5 +1,5 @@
-// The file watch on Win32: a change notification on the file's folder, looked at from a timer of
-// the message loop, and the file's stamp once the change has settled.
+// The file watch on Win32: the file's stamp (existence, size, time of writing), looked at from a
+// timer of the message loop, reported once a change has settled.
 // windows.h comes before the system headers that build on it.
 #include <windows.h>
 
@@ -8,17 +8,14 @@
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace tintwell {
-
 namespace {
 
 // Programs write a file in several steps; a change is reported once it has been quiet this long.
-constexpr DWORD kSettleMs = 250;
-// How often the notifications are looked at.
-constexpr UINT kLookMs = 50;
+constexpr ULONGLONG kSettleMs = 250;
+// How often the files are looked at: a stamp costs one attribute query.
+constexpr UINT kLookMs = 100;
 
-using Stamp = FileStamp;
-
-Stamp StampOf(const std::wstring& path) {
+FileStamp StampOf(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {};
     return {true, (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
@@ -31,17 +28,16 @@ void CALLBACK LookAtWatches(HWND, UINT, UINT_PTR, DWORD) {
     const ULONGLONG now = GetTickCount64();
     std::vector<int> changed;
     for (auto& [number, watch] : state.watches) {
-        if (watch->change != INVALID_HANDLE_VALUE &&
-            WaitForSingleObject(watch->change, 0) == WAIT_OBJECT_0) {
-            FindNextChangeNotification(watch->change);
-            watch->pending = true;
-            watch->lastChange = now;
+        const FileStamp stamp = StampOf(watch.path);
+        if (!(stamp == watch.seen)) {
+            watch.seen = stamp;
+            watch.seenAt = now;
+            watch.pending = true;
         }
-        if (!watch->pending || now - watch->lastChange < kSettleMs) continue;
-        watch->pending = false;
-        const Stamp stamp = StampOf(watch->path);
-        if (stamp == watch->stamp) continue;
-        watch->stamp = stamp;
+        if (!watch.pending || now - watch.seenAt < kSettleMs) continue;
+        watch.pending = false;
+        if (watch.seen == watch.reported) continue;  // changed and changed back
+        watch.reported = watch.seen;
         changed.push_back(number);
     }
     for (int number : changed)
@@ -72,16 +68,10 @@ std::wstring AbsoluteWide(const std::wstring& path) {
 void WatchFile(int number, const std::string& path) {
     ToolkitState& state = Toolkit();
     if (!state.ready) return;
-    auto watch = std::make_unique<FileWatchRecord>();
-    watch->path = AbsoluteWide(WidePath(path));
-    const std::size_t slash = watch->path.find_last_of(L"\\/");
-    const std::wstring folder =
-        slash == std::wstring::npos ? L"." : watch->path.substr(0, slash + 1);
-    watch->change = FindFirstChangeNotificationW(
-        folder.c_str(), FALSE,
-        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
-    watch->stamp = StampOf(watch->path);
-    state.watches[number] = std::move(watch);
+    FileWatchRecord watch;
+    watch.path = AbsoluteWide(WidePath(path));
+    watch.reported = watch.seen = StampOf(watch.path);
+    state.watches[number] = watch;
     UpdateTimer();
 }
 

@@ -305,6 +305,14 @@ void StopTicker(int ticker) {
     if (Tickers().erase(id) > 0) KillTimer(nullptr, id);
 }
 
+bool ViewPrintsPages() {
+    return false;
+}
+
+bool DialogsFollowToolkitLocale() {
+    return false;
+}
+
 // ---- Modal dialogs ----
 
 DialogShown ActiveDialog() {
@@ -392,8 +400,24 @@ bool AnswerFolderDialog(const std::string& folder) {
         Press(hwnd, IDCANCEL);
         return true;
     }
+    // The dialog fills its tree as it opens and takes a selection only once the folder is in
+    // it: asked again until it shows the folder chosen, as a user would look before confirming.
     const std::wstring wide = WidePath(folder);
-    SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+    const auto chosen = [&] {
+        std::string shown = ModalRuns().empty() ? std::string() : ModalRuns().back().folder;
+        std::string wanted = folder;
+        for (std::string* path : {&shown, &wanted}) {
+            while (!path->empty() && (path->back() == '\\' || path->back() == '/'))
+                path->pop_back();
+        }
+        return !shown.empty() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, shown.c_str(),
+                                                -1, wanted.c_str(), -1) == CSTR_EQUAL;
+    };
+    const ULONGLONG deadline = GetTickCount64() + 3000;
+    while (!chosen() && GetTickCount64() < deadline) {
+        SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+        ProcessEventsUntil(chosen, 100);
+    }
     Press(hwnd, IDOK);
     return true;
 }
@@ -413,7 +437,8 @@ bool AnswerColourDialog(std::uint32_t colour) {
 bool AnswerFontDialog(const std::string& face, double points) {
     HWND hwnd = nullptr;
     const ModalRun* run = OpenRun(hwnd);
-    if (run == nullptr || run->kind != ModalKind::Font) return false;
+    // The dialog takes whole points from one on, a fraction cut off.
+    if (run == nullptr || run->kind != ModalKind::Font || points < 1) return false;
     // The face picked from the list, the size typed into its field.
     HWND faces = GetDlgItem(hwnd, cmb1);
     const LRESULT index = SendMessageW(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),

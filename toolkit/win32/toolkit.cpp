@@ -443,6 +443,7 @@ void HideWindow(int number) {
 void EnableWindow(int number, bool enabled) {
     WindowRecord* record = FindWindowRecord(number);
     if (record == nullptr) return;
+    record->enabled = enabled;
     ::EnableWindow(record->hwnd, enabled ? TRUE : FALSE);
     // An owned window hidden while its owner was still disabled could not hand the focus back;
     // the owner takes it when it is enabled again and nothing else is active.
@@ -453,7 +454,7 @@ void EnableWindow(int number, bool enabled) {
 
 bool IsWindowEnabled(int number) {
     WindowRecord* record = FindWindowRecord(number);
-    return record != nullptr && ::IsWindowEnabled(record->hwnd);
+    return record != nullptr && record->enabled;
 }
 
 bool IsWindowVisible(int number) {
@@ -909,9 +910,16 @@ bool SetToolkitLocale(const std::string& locale) {
         if (id != 0) language = LANGIDFROMLCID(id);
     }
     state.language = language;
-    // The system's own texts (the buttons of message boxes, the common dialogs) follow the
-    // thread's interface language where the system has them.
-    SetThreadUILanguage(language != 0 ? language : GetUserDefaultUILanguage());
+    // The message boxes' buttons are asked for in the language (MessageBoxEx); the common
+    // dialogs follow the thread's preferred interface languages where the system has their
+    // resources (Windows with the language installed; Wine keeps the language it started in).
+    wchar_t name[LOCALE_NAME_MAX_LENGTH + 1] = {};
+    if (language != 0 &&
+        LCIDToLocaleName(MAKELCID(language, SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0) {
+        SetThreadPreferredUILanguages(MUI_LANGUAGE_NAME, name, nullptr);
+    } else {
+        SetThreadPreferredUILanguages(MUI_RESET_FILTERS, nullptr, nullptr);
+    }
     return language != 0;
 }
 

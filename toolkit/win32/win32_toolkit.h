@@ -72,11 +72,15 @@ struct WindowRecord {
     HWND hwnd = nullptr;
     int owner = 0;
     bool titleOnly = false;
+    // As the program set it: a modal dialog disables its owner for a while, the program's
+    // state stays.
+    bool enabled = true;
     MenuModel menu;
     std::function<void(const std::string&)> dropHandler;
 };
 
-// A watched file: a change notification on its folder, and what the file was when last looked at.
+// A watched file: what it was when last reported, and what it is as last looked at. Watched by
+// its stamp alone, so that no handle on its folder keeps the user from moving or removing it.
 struct FileStamp {
     bool exists = false;
     ULONGLONG size = 0;
@@ -85,16 +89,10 @@ struct FileStamp {
 };
 struct FileWatchRecord {
     std::wstring path;
-    HANDLE change = INVALID_HANDLE_VALUE;  // on the folder: names, sizes and times
-    FileStamp stamp;
+    FileStamp reported;
+    FileStamp seen;
+    ULONGLONG seenAt = 0;  // when seen last changed
     bool pending = false;  // a change waits to settle
-    ULONGLONG lastChange = 0;
-    FileWatchRecord() = default;
-    FileWatchRecord(const FileWatchRecord&) = delete;
-    FileWatchRecord& operator=(const FileWatchRecord&) = delete;
-    ~FileWatchRecord() {
-        if (change != INVALID_HANDLE_VALUE) FindCloseChangeNotification(change);
-    }
 };
 
 struct ToolkitState {
@@ -116,7 +114,7 @@ struct ToolkitState {
     int drawingMode = 0;
     HFONT guiFont = nullptr;  // the controls' font
     LANGID language = 0;      // the toolkit's own texts; 0 for the system's
-    std::map<int, std::unique_ptr<FileWatchRecord>> watches;
+    std::map<int, FileWatchRecord> watches;
     UINT_PTR watchTimer = 0;
 };
 
