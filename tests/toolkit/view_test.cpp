@@ -117,6 +117,20 @@ TEST_F(ViewTest, ScrollBarCountsOneStepPerLine) {
     EXPECT_EQ(ViewLineCount(kViewControl), 4u);
 }
 
+TEST_F(ViewTest, ScrollPositionsGoBeyondSixteenBits) {
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < 100000; ++i)
+        rtf += std::to_string(i) + "\\line ";
+    Show(rtf + "end}");
+    Key(ViewKey::End, kControlKey);
+    const ViewScrollBar bar = ViewScroll(kViewControl, true);
+    EXPECT_EQ(bar.maximum, 100001 - bar.page);
+    EXPECT_EQ(bar.value, bar.maximum) << "the bar's own position";
+    ScrollViewTo(kViewControl, 70000);
+    EXPECT_EQ(ViewScroll(kViewControl, true).value, 70000);
+    EXPECT_EQ(ViewTopLine(kViewControl), 70000u);
+}
+
 TEST_F(ViewTest, FormatsBeyondTheTableKeepTheirText) {
     // 300 colours, one character each: the first ones keep their own colour, the rest one of
     // the table's, and no character is lost.

@@ -366,9 +366,10 @@ ViewScrollBar ViewScroll(int number, bool vertical) {
     info.cbSize = sizeof(info);
     info.fMask = SIF_ALL;
     GetScrollInfo(view->text, vertical ? SB_VERT : SB_HORZ, &info);
+    // As the system's bar holds them, so that positions beyond 16 bits show where they go.
     const long long page = info.nPage;
-    return {vertical ? static_cast<long long>(view->TopLine()) : view->Left(),
-            std::max<long long>(0, info.nMax + 1 - page), page, vertical ? 1 : view->ScrollStep()};
+    return {info.nPos, std::max<long long>(0, info.nMax + 1 - page), page,
+            vertical ? 1 : view->ScrollStep()};
 }
 
 void ScrollViewTo(int number, long long topLine) {
