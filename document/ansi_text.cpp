@@ -213,12 +213,12 @@ int NearestPaletteColour(std::uint32_t colour) {
     return best;
 }
 
-std::string BuildAnsiText(const SourceDocument& document, const ColourScheme& scheme,
-                          const AnsiOptions& options) {
-    const WrittenText text(document);
+namespace {
+
+void EmitAnsi(const WrittenText& text, const ColourScheme& scheme, const AnsiOptions& options,
+              OutputBuffer& output) {
     const Attributes attributes(scheme, options.colours);
     const LineNumbers numbers(text, options.lineNumbers);
-    OutputBuffer output(2 * text.size() + 64);
 
     const std::uint8_t* const source = text.bytes();
     const std::uint8_t* const styles = text.styles();
@@ -255,7 +255,24 @@ std::string BuildAnsiText(const SourceDocument& document, const ColourScheme& sc
         output.Commit(out);
     }
     if (state != 0) output.Put(kReset);
+}
+
+}  // namespace
+
+std::string BuildAnsiText(const SourceDocument& document, const ColourScheme& scheme,
+                          const AnsiOptions& options) {
+    const WrittenText text(document);
+    OutputBuffer output(2 * text.size() + 64);
+    EmitAnsi(text, scheme, options, output);
     return output.TakeText();
+}
+
+bool WriteAnsiText(const SourceDocument& document, const ColourScheme& scheme,
+                   const AnsiOptions& options, const OutputSink& sink) {
+    return writer_detail::EmitToSink(sink, [&](OutputBuffer& output) {
+        const WrittenText text(document);
+        EmitAnsi(text, scheme, options, output);
+    });
 }
 
 }  // namespace tintwell

@@ -26,6 +26,7 @@
 
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/output_sink.h"
 
 namespace tintwell {
 
@@ -40,6 +41,10 @@ struct AnsiOptions {
 
 std::string BuildAnsiText(const SourceDocument& document, const ColourScheme& scheme,
                           const AnsiOptions& options = {});
+// The same text handed to sink in pieces as it is built, never held whole; false when the sink
+// refused a piece (it gets nothing more) or memory ran out.
+bool WriteAnsiText(const SourceDocument& document, const ColourScheme& scheme,
+                   const AnsiOptions& options, const OutputSink& sink);
 
 // The entry of the 256-colour palette closest to a colour (0x00BBGGRR) to the eye: one of the
 // colour cube (16 to 231) or the grey ramp (232 to 255). Never one of the first sixteen, which

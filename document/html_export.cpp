@@ -10,7 +10,6 @@
 
 #include "document/output_buffer.h"
 #include "document/source_document.h"
-#include "platform/files.h"
 #include "platform/ordered_work.h"
 
 namespace tintwell {
@@ -407,20 +406,17 @@ std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme
     return output.TakeText();
 }
 
+bool WriteHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
+                   const HtmlPageOptions& options, const OutputSink& sink) {
+    return writer_detail::EmitToSink(
+        sink, [&](OutputBuffer& output) { EmitPage(document, scheme, options, output); });
+}
+
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
                    const ColourScheme& scheme, const HtmlPageOptions& options) {
-    try {
-        // Pages can be written again by the user, so the flush to disk is left to the system.
-        AtomicFileWriter file;
-        if (!file.Open(path, Durability::LeaveToSystem)) return false;
-        OutputBuffer output([&file](std::string_view piece) { return file.Write(piece); });
-        EmitPage(document, scheme, options, output);
-        return output.Finish() && file.Commit();
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
+    return WriteOutputFile(path, [&](const OutputSink& sink) {
+        return WriteHtmlPage(document, scheme, options, sink);
+    });
 }
 
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,

@@ -22,6 +22,7 @@
 
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/output_sink.h"
 
 namespace tintwell {
 
@@ -42,6 +43,10 @@ std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& sc
                           std::string_view title);
 // The page without a title.
 std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme);
+// The page handed to sink in pieces as it is built, never held whole; false when the sink refused
+// a piece (it gets nothing more) or memory ran out.
+bool WriteHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
+                   const HtmlPageOptions& options, const OutputSink& sink);
 // The page's body alone, from "<body" on, for pasting into other documents: the clipboard
 // carries its own character set, and the page it goes into has its own title.
 std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme);

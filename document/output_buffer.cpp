@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
+#include "document/output_sink.h"
+#include "platform/files.h"
 #include "platform/memory.h"
 
 namespace tintwell::writer_detail {
@@ -102,3 +106,20 @@ std::string OutputBuffer::TakeText() {
 }
 
 }  // namespace tintwell::writer_detail
+
+namespace tintwell {
+
+bool WriteOutputFile(const std::string& path, const std::function<bool(const OutputSink&)>& write) {
+    try {
+        AtomicFileWriter file;
+        if (!file.Open(path, Durability::LeaveToSystem)) return false;
+        const bool written = write([&file](std::string_view piece) { return file.Write(piece); });
+        return written && file.Commit();
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+}
+
+}  // namespace tintwell

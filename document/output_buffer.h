@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/output_sink.h"
 
 namespace tintwell::writer_detail {
 
@@ -100,7 +103,7 @@ inline char* Emit(char* out, const Fragment<Capacity>& fragment) {
 // and hand the new end back with Commit.
 class OutputBuffer {
   public:
-    using Sink = std::function<bool(std::string_view)>;
+    using Sink = OutputSink;
 
     // Builds the whole text in memory; firstCapacity is reserved at once.
     explicit OutputBuffer(std::size_t firstCapacity);
@@ -133,5 +136,20 @@ class OutputBuffer {
 
 // Source bytes are written in blocks of this many, with one room check per block.
 inline constexpr std::size_t kBlockBytes = 4096;
+
+// Runs emit(OutputBuffer&) on a buffer that hands its pieces to sink; false when the sink refused
+// one or memory ran out.
+template <typename EmitText>
+bool EmitToSink(const OutputSink& sink, const EmitText& emit) {
+    try {
+        OutputBuffer output(sink);
+        emit(output);
+        return output.Finish();
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+}
 
 }  // namespace tintwell::writer_detail

@@ -37,15 +37,19 @@ constexpr std::array<CharFragment, 256> MakeViewFragments() {
     return fragments;
 }
 
-// For other programs: paragraph ends, tabs by name, and every byte outside printable ASCII by its
-// number in the declared code page.
+// For other programs every byte shows: paragraph ends for LF and a lone CR (the line end of old
+// Mac files, which word processors take as one; the CR of a CR LF writes nothing), tabs by name,
+// a zero byte as the symbol for null (U+2400, "?" where a reader knows no Unicode: a "\'00" is
+// shown by none; the blank ends the number, where some readers would take a blank after the "?"
+// along with it), and every other byte outside printable ASCII by its number in the declared
+// code page.
 constexpr std::array<CharFragment, 256> MakeOtherFragments() {
     std::array<CharFragment, 256> fragments = MakeViewFragments();
     for (std::size_t b = 0; b < 256; ++b) {
         if (b < 0x20 || b >= 0x7F) fragments[b] = HexEscape(b);
     }
-    fragments['\r'] = MakeFragment<8>("");
-    fragments[0] = MakeFragment<8>("");
+    fragments['\r'] = MakeFragment<8>("\\par ");
+    fragments[0] = MakeFragment<8>("\\u9216 ?");
     fragments['\n'] = MakeFragment<8>("\\par ");
     fragments['\t'] = MakeFragment<8>("\\tab ");
     return fragments;
@@ -165,10 +169,20 @@ void WriteBody(const WrittenText& text, const std::array<CharFragment, 256>& cha
                     lastColour = drawn;
                 }
             }
-            out = Emit(out, characters[source[i]]);
+            const std::uint8_t byte = source[i];
+            // A CR LF is one line end, written for the LF.
+            if (byte == '\r' && i + 1 < text.size() && source[i + 1] == '\n') continue;
+            out = Emit(out, characters[byte]);
         }
         output.Commit(out);
     }
+}
+
+void EmitRtf(const WrittenText& text, const ColourScheme& scheme, RtfAudience audience,
+             OutputBuffer& output) {
+    output.Put(Header(scheme, audience));
+    WriteBody(text, audience == RtfAudience::View ? kViewFragments : kOtherFragments, output);
+    output.Put("}");
 }
 
 }  // namespace
@@ -187,10 +201,16 @@ std::string BuildRtfText(const SourceDocument& document, const ColourScheme& sch
                          RtfAudience audience) {
     const WrittenText text(document);
     OutputBuffer output(5 * (text.size() + 1));
-    output.Put(Header(scheme, audience));
-    WriteBody(text, audience == RtfAudience::View ? kViewFragments : kOtherFragments, output);
-    output.Put("}");
+    EmitRtf(text, scheme, audience, output);
     return output.TakeText();
+}
+
+bool WriteRtfText(const SourceDocument& document, const ColourScheme& scheme, RtfAudience audience,
+                  const OutputSink& sink) {
+    return writer_detail::EmitToSink(sink, [&](OutputBuffer& output) {
+        const WrittenText text(document);
+        EmitRtf(text, scheme, audience, output);
+    });
 }
 
 std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme) {

@@ -7,6 +7,7 @@
 
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/output_sink.h"
 
 namespace tintwell {
 
@@ -15,20 +16,27 @@ namespace tintwell {
 //
 // Both texts are built by one writer: a font table with the scheme's font, a colour table whose
 // entry k is the colour of class k (1 to 13), then one "\cfN" per change of class, "\b"/"\b0"
-// per change of weight; CR and zero bytes are dropped, backslash and braces escaped, and a ";" in
-// the font name is written "\'3b" so that it does not end the name. The text written is that of
-// the writers' common policy (see document/output_buffer.h).
+// per change of weight; the CR of a CR LF writes nothing, backslash and braces are escaped, and a
+// ";" in the font name is written "\'3b" so that it does not end the name. The text written is
+// that of the writers' common policy (see document/output_buffer.h).
 //
-// View: "\line" for LF, every other byte as itself, the font size as given; the view sets its
-// background and reads no code page.
-// OtherPrograms: "\ansicpg1252" declared, "\par" for LF (word processors import one long
-// paragraph in time that grows with its square), "\tab" for tab, bytes >= 0x80 and control bytes
-// as "\'hh" (in the font name too), the background both as the page's ("\viewbksp1" and a
-// "\background" shape) and as the characters' ("\chcbpat", colour entry 14, for readers without
-// page backgrounds), and the font size clamped to 1 to 1638 points, what word processors accept.
+// View: "\line" for LF, every other CR and zero bytes dropped, every other byte as itself, the
+// font size as given; the view sets its background and reads no code page.
+// OtherPrograms keeps every byte: "\ansicpg1252" declared, "\par" for LF and for a lone CR (word
+// processors import one long paragraph in time that grows with its square), "\tab" for tab, a
+// zero byte as "\u9216 ?" (the symbol for null, U+2400, or "?" for readers without Unicode), other
+// control bytes and bytes >= 0x80 as "\'hh" (in the font name too), the background both as the
+// page's ("\viewbksp1" and a "\background" shape) and as the characters' ("\chcbpat", colour
+// entry 14, for readers without page backgrounds), and the font size clamped to 1 to 1638 points,
+// what word processors accept.
 enum class RtfAudience { View, OtherPrograms };
 std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme,
                          RtfAudience audience);
+
+// The same text handed to sink in pieces as it is built, never held whole; false when the sink
+// refused a piece (it gets nothing more) or memory ran out.
+bool WriteRtfText(const SourceDocument& document, const ColourScheme& scheme, RtfAudience audience,
+                  const OutputSink& sink);
 
 // The text for the view.
 std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme);

@@ -2,7 +2,7 @@
 // own tags and attributes, nested at a constant depth, its body with tags removed and entities
 // decoded is the source, every character in its class's colour and weight, and the face attribute
 // gives back the font name; with line numbers, one number per line the browser shows; and the body
-// is byte for byte what its rules write.
+// is byte for byte what its rules write, whole or in pieces.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -100,6 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool numbered = (bits & 4) != 0;
     const std::string html = BuildHtmlPage(document, scheme, HtmlPageOptions{title, numbered});
     Check(html.rfind("<meta charset=windows-1252>", 0) == 0);
+    // Written in pieces, as files and standard output get it, the page is the same.
+    std::string pieces;
+    Check(WriteHtmlPage(document, scheme, HtmlPageOptions{title, numbered},
+                        [&pieces](std::string_view piece) {
+                            pieces.append(piece);
+                            return true;
+                        }));
+    Check(pieces == html);
     const testing::HtmlPage page = testing::ParseHtmlPage(html, numbered);
     Check(page.error.empty());
     Check(page.maxDepth <= (numbered ? 5u : 4u));

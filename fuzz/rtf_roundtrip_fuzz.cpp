@@ -1,6 +1,7 @@
 // libFuzzer target for the RTF texts: any source bytes, classified, written for the view and for
-// other programs and read back through the view's own reader, give the source's text with every
-// character in its class's colour and weight, the font's name, and a size readers accept.
+// other programs (whole and in pieces, which must agree) and read back through the view's own
+// reader, give the source's text with every character in its class's colour and weight, the
+// font's name, and a size readers accept.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -67,17 +68,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Input input = Split(data, size);
     SourceDocument document = MakeSourceDocument(input.source);
     ClassifySource(document, input.asmEnabled);
-    const std::string shown = tintwell::testing::WithoutCrAndZero(input.source);
-
     for (const RtfAudience audience : {RtfAudience::View, RtfAudience::OtherPrograms}) {
         const bool others = audience == RtfAudience::OtherPrograms;
-        const auto read =
-            tintwell::testing::ReadThroughToolkit(BuildRtfText(document, input.scheme, audience));
+        const std::string rtf = BuildRtfText(document, input.scheme, audience);
+        // Written in pieces, the text is the same.
+        std::string pieces;
+        Check(WriteRtfText(document, input.scheme, audience, [&pieces](std::string_view piece) {
+            pieces.append(piece);
+            return true;
+        }));
+        Check(pieces == rtf);
+        const auto read = tintwell::testing::ReadThroughToolkit(rtf);
         Check(read.has_value());
-        Check(read->content.text == shown);
+        // The view's text drops CR and zero bytes; the one for other programs keeps every byte.
+        Check(read->content.text == (others ? tintwell::testing::AsOthersReadIt(input.source)
+                                            : tintwell::testing::WithoutCrAndZero(input.source)));
         std::size_t at = 0;
         for (const tintwell::testing::ReadChar& c : read->chars) {
-            while (input.source[at] == '\r' || input.source[at] == '\0')
+            while (others ? !tintwell::testing::ShownToOthers(input.source, at)
+                          : input.source[at] == '\r' || input.source[at] == '\0')
                 ++at;
             const std::uint8_t style = document.styleBytes[at];
             const auto drawn = static_cast<std::size_t>(DrawnClassOf(style));

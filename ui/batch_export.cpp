@@ -3,8 +3,10 @@
 // with, on several threads with the outcome of one file after another.
 #include "ui/batch_export.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -21,8 +23,10 @@
 #include "core/style_classes.h"
 #include "document/ansi_text.h"
 #include "document/html_export.h"
+#include "document/output_sink.h"
 #include "document/rtf_render.h"
 #include "document/source_document.h"
+#include "document/spill_file.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/ordered_work.h"
@@ -125,22 +129,6 @@ std::string Shown(const std::string& path) {
     return path == kStandardStream ? std::string(kStandardInputName) : NativePath(path);
 }
 
-std::optional<SourceDocument> ReadStandardInput() {
-    try {
-        std::string bytes;
-        char buffer[65536];
-        std::size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
-            bytes.append(buffer, count);
-        if (std::ferror(stdin)) return std::nullopt;
-        return MakeSourceDocument(bytes);
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    } catch (const std::length_error&) {
-        return std::nullopt;
-    }
-}
-
 // Says why a file could not be read, in the words of the file system where it can tell.
 std::string ReadFailure(const std::string& path) {
     std::error_code error;
@@ -148,6 +136,18 @@ std::string ReadFailure(const std::string& path) {
     if (!std::filesystem::exists(native, error)) return "no such file";
     if (std::filesystem::is_directory(native, error)) return "is a folder";
     return "cannot read";
+}
+
+// Says why a source could not be read: what the read found, or the file system's reason.
+std::string ReadErrorText(SourceReadError error, const std::string& path) {
+    switch (error) {
+        case SourceReadError::ChangedWhileReading:
+            return "changed while reading";
+        case SourceReadError::NoTemporaryCopy:
+            return "cannot make a temporary copy";
+        default:
+            return path == kStandardStream ? "cannot read" : ReadFailure(path);
+    }
 }
 
 bool SameFile(const std::string& first, const std::string& second) {
@@ -212,11 +212,72 @@ void LoadStartupScheme() {
     SelectSchemeSource(Settings().useOwnStyle, Settings().idePrefsPath);
 }
 
+// The text one file writes to standard output, which the files of a run share in argument order:
+// while it is the file's turn (every file before it has printed), each piece goes out as it is
+// built; before that, pieces are held, the first in memory and the rest in a temporary file, and
+// go out once the turn has come. So no text is ever held whole in memory, and what the files print
+// comes out in their order.
+class HeldOutput {
+  public:
+    HeldOutput(std::size_t item, const std::atomic<std::size_t>& turn, const OutputSink& write)
+        : item_(item), turn_(turn), write_(write) {}
+
+    // The sink the file's text goes to; false once a piece could neither go out nor be held.
+    bool Take(std::string_view piece) {
+        if (failed_) return false;
+        if (!direct_ && turn_.load(std::memory_order_acquire) == item_) {
+            direct_ = true;
+            if (!Flush()) return Fail();
+        }
+        if (direct_) return write_(piece) || Fail();
+        if (!spill_ && held_.size() + piece.size() <= kHeldInMemory) {
+            held_.append(piece);
+            return true;
+        }
+        if (!spill_) {
+            spill_ = std::make_unique<SpillFile>();
+            if (!spill_->Open()) return Fail();
+        }
+        return spill_->Append(piece) || Fail();
+    }
+
+    void MarkFailed() { failed_ = true; }
+
+    // At the file's turn: what is still held goes out; false when any of the text did not.
+    bool Release() { return Flush() && !failed_; }
+
+  private:
+    // Beyond this much, a text waiting for its turn goes to a temporary file.
+    static constexpr std::size_t kHeldInMemory = std::size_t{1} << 20;
+
+    bool Fail() {
+        failed_ = true;
+        return false;
+    }
+
+    bool Flush() {
+        const bool written =
+            (held_.empty() || write_(held_)) && (!spill_ || spill_->Replay(write_));
+        held_.clear();
+        held_.shrink_to_fit();
+        spill_.reset();
+        return written;
+    }
+
+    const std::size_t item_;
+    const std::atomic<std::size_t>& turn_;
+    const OutputSink& write_;
+    bool direct_ = false;
+    bool failed_ = false;
+    std::string held_;
+    std::unique_ptr<SpillFile> spill_;
+};
+
 // What one file's export gives, held until it is its turn to be printed.
 struct FileResult {
     bool written = false;
     std::string messages;
-    std::optional<std::string> standardOutput;
+    std::unique_ptr<HeldOutput> standardOutput;
 };
 
 class BatchRunner {
@@ -244,17 +305,18 @@ class BatchRunner {
         bool allWritten = true;
         RunInOrder(
             groups, threads, 4 * std::size_t{threads},
-            [&](std::size_t i) { results_[i] = ExportOne(plan.files[i], groups[i]); },
+            [&](std::size_t i) { results_[i] = ExportOne(plan.files[i], i, groups[i]); },
             [&](std::size_t i) {
                 if (!Print(std::move(results_[i]))) allWritten = false;
                 results_[i] = FileResult{};
+                turn_.store(i + 1, std::memory_order_release);
             });
         return allWritten ? 0 : 1;
     }
 
   private:
     bool Print(FileResult result) {
-        if (result.standardOutput && !streams_.output(*result.standardOutput)) {
+        if (result.standardOutput && !result.standardOutput->Release()) {
             result.messages += MessageLine("cannot write", kStandardOutputName);
             result.written = false;
         }
@@ -263,14 +325,14 @@ class BatchRunner {
     }
 
     // A text or page too large to hold fails its file only; the next file may well fit.
-    FileResult ExportOne(const PlannedFile& file, std::size_t group) {
+    FileResult ExportOne(const PlannedFile& file, std::size_t item, std::size_t group) {
         FileResult result;
         if (!file.failure.empty()) {
             result.messages = MessageLine(file.failure, Shown(file.source));
             return result;
         }
         try {
-            ExportTo(file, writtenInGroup_[group], result);
+            ExportTo(file, item, writtenInGroup_[group], result);
             return result;
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) {
@@ -282,13 +344,16 @@ class BatchRunner {
         return result;
     }
 
-    void ExportTo(const PlannedFile& file, std::vector<std::string>& written, FileResult& result) {
+    void ExportTo(const PlannedFile& file, std::size_t item, std::vector<std::string>& written,
+                  FileResult& result) {
         const bool fromStandardInput = file.source == kStandardStream;
-        std::optional<SourceDocument> document =
-            fromStandardInput ? ReadStandardInput() : ReadSourceDocument(file.source);
+        SourceReadError readError = SourceReadError::None;
+        std::optional<SourceDocument> document = fromStandardInput
+                                                     ? ReadSourceStream(stdin, &readError)
+                                                     : ReadSourceDocument(file.source, &readError);
         if (!document) {
-            result.messages = MessageLine(
-                fromStandardInput ? "cannot read" : ReadFailure(file.source), Shown(file.source));
+            result.messages =
+                MessageLine(ReadErrorText(readError, file.source), Shown(file.source));
             return;
         }
         const std::size_t length = document->sourceBytes.size() - 1;
@@ -300,7 +365,12 @@ class BatchRunner {
 
         const std::string& target = file.target;
         if (target == kStandardStream) {
-            result.standardOutput = TextOf(*document);
+            result.standardOutput = std::make_unique<HeldOutput>(item, turn_, streams_.output);
+            HeldOutput& output = *result.standardOutput;
+            if (!WriteText(*document,
+                           [&output](std::string_view piece) { return output.Take(piece); })) {
+                output.MarkFailed();
+            }
             result.written = true;
             return;
         }
@@ -318,11 +388,10 @@ class BatchRunner {
         }
         // Outputs can be written again: they are not flushed to the disk before they replace
         // the old file, which costs more than the export itself on large texts.
-        const bool ok =
-            (!file.makesFolders || MakeFolders(FolderPart(target))) &&
-            (job_.format == ExportFormat::Html
-                 ? WriteHtmlFile(target, *document, scheme_, PageOptions())
-                 : WriteFileAtomically(target, TextOf(*document), Durability::LeaveToSystem));
+        const bool ok = (!file.makesFolders || MakeFolders(FolderPart(target))) &&
+                        WriteOutputFile(target, [&](const OutputSink& sink) {
+                            return WriteText(*document, sink);
+                        });
         if (!ok) {
             result.messages = MessageLine("cannot write", Shown(target));
             return;
@@ -338,24 +407,26 @@ class BatchRunner {
         return options;
     }
 
-    // The whole output of a document in the job's format.
-    std::string TextOf(const SourceDocument& document) const {
+    // Writes the output of a document in the job's format to sink, in pieces as it is built.
+    bool WriteText(const SourceDocument& document, const OutputSink& sink) const {
         switch (job_.format) {
             case ExportFormat::Html:
-                return BuildHtmlPage(document, scheme_, PageOptions());
+                return WriteHtmlPage(document, scheme_, PageOptions(), sink);
             case ExportFormat::Rtf:
-                return BuildRtfText(document, scheme_, RtfAudience::OtherPrograms);
+                return WriteRtfText(document, scheme_, RtfAudience::OtherPrograms, sink);
             case ExportFormat::Ansi:
-                return BuildAnsiText(document, scheme_,
-                                     AnsiOptions{job_.ansiColours, job_.lineNumbers});
+                return WriteAnsiText(document, scheme_,
+                                     AnsiOptions{job_.ansiColours, job_.lineNumbers}, sink);
         }
-        return {};
+        return false;
     }
 
     const ExportJob& job_;
     const BatchStreams& streams_;
     ColourScheme scheme_;
     unsigned fileThreads_ = 1;
+    // The file whose turn it is to print: every file before it has printed.
+    std::atomic<std::size_t> turn_{0};
     // The targets each group has written, touched only by the thread running the group.
     std::vector<std::vector<std::string>> writtenInGroup_;
     std::vector<FileResult> results_;

@@ -235,13 +235,16 @@ TEST_F(BatchExport, SideBySideGivesWhatOneAfterAnotherGives) {
     }
 }
 
+// Standard output is written by the file whose turn it is as its text is built; the files after
+// it hold theirs meanwhile, beyond a MiB in a temporary file, until their turn has come.
 TEST_F(BatchExport, TerminalTextOfSeveralFilesFollowsTheirOrder) {
     const fs::path work = Fresh("ansi");
     std::string expected;
     std::vector<std::string> arguments{"--ansi", "-j", "4"};
     LoadKeywordTables();
     for (int k = 0; k < 12; ++k) {
-        const std::string text = GenerateZanthicSource(k % 4 == 0 ? 200000 : 900, k + 1u);
+        // The large ones give terminal texts of more than a MiB.
+        const std::string text = GenerateZanthicSource(k % 4 == 0 ? 600000 : 900, k + 1u);
         const std::string name = "t" + std::to_string(k) + ".zt";
         WriteBytes(work / name, text);
         arguments.push_back(name);
@@ -249,10 +252,39 @@ TEST_F(BatchExport, TerminalTextOfSeveralFilesFollowsTheirOrder) {
         ClassifySource(document, ScanTrailingOptions(document.sourceBytes.data(), text.size()));
         expected += BuildAnsiText(document, DefaultColourScheme());
     }
+    ASSERT_GT(expected.size(), std::size_t{3} << 20);
     const Outcome outcome = RunIn(work, arguments);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_TRUE(outcome.out == expected);
     EXPECT_EQ(outcome.files.size(), 12u) << "nothing written but to standard output";
+}
+
+// Every file whose text does not reach standard output says so, whether it was written as it was
+// built or held until its turn; the files written elsewhere are not concerned.
+TEST_F(BatchExport, StandardOutputThatFailsFailsTheFilesWritingToIt) {
+    const fs::path work = Fresh("failing");
+    for (const char* name : {"a.zt", "b.zt", "c.zt"})
+        WriteBytes(work / name, GenerateZanthicSource(300000, 5));
+    for (const char* jobs : {"-j1", "-j3"}) {
+        SCOPED_TRACE(jobs);
+        const fs::path previous = fs::current_path();
+        fs::current_path(work);
+        std::string err;
+        std::size_t taken = 0;
+        const BatchStreams streams{[&taken](std::string_view text) {
+                                       // A pipe whose reader goes away after the first 100 KB.
+                                       taken += text.size();
+                                       return taken <= 100000;
+                                   },
+                                   [&err](std::string_view text) { err += text; }};
+        const int status = RunExport(JobOf({"--ansi", jobs, "a.zt", "b.zt", "c.zt"}), streams);
+        fs::current_path(previous);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err,
+                  "tintwell: cannot write: standard output\n"
+                  "tintwell: cannot write: standard output\n"
+                  "tintwell: cannot write: standard output\n");
+    }
 }
 
 }  // namespace

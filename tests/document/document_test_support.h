@@ -350,6 +350,24 @@ inline std::string WithoutCrAndZero(std::string_view text) {
     return out;
 }
 
+// Whether the byte at i of text is one of the RTF text for other programs: all are but the CR of
+// a CR LF.
+inline bool ShownToOthers(std::string_view text, std::size_t i) {
+    return text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n';
+}
+
+// The source as the RTF text for other programs reads back through the view's own reader: a lone
+// CR is a line end like LF (a CR LF one), and a zero byte the "?" that the reader makes of the
+// symbol for null, which Windows-1252 has no byte for.
+inline std::string AsOthersReadIt(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!ShownToOthers(text, i)) continue;
+        out += text[i] == '\r' ? '\n' : text[i] == '\0' ? '?' : text[i];
+    }
+    return out;
+}
+
 inline std::optional<std::string> ReadFileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;

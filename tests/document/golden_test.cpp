@@ -95,11 +95,11 @@ std::string LostText(const Outputs& outputs, const std::string& text) {
     if (!rtf.has_value() || testing::TextOf(*rtf) != testing::WithoutCrAndZero(text)) {
         return "view's RTF text does not give the text";
     }
-    for (const std::string* written : {&outputs.rtf, &outputs.exportRtf}) {
-        const auto read = testing::ReadThroughToolkit(*written);
-        if (!read.has_value() || read->content.text != testing::WithoutCrAndZero(text)) {
-            return "an RTF text does not read back to the text";
-        }
+    const auto view = testing::ReadThroughToolkit(outputs.rtf);
+    const auto others = testing::ReadThroughToolkit(outputs.exportRtf);
+    if (!view.has_value() || view->content.text != testing::WithoutCrAndZero(text) ||
+        !others.has_value() || others->content.text != testing::AsOthersReadIt(text)) {
+        return "an RTF text does not read back to the text";
     }
     return {};
 }

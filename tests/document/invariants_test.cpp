@@ -95,7 +95,7 @@ TEST_P(OutputInvariants, RtfForOthersReadsBackThroughTheViewsReader) {
         const auto read =
             testing::ReadThroughToolkit(BuildRtfText(document, scheme, RtfAudience::OtherPrograms));
         ASSERT_TRUE(read.has_value());
-        testing::ExpectSourceColoursAndWeights(*read, document, scheme);
+        testing::ExpectSourceColoursAndWeights(*read, document, scheme, RtfAudience::OtherPrograms);
     }
 }
 
@@ -159,16 +159,16 @@ TEST(MalformedDocument, WritersShareOnePolicy) {
         const auto others = testing::ReadThroughToolkit(
             BuildRtfText(c.document, scheme, RtfAudience::OtherPrograms));
         ASSERT_TRUE(others.has_value());
-        EXPECT_EQ(others->content.text, testing::WithoutCrAndZero(c.text));
+        EXPECT_EQ(others->content.text, testing::AsOthersReadIt(c.text));
         const auto html = testing::ReadHtmlBody(BuildHtmlPage(c.document, scheme));
         ASSERT_TRUE(html.has_value());
         ASSERT_EQ(testing::TextOf(*html), c.text);
         for (std::size_t i = 0; i < c.classes.size(); ++i) {
             const auto drawn = static_cast<std::size_t>(c.classes[i]);
             EXPECT_EQ((*html)[i].colour, static_cast<int>(scheme.colours[drawn])) << i;
+            EXPECT_EQ(others->chars[i].colour, static_cast<int>(scheme.colours[drawn])) << i;
             if (c.text[i] == '\0') continue;
             EXPECT_EQ((*rtf)[i].colour, c.classes[i]) << i;
-            EXPECT_EQ(others->chars[i].colour, static_cast<int>(scheme.colours[drawn])) << i;
         }
     }
 }

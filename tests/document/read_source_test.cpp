@@ -5,14 +5,19 @@
 #include <sys/stat.h>
 #endif
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "document/source_document.h"
+#include "document/spill_file.h"
 #include "tests/document/document_test_support.h"
 #include "tests/support/test_files.h"
 #include "tests/support/zanthic_generator.h"
@@ -99,6 +104,115 @@ TEST_F(ReadSource, FileTooLargeToHoldGivesNothing) {
         GTEST_SKIP() << why;
     }
     EXPECT_FALSE(ReadSourceDocument(path.string()).has_value());
+}
+
+// A file changed by another program while it is read gives nothing and says so, whether it is
+// cut short midway, grown or cut after its last piece, or rewritten at the same size; a file read
+// the same way but left alone gives its bytes.
+TEST_F(ReadSource, FileChangedWhileReadGivesNothingAndSaysSo) {
+    namespace fs = std::filesystem;
+    const std::string text = GenerateZanthicSource((std::size_t{1} << 20) + 5, 3);
+    using Change = std::function<void(const fs::path&)>;
+    struct Case {
+        const char* name;
+        std::uint64_t at;  // the bytes read when the file is changed
+        Change change;
+    };
+    const Case cases[] = {
+        {"cut short midway", 256 << 10, [](const fs::path& p) { fs::resize_file(p, 1000); }},
+        {"grown after its last piece", text.size(),
+         [](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::app) << "x"; }},
+        {"cut after its last piece", text.size(),
+         [&](const fs::path& p) { fs::resize_file(p, text.size() - 1); }},
+        {"rewritten at the same size", 256 << 10,
+         [&](const fs::path& p) {
+             std::fstream file(p, std::ios::binary | std::ios::in | std::ios::out);
+             file << std::string(text.size(), 'x');
+         }},
+        {"left alone", 256 << 10, [](const fs::path&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Write("changing.zt", text);
+        // An hour back, so that a change now shows in the time, whatever its resolution.
+        fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+        bool changed = false;
+        SetSourceReadHookForTesting([&](std::uint64_t bytesRead) {
+            if (changed || bytesRead != c.at) return;
+            changed = true;
+            c.change(path);
+        });
+        SourceReadError error = SourceReadError::None;
+        const auto document = ReadSourceDocument(path.string(), &error);
+        SetSourceReadHookForTesting({});
+        EXPECT_TRUE(changed) << "the file was not changed while it was read";
+        if (std::string_view(c.name) == "left alone") {
+            ASSERT_TRUE(document.has_value());
+            EXPECT_TRUE(testing::SourceText(*document) == text);
+            EXPECT_EQ(error, SourceReadError::None);
+        } else {
+            EXPECT_FALSE(document.has_value());
+            EXPECT_EQ(error, SourceReadError::ChangedWhileReading);
+        }
+    }
+}
+
+TEST_F(ReadSource, MissingFileSaysItCannotBeRead) {
+    SourceReadError error = SourceReadError::None;
+    EXPECT_FALSE(ReadSourceDocument((folder_ / "missing.zt").string(), &error).has_value());
+    EXPECT_EQ(error, SourceReadError::CannotRead);
+}
+
+// A stream is read to its end through a temporary copy, every byte as it came, in pieces larger
+// than the one it is read through; the copy is gone afterwards.
+TEST_F(ReadSource, StreamIsReadWholeThroughATemporaryCopy) {
+    std::string bytes = GenerateZanthicSource((std::size_t{2} << 20) + 17, 5);
+    bytes += std::string("\0\r\xFF", 3);
+    const std::string path = Write("stream.zt", bytes);
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    SourceReadError error = SourceReadError::CannotRead;
+    const auto document = ReadSourceStream(stream, &error);
+    std::fclose(stream);
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(error, SourceReadError::None);
+    EXPECT_TRUE(testing::SourceText(*document) == bytes);
+    EXPECT_EQ(document->styleBytes, std::vector<std::uint8_t>(bytes.size() + 1, 0));
+}
+
+TEST(SpillFile, GivesBackWhatWasAppendedAndLeavesNothingBehind) {
+    namespace fs = std::filesystem;
+    const auto leftInTemp = [] {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
+            if (entry.path().filename().string().rfind("tintwell-", 0) == 0 &&
+                entry.path().extension() == ".tmp")
+                ++count;
+        }
+        return count;
+    };
+    const std::size_t before = leftInTemp();
+    std::string expected;
+    {
+        SpillFile spill;
+        ASSERT_TRUE(spill.Open());
+        for (int k = 0; k < 40; ++k) {
+            const std::string piece(std::size_t{70000} + static_cast<std::size_t>(k),
+                                    char('a' + k % 26));
+            ASSERT_TRUE(spill.Append(piece));
+            expected += piece;
+        }
+        EXPECT_EQ(spill.Size(), expected.size());
+        std::string replayed;
+        ASSERT_TRUE(spill.Replay([&replayed](std::string_view piece) {
+            replayed.append(piece);
+            return true;
+        }));
+        EXPECT_TRUE(replayed == expected);
+        // A refusing sink stops the replay.
+        EXPECT_FALSE(spill.Replay([](std::string_view) { return false; }));
+    }
+    EXPECT_EQ(leftInTemp(), before);
 }
 
 TEST(DocumentPart, IsTheRangeWithItsStyleBytesAndAZeroByte) {

@@ -198,10 +198,14 @@ TEST(RtfForOthers, BodyUsesParagraphEndsAndNumbersForBytesOutsideAscii) {
     };
     for (const Case& c : {
              Case{"a\nb", "\\cf1 a\\par b"},
-             Case{"a\r\nb\rc", "\\cf1 a\\par bc"},
+             // A lone CR ends a line, as word processors read old Mac files; a CR LF is one.
+             Case{"a\r\nb\rc\r", "\\cf1 a\\par b\\par c\\par "},
+             Case{"\r\r\n\n\r", "\\cf1 \\par \\par \\par \\par "},
              Case{"\xE9\xFC\x80\xFF\xA0", "\\cf1 \\'e9\\'fc\\'80\\'ff\\'a0"},
              Case{"a\tb", "\\cf1 a\\tab b"},
-             Case{std::string("\x01\x1F\x7F\0~", 5), "\\cf1 \\'01\\'1f\\'7f~"},
+             // A zero byte shows as the symbol for null, which "\'00" would not.
+             Case{std::string("\x01\x1F\x7F\0~", 5), "\\cf1 \\'01\\'1f\\'7f\\u9216 ?~"},
+             Case{std::string("\0\0", 2), "\\cf1 \\u9216 ?\\u9216 ?"},
              Case{"{a}\\", "\\cf1 \\{a\\}\\\\"},
          }) {
         EXPECT_EQ(OthersBodyOf(OthersText(c.text)), c.body) << c.text;
@@ -240,8 +244,9 @@ TEST(RtfForOthers, FontNameBytesOutsideAsciiAreWrittenByNumber) {
     EXPECT_NE(rtf.find("\\fcharset0 Caf\\'e9 \\{Mono\\}\\'3b\\\\;}}"), std::string::npos) << rtf;
 }
 
-// Both texts read back through the view's own reader to the source as the view shows it, every
-// character in its class's colour and weight, with a scheme of fourteen distinct colours.
+// Both texts read back through the view's own reader to the source as each audience gets it
+// (every byte value, lone CRs and zero bytes among them), every character in its class's colour
+// and weight, with a scheme of fourteen distinct colours.
 TEST(RtfText, BothTextsReadBackThroughTheViewsReader) {
     LoadKeywordTables();
     std::string text = GenerateZanthicSource(256 << 10, 9);
@@ -262,7 +267,7 @@ TEST(RtfText, BothTextsReadBackThroughTheViewsReader) {
         const auto read = testing::ReadThroughToolkit(BuildRtfText(document, scheme, audience));
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->content.fontNames.at(0), scheme.fontName);
-        testing::ExpectSourceColoursAndWeights(*read, document, scheme);
+        testing::ExpectSourceColoursAndWeights(*read, document, scheme, audience);
     }
 }
 

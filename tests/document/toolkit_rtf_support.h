@@ -11,6 +11,7 @@
 
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/rtf_render.h"
 #include "tests/document/document_test_support.h"
 #include "toolkit/text/rtf_reader.h"
 
@@ -41,16 +42,18 @@ inline std::optional<ReaderResult> ReadThroughToolkit(std::string_view rtf) {
     return result;
 }
 
-// Checks that what the reader gave back is the source text of document (CR and zero bytes drop
-// out, as the writers leave them out) with every character in its class colour and weight.
+// Checks that what the reader gave back is the source text of document as the audience gets it
+// (the view's text drops CR and zero bytes; the one for other programs keeps every byte, see
+// AsOthersReadIt) with every character in its class colour and weight.
 inline void ExpectSourceColoursAndWeights(const ReaderResult& read, const SourceDocument& document,
-                                          const ColourScheme& scheme) {
+                                          const ColourScheme& scheme, RtfAudience audience) {
     const std::string_view text(reinterpret_cast<const char*>(document.sourceBytes.data()),
                                 document.sourceBytes.size() - 1);
-    ASSERT_EQ(read.content.text, WithoutCrAndZero(text));
+    const bool others = audience == RtfAudience::OtherPrograms;
+    ASSERT_EQ(read.content.text, others ? AsOthersReadIt(text) : WithoutCrAndZero(text));
     std::size_t source = 0;
     for (const ReadChar& c : read.chars) {
-        while (text[source] == '\r' || text[source] == '\0')
+        while (others ? !ShownToOthers(text, source) : text[source] == '\r' || text[source] == '\0')
             ++source;
         const std::uint8_t style = document.styleBytes[source];
         ASSERT_EQ(c.colour,

@@ -1,6 +1,8 @@
-// Tests of settings paths that hold no regular file: a FIFO, a device, a link to a device, a
-// folder, a file beyond the size bound. Each reads as missing without blocking and is never
-// written. Every case runs in a child process with a deadline, so that a fault cannot hang.
+// Tests of hostile settings paths and contents. Paths that hold no regular file (a FIFO, a
+// device, a link to a device, a folder, a file beyond the size bound) read as missing without
+// blocking and are never written; every such case runs in a child process with a deadline, so
+// that a fault cannot hang. Contents that are no settings are never rewritten, and lines of no
+// shape the format knows survive a save as they were.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -142,17 +144,21 @@ bool HoldsDefaults(const SettingsState& state) {
            state.scheme.fontSize == defaults.fontSize;
 }
 
-class HostileSettingsPath : public ::testing::TestWithParam<KindCase> {
+// No file is open and the settings hold their defaults, before and after each case.
+template <typename Case>
+class FreshSettings : public ::testing::TestWithParam<Case> {
   protected:
-    void SetUp() override {
-        CurrentPrefs().reset();
-        Settings() = SettingsState{};
-    }
-    void TearDown() override {
-        CurrentPrefs().reset();
-        Settings() = SettingsState{};
-    }
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
 
+    static void Reset() {
+        CurrentPrefs().reset();
+        Settings() = SettingsState{};
+    }
+};
+
+class HostileSettingsPath : public FreshSettings<KindCase> {
+  protected:
     test::WorkingFolder work_{"tintwell-hostile"};
 };
 
@@ -210,6 +216,113 @@ TEST(HostileSettingsPath, AnIdeFileThatIsARegularFileIsStillAccepted) {
     EXPECT_TRUE(IsAcceptedIdePrefs("ide\\Zanthic.prefs"));
     EXPECT_FALSE(IsAcceptedIdePrefs("ide\\zanthic.prefs"));
 }
+
+// What the own settings file holds when the program saves: a text that holds no settings is not
+// the program's to rewrite (also behind a link), lines of no known shape in a settings file
+// come back byte for byte with their own line ends, and an empty file still gets the settings.
+enum class Outcome { Untouched, Saved };
+
+struct ContentCase {
+    const char* name;
+    std::string bytes;
+    bool behindLink;  // Tintwell.prefs is a link to a file of that name in another folder
+    Outcome outcome;
+    std::vector<std::string> keptAsTheyWere;  // runs of bytes the saved file holds, in order
+};
+void PrintTo(const ContentCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string kPasswordText =
+    "root:x:0:0:root:/root:/bin/bash\n"
+    "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+    "bin:x:2:2:bin:/bin:/usr/sbin/nologin\n"
+    "  \n"
+    "sshd:x:105:65534::/run/sshd:/usr/sbin/nologin\n"
+    "user:x:1000:1000:A User,,,:/home/user:/bin/bash\n";
+
+const std::vector<ContentCase>& ContentCases() {
+    static const std::vector<ContentCase> cases = {
+        {"LinkToAPasswordFile", kPasswordText, true, Outcome::Untouched, {}},
+        {"PasswordFile", kPasswordText, false, Outcome::Untouched, {}},
+        {"CommentsOnly", "; notes by hand\r\n;no blank\n", false, Outcome::Untouched, {}},
+        {"Utf8TextWithoutSettings",
+         "\xEF\xBB\xBFpremi\xC3\xA8re ligne\r\nseconde\r\n",
+         false,
+         Outcome::Untouched,
+         {}},
+        {"ForeignLinesAmongSettings",
+         "[Style]\r\nMyStyle = 0\r\nroot:x:0:0:root:/root:/bin/bash\n\t indented, no equals\r\n"
+         "[Editor]\nold mac line\rlast line without an end",
+         false,
+         Outcome::Saved,
+         {"[Style]\r\n", "root:x:0:0:root:/root:/bin/bash\n", "\t indented, no equals\r\n",
+          "[Editor]\r\n", "old mac line\r", "last line without an end\r\n"}},
+        {"LinkToASettingsFile",
+         "[Style]\nMyStyle = 0\nkept by hand\n",
+         true,
+         Outcome::Saved,
+         {"[Style]\r\nMyStyle = 1\r\n", "kept by hand\n"}},
+        // In the format's layout every "=" line of 2 bytes becomes 5: beyond what is read.
+        {"SavedTextBeyondTheSizeBound",
+         "[Style]\r\n" +
+             [] {
+                 std::string lines(26 << 20, '=');
+                 for (std::size_t i = 1; i < lines.size(); i += 2)
+                     lines[i] = '\n';
+                 return lines;
+             }(),
+         false,
+         Outcome::Untouched,
+         {}},
+        {"EmptyFile", "", false, Outcome::Saved, {}},
+        {"OnlyLineEnds", "\r\n\n \t\r", false, Outcome::Saved, {}},
+    };
+    return cases;
+}
+
+class HostileSettingsContent : public FreshSettings<ContentCase> {
+  protected:
+    test::WorkingFolder work_{"tintwell-hostile", "work"};
+};
+
+TEST_P(HostileSettingsContent, SaveKeepsWhatIsNotTheProgramsOwn) {
+    const ContentCase& c = GetParam();
+    const fs::path own = work_.path() / "Tintwell.prefs";
+    const fs::path target = c.behindLink ? work_.root() / "elsewhere" : own;
+    test::WriteBytes(target, c.bytes);
+    if (c.behindLink) fs::create_symlink(target, own);
+    const std::vector<std::string> before = EntriesOf(work_.path());
+
+    ReadStartupStyle();
+    ClosePrefs();
+    ReadEditorSettings(std::string(kOwnSettingsFile));
+    Settings().useOwnStyle = 1;
+    Settings().scheme.colours[static_cast<std::size_t>(StyleClass::Comment)] = 255;
+    SaveSettings(false);
+
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(own)), c.behindLink);
+    EXPECT_EQ(EntriesOf(work_.path()), before) << "the save left a file behind";
+    const std::string saved = test::ReadBytes(target);
+    if (c.outcome == Outcome::Untouched) {
+        EXPECT_EQ(saved, c.bytes);
+        return;
+    }
+    std::size_t at = 0;
+    for (const std::string& kept : c.keptAsTheyWere) {
+        const std::size_t found = saved.find(kept, at);
+        EXPECT_NE(found, std::string::npos) << "not kept as it was: '" << kept << "' in\n" << saved;
+        if (found != std::string::npos) at = found + kept.size();
+    }
+    Settings() = SettingsState{};
+    ReadStartupStyle();
+    ReadEditorSettings(std::string(kOwnSettingsFile));
+    EXPECT_EQ(Settings().useOwnStyle, 1);
+    EXPECT_EQ(Settings().scheme.colours[static_cast<std::size_t>(StyleClass::Comment)], 255u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, HostileSettingsContent, ::testing::ValuesIn(ContentCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tintwell

@@ -113,8 +113,8 @@ TEST(PrefsParse, EveryLineKindAndTrimmingRule) {
     };
     for (const Case& c : cases) {
         const PrefsFile file = ParsePrefs("p", c.line);
-        EXPECT_EQ(file.lines, c.expected)
-            << "line '" << c.line << "' gave " << Describe(file.lines);
+        EXPECT_EQ(PrefsLines(file), c.expected)
+            << "line '" << c.line << "' gave " << Describe(PrefsLines(file));
     }
 }
 
@@ -122,7 +122,7 @@ TEST(PrefsParse, LineEndsOfEveryKindSplitLinesAndEmptyLinesVanish) {
     const std::vector<PrefsLine> expected = {Header("G"), Entry("a", "1"), Entry("b", "")};
     for (const std::string bytes : {"[G]\r\na = 1\r\nb\r\n", "[G]\na = 1\nb\n", "[G]\ra = 1\rb\r",
                                     "\r\n\n[G]\n\r\r\na = 1\n\n  \nb", "[G]\r\n\t\r\na = 1\n\rb"}) {
-        EXPECT_EQ(ParsePrefs("p", bytes).lines, expected) << bytes;
+        EXPECT_EQ(PrefsLines(ParsePrefs("p", bytes)), expected) << bytes;
     }
 }
 
@@ -253,6 +253,63 @@ TEST_F(PrefsFileTest, Utf8FileEncodesNamesKeysAndValues) {
                   "[\xC3\x84nderung]\r\nN = -5\r\n");
 }
 
+// Lookups go through tables that hold only part of a large group or list of headers; what they
+// do not hold is found by walking on: the first occurrence wins wherever it stands.
+TEST_F(PrefsFileTest, ManyNamesAreFoundWhereverTheyStand) {
+    struct Shape {
+        int keys;
+        int groups;
+    };
+    for (const Shape shape : {Shape{50000, 50}, Shape{50, 40000}}) {
+        SCOPED_TRACE(std::to_string(shape.keys) + " keys, " + std::to_string(shape.groups) +
+                     " groups");
+        const int keys = shape.keys;
+        const int groups = shape.groups;
+        const std::string lastKey = "K" + std::to_string(keys - 1);
+        std::string original = "[Many]\n";
+        std::string saved = "[Many]\r\n";
+        for (int i = 0; i < keys; ++i) {
+            const std::string key = "K" + std::to_string(i);
+            original += key + " = " + std::to_string(i) + "\n";
+            saved += key + " = " + (key == lastKey ? "-1" : std::to_string(i)) + "\r\n";
+        }
+        for (int i = 0; i < keys; i += 7) {
+            original += "k" + std::to_string(i) + " = later\n";
+            saved += "k" + std::to_string(i) + " = later\r\n";
+        }
+        saved += "New = 5\r\n";
+        for (int i = 0; i < groups; ++i) {
+            original += "[G" + std::to_string(i) + "]\nk = " + std::to_string(i) + "\n";
+            saved += "[G" + std::to_string(i) + "]\r\nk = " + std::to_string(i) + "\r\n";
+        }
+        original += "[many]\nK1 = shadowed\n[g1]\nk = shadowed\n";
+        saved += "[many]\r\nK1 = shadowed\r\n[g1]\r\nk = shadowed\r\n";
+
+        const std::string written = SavedAfter(original, [&] {
+            ASSERT_TRUE(SelectGroup("MANY"));
+            for (int i = keys - 1; i >= 0; i -= keys / 40 + 1) {
+                EXPECT_EQ(ReadNumber("k" + std::to_string(i), -1), i);
+            }
+            EXPECT_EQ(ReadNumber("k0", -1), 0);
+            EXPECT_EQ(ReadText("K" + std::to_string(keys), "none"), "none");
+            EXPECT_EQ(ReadText("K1 ", "none"), "none");
+            WriteNumber(lastKey, -1);
+            WriteNumber("New", 5);
+            EXPECT_EQ(ReadNumber("NEW", 0), 5);
+            for (int i = groups - 1; i >= 0; i -= groups / 40 + 1) {
+                ASSERT_TRUE(SelectGroup("g" + std::to_string(i)));
+                EXPECT_EQ(ReadNumber("K", -1), i);
+            }
+            ASSERT_TRUE(SelectGroup("g1"));
+            EXPECT_EQ(ReadNumber("K", -1), 1);
+            EXPECT_FALSE(SelectGroup("G" + std::to_string(groups)));
+            EXPECT_TRUE(SelectGroup("Many"));
+            EXPECT_EQ(ReadNumber(lastKey, 0), -1);
+        });
+        EXPECT_TRUE(written == saved);
+    }
+}
+
 TEST_F(PrefsFileTest, MissingFileIsCreatedPlainInTheOrderWritten) {
     const std::string saved = SavedAfter(std::nullopt, [] {
         EXPECT_FALSE(SelectGroup("Style"));
@@ -309,6 +366,7 @@ TEST_F(PrefsFileTest, NewKeyGoesAfterTheLastLineOfItsGroup) {
 }
 
 TEST_F(PrefsFileTest, ChangedFileIsSavedInTheExactLayout) {
+    // A line of no known shape (no "=") is not the program's: it stays as it stood.
     const std::string original =
         "  ;no blank\n;  two blanks\n; one\n\n[Editor]   junk\n\t  key=value  \nnoequals\n"
         "Same = 5\r\r\n\n";
@@ -317,7 +375,7 @@ TEST_F(PrefsFileTest, ChangedFileIsSavedInTheExactLayout) {
         WriteNumber("Same", 5);  // an unchanged value still counts as a change
     });
     EXPECT_EQ(saved,
-              "; no blank\r\n;  two blanks\r\n; one\r\n[Editor]\r\nkey = value  \r\nnoequals = \r\n"
+              "; no blank\r\n;  two blanks\r\n; one\r\n[Editor]\r\nkey = value  \r\nnoequals\n"
               "Same = 5\r\n");
     EXPECT_EQ(SavedAfter(kBom, [] { WriteText("k", "v"); }), kBom + "\r\nk = v\r\n");
 }
@@ -344,7 +402,7 @@ TEST_F(PrefsFileTest, OpeningTheNextFileSavesTheCurrentOne) {
     EXPECT_FALSE(OpenPrefs(other));
     EXPECT_EQ(ReadBytes(path_), "k = v\r\n");
     EXPECT_EQ(CurrentPrefs()->path, other);
-    EXPECT_TRUE(CurrentPrefs()->lines.empty());
+    EXPECT_TRUE(PrefsLines(*CurrentPrefs()).empty());
 }
 
 TEST_F(PrefsFileTest, WrittenLineBreaksCannotAddLines) {
@@ -442,7 +500,8 @@ TEST_F(PrefsFileTest, InterruptedSaveLeavesTheOldFile) {
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"test.prefs"});
 }
 
-// Each hostile file reads to a defined result; a write to a new group then keeps every line.
+// Each hostile file reads to a defined result; a write to a new group then keeps every line, or
+// leaves the file as it was when it holds no settings.
 TEST_F(PrefsFileTest, HostileFilesReadDefinedAndSaveEveryKeptLine) {
     const std::string bigValue(1 << 20, 'v');
     struct Case {
@@ -452,13 +511,16 @@ TEST_F(PrefsFileTest, HostileFilesReadDefinedAndSaveEveryKeptLine) {
         std::string key;
         std::string expected;  // ReadText with default "<default>"
         bool isUtf8;
+        bool holdsNoSettings = false;  // no header and no "=": never rewritten
     };
     const Case cases[] = {
         {"empty file", "", std::nullopt, "k", "<default>", false},
         {"only line ends", "\r\n\n\r\r\r\n", std::nullopt, "k", "<default>", false},
         {"1 MB line", "[G]\nBig = " + bigValue + "\nAfter = 1\n", "G", "Big", bigValue, false},
         {"1 MB key without =", std::string(1 << 20, 'k'), std::nullopt, std::string(1 << 20, 'K'),
-         "", false},
+         "", false, true},
+        {"1 MB key without = in a group", "[G]\n" + std::string(1 << 20, 'k'), "G",
+         std::string(1 << 20, 'K'), "", false},
         {"NUL bytes", WithNuls("[G\0]\nk\0ey = va\0lue\0\n\0\n"), std::string("G\0", 2),
          std::string("K\0EY", 4), std::string("va\0lue\0", 7), false},
         {"invalid UTF-8", kBom + "bad = \xFF\xFE\xC3\r\ngood = \xC3\xA9\r\n", std::nullopt, "bad",
@@ -466,7 +528,7 @@ TEST_F(PrefsFileTest, HostileFilesReadDefinedAndSaveEveryKeptLine) {
         {"invalid UTF-8, valid neighbour", kBom + "bad = \xFF\xFE\r\ngood = \xC3\xA9\r\n",
          std::nullopt, "good", "\xE9", true},
         {"lone byte-order mark", kBom, std::nullopt, "k", "<default>", true},
-        {"cut byte-order mark", "\xEF\xBB", std::nullopt, "\xEF\xBB", "", false},
+        {"cut byte-order mark", "\xEF\xBB", std::nullopt, "\xEF\xBB", "", false, true},
         {"mark after a blank", " \xEF\xBB\xBFk = v", std::nullopt, "\xEF\xBB\xBFk", "v", false},
         {"byte-order mark then text", kBom + "k = v", std::nullopt, "k", "v", true},
         {"CR only", "[G]\rk = 1\r; c\rj\r", "G", "j", "", false},
@@ -482,7 +544,7 @@ TEST_F(PrefsFileTest, HostileFilesReadDefinedAndSaveEveryKeptLine) {
         WriteBytes(path_, c.bytes);
         ASSERT_TRUE(OpenPrefs(path_));
         EXPECT_EQ(CurrentPrefs()->isUtf8, c.isUtf8);
-        const std::vector<PrefsLine> kept = CurrentPrefs()->lines;
+        const std::vector<PrefsLine> kept = PrefsLines(*CurrentPrefs());
         if (c.group) {
             EXPECT_TRUE(SelectGroup(*c.group));
         }
@@ -492,12 +554,17 @@ TEST_F(PrefsFileTest, HostileFilesReadDefinedAndSaveEveryKeptLine) {
         WriteText("NewKey", "\xE9");
         ClosePrefs();
         const std::string saved = ReadBytes(path_);
+        if (c.holdsNoSettings) {
+            EXPECT_TRUE(saved == c.bytes) << "a file without settings was rewritten";
+            continue;
+        }
         const PrefsFile reloaded = ParsePrefs(path_, saved);
         std::vector<PrefsLine> expected = kept;
         expected.push_back(Header("Added"));
         expected.push_back(Entry("NewKey", c.isUtf8 ? "\xC3\xA9" : "\xE9"));
         EXPECT_EQ(reloaded.isUtf8, c.isUtf8);
-        EXPECT_TRUE(reloaded.lines == expected) << Describe(reloaded.lines).substr(0, 400);
+        EXPECT_TRUE(PrefsLines(reloaded) == expected)
+            << Describe(PrefsLines(reloaded)).substr(0, 400);
     }
 }
 

@@ -15,6 +15,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/classifier.h"
@@ -24,6 +26,7 @@
 #include "document/rtf_render.h"
 #include "document/source_document.h"
 #include "tests/support/test_files.h"
+#include "toolkit/text/rtf_reader.h"
 #include "ui/command_line.h"
 
 #include <fcntl.h>
@@ -473,7 +476,8 @@ struct HostileContext {
     int reader = -1;   // a FIFO's read end, opened before the run
     std::string page;  // the demo's page and RTF text in the default scheme
     std::string rtf;
-    std::string ownSchemePage;  // with the own file's CommentColor 255
+    std::string ownSchemePage;      // with the own file's CommentColor 255
+    std::optional<fs::path> input;  // what the run reads as standard input
 };
 
 struct HostileCase {
@@ -527,6 +531,63 @@ std::optional<std::string> MakeSourceAndOldOutputs(HostileContext& context) {
     return std::nullopt;
 }
 
+// The text the view's own reader reads from an RTF text; "(unreadable)" when it takes not all.
+std::string TextReadFromRtf(const std::string& rtf) {
+    RtfReader reader;
+    const std::size_t taken =
+        reader.Feed(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size());
+    reader.Finish();
+    if (taken != rtf.size() || !reader.Finished()) return "(unreadable)";
+    return reader.TakeContent().text;
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A link in the work folder to a file of the system that gives fewer bytes than its size says
+// (sysfs files are 4096 bytes by their size), as a file cut short while it is read does.
+std::optional<std::string> LinkToFileCutShort(HostileContext& context) {
+    for (const char* candidate :
+         {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(candidate, error);
+        if (error || size == 0 || ReadBytes(candidate).size() >= size) continue;
+        fs::create_symlink(candidate, context.work / "short.zt");
+        WriteBytes(context.work / "page.html", "old page");
+        return std::nullopt;
+    }
+    return "no system file here gives fewer bytes than its size";
+}
+
+// A link to a file that gives more bytes than its size says (0 for the process's own command
+// line), as a file grown while it is read does.
+std::optional<std::string> LinkToFileGrown(HostileContext& context) {
+    const char* const file = "/proc/self/cmdline";
+    std::error_code error;
+    if (fs::file_size(file, error) != 0 || error || ReadBytes(file).empty()) {
+        return "no system file here gives more bytes than its size";
+    }
+    fs::create_symlink(file, context.work / "grown.zt");
+    WriteBytes(context.work / "page.html", "old page");
+    return std::nullopt;
+}
+
+// Zero bytes give a terminal text eleven times their size.
+std::optional<std::string> MakeZeroBytes(HostileContext& context) {
+    WriteBytes(context.work / "zeros.zt", std::string(4 * kMiB, '\0'));
+    return std::nullopt;
+}
+
+std::optional<std::string> BigSourceAsInput(HostileContext& context) {
+    MakeBigSource(context);
+    context.input = context.work / "big.zt";
+    return std::nullopt;
+}
+
 constexpr char kOwnPrefsWithIde[] =
     "[Style]\r\nMyStyle = 0\r\nZanthicPrefs = ide\\Zanthic.prefs\r\n"
     "[Editor]\r\nCommentColor = 255\r\n";
@@ -541,6 +602,18 @@ std::optional<std::string> IdeSettingsAs(
 
 std::optional<std::string> LinkToDevZero(const fs::path& at) {
     fs::create_symlink("/dev/zero", at);
+    return std::nullopt;
+}
+
+// A settings file just under the size bound, of the shortest lines the reader keeps, after the
+// group and key that the export takes its comment colour from.
+std::optional<std::string> MakeShortLineSettings(const fs::path& at) {
+    std::string text = "[Style]\r\nMyStyle = 1\r\n[Editor]\r\nCommentColor = 255\r\n";
+    const std::size_t size = 64 * kMiB - 4096;
+    text.reserve(size);
+    while (text.size() + 2 <= size)
+        text += "a\n";
+    WriteBytes(at, text);
     return std::nullopt;
 }
 
@@ -658,22 +731,139 @@ const std::vector<HostileCase>& HostileCases() {
          [](HostileContext& c, const RunResult&) {
              EXPECT_EQ(ReadBytes(c.work / "out.html"), c.ownSchemePage);
          }},
-        {"RtfTextTooLargeToHold",
+        // Reading a settings file costs a few times its size at most, the own and the IDE's.
+        {"OwnSettingsOfShortLinesFitInAFewTimesTheirSize",
+         [](HostileContext& c) { return MakeShortLineSettings(c.work / "Tintwell.prefs"); },
+         {"--html", "-o", "out.html", "demo.zt"},
+         256 * kMiB,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "out.html"), c.ownSchemePage);
+         }},
+        {"IdeSettingsOfShortLinesFitInAFewTimesTheirSize",
+         [](HostileContext& c) { return IdeSettingsAs(c, MakeShortLineSettings); },
+         {"--html", "-o", "out.html", "demo.zt"},
+         256 * kMiB,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "out.html"), c.ownSchemePage);
+         }},
+        // Outputs many times the size of their source go out in pieces as they are built, so
+        // that memory holds the source and little more. (One thread: each further one would
+        // reserve its stack from the address space.)
+        {"RtfTextOfABigSourceIsWrittenInPieces",
          MakeBigSource,
-         {"--rtf", "-o", "big.rtf", "big.zt"},
+         {"--rtf", "-j", "1", "-o", "big.rtf", "big.zt"},
          64 * kMiB,
          0,
-         1,
-         "tintwell: cannot write: big.rtf\n",
-         [](HostileContext& c, const RunResult&) { EXPECT_FALSE(fs::exists(c.work / "big.rtf")); }},
-        {"PageTooLargeToHold",
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_TRUE(ReadBytes(c.work / "big.rtf") ==
+                         RtfOf(c.work / "big.zt", DefaultColourScheme()));
+         }},
+        {"PageOfABigSourceGoesOutInPieces",
          MakeBigSource,
-         {"--html", "-o", "-", "big.zt"},
+         {"--html", "-j", "1", "-o", "-", "big.zt"},
          64 * kMiB,
          0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult& r) {
+             EXPECT_TRUE(r.out == PageOf(c.work / "big.zt", DefaultColourScheme()));
+         }},
+        {"TerminalTextOfZeroBytesGoesOutInPieces",
+         MakeZeroBytes,
+         {"--ansi", "-j", "1", "zeros.zt"},
+         64 * kMiB,
+         0,
+         0,
+         "",
+         [](HostileContext&, const RunResult& r) {
+             EXPECT_EQ(r.out.size(), 4 * kMiB * std::string_view("\x1b[7m^@\x1b[27m").size());
+             EXPECT_EQ(r.out.substr(0, 22), "\x1b[7m^@\x1b[27m\x1b[7m^@\x1b[27m");
+         }},
+        // Standard input is set aside in a temporary file and then read as a file, so that it
+        // is held in memory once, and one that never ends fills no memory.
+        {"StandardInputIsHeldOnce",
+         BigSourceAsInput,
+         {"--html", "-j", "1", "-o", "big.html", "-"},
+         56 * kMiB,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_TRUE(ReadBytes(c.work / "big.html") ==
+                         PageOf(c.work / "big.zt", DefaultColourScheme()));
+         }},
+        {"EndlessStandardInputStopsAtTheDisk",
+         [](HostileContext& c) -> std::optional<std::string> {
+             c.input = "/dev/zero";
+             return std::nullopt;
+         },
+         {"--html", "-o", "out.html", "-"},
+         256 * kMiB,
+         8 * kMiB,
          1,
-         "tintwell: cannot write: standard output\n",
-         [](HostileContext&, const RunResult& r) { EXPECT_EQ(r.out, ""); }},
+         "tintwell: cannot make a temporary copy: standard input\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_FALSE(fs::exists(c.work / "out.html"));
+         }},
+        // A source that changes while it is read is an error: its page would be part old, part
+        // new, or padded where the text was cut off.
+        {"SourceCutShortWhileReadKeepsTheOldPage",
+         LinkToFileCutShort,
+         {"--html", "-o", "page.html", "short.zt"},
+         0,
+         0,
+         1,
+         "tintwell: changed while reading: short.zt\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "page.html"), "old page");
+         }},
+        {"SourceGrownWhileReadKeepsTheOldPage",
+         LinkToFileGrown,
+         {"--html", "-o", "page.html", "grown.zt"},
+         0,
+         0,
+         1,
+         "tintwell: changed while reading: grown.zt\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "page.html"), "old page");
+         }},
+        // The RTF text for other programs keeps every byte: a lone CR ends a line, as word
+        // processors read old Mac files, and a zero byte shows.
+        {"RtfKeepsTheLinesOfAFileWithCrLineEnds",
+         [](HostileContext& c) -> std::optional<std::string> {
+             WriteBytes(c.work / "mac.zt", "Procedure a\rGlobal b\r\r; end\r");
+             return std::nullopt;
+         },
+         {"--rtf", "mac.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext&, const RunResult& r) {
+             EXPECT_EQ(TextReadFromRtf(r.out), "Procedure a\nGlobal b\n\n; end\n");
+         }},
+        {"RtfShowsEveryZeroByte",
+         [](HostileContext& c) -> std::optional<std::string> {
+             WriteBytes(c.work / "zeros.zt", std::string(1000, '\0') + std::string("a\0b", 3));
+             return std::nullopt;
+         },
+         {"--rtf", "zeros.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext&, const RunResult& r) {
+             EXPECT_EQ(CountOf(r.out, "\\u9216 ?"), 1001u);
+             EXPECT_EQ(TextReadFromRtf(r.out), std::string(1000, '?') + "a?b");
+         }},
         {"SourceTooLargeToHoldAndTheNextIsWritten",
          MakeBigSource,
          {"--html", "big.zt", "demo.zt"},
@@ -751,6 +941,7 @@ TEST_P(HostileBatchTest, EndsWithAClearMessageAndLosesNothing) {
     const bool hadSettings = fs::exists(fs::symlink_status(work_ / "Tintwell.prefs"));
 
     RunOptions options;
+    options.input = context_.input;
     options.addressSpace = c.addressSpace;
     options.fileSize = c.fileSize;
     const RunResult result = Run(c.arguments, options);

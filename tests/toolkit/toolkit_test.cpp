@@ -325,6 +325,47 @@ TEST_F(ToolkitTest, YesNoQuestionReportsTheButton) {
     EXPECT_FALSE(AskYesNo("Question", "Locate it?"));
 }
 
+// A box shows at most a few thousand bytes and a few dozen lines of any text, title included,
+// cut with an ellipsis (0x85 in Windows-1252), so that a huge text cannot stall its layout.
+TEST_F(ToolkitTest, MessageBoxesShowABoundedText) {
+    std::string manyLines, fortyLines;
+    for (int i = 0; i < 200; ++i) {
+        manyLines += "line " + std::to_string(i) + "\n";
+        if (i < 40) fortyLines += "line " + std::to_string(i) + "\n";
+    }
+    std::string crLfLines;
+    for (int i = 0; i < 100; ++i)
+        crLfLines += "a\r\n";
+    const std::string longLine(100000, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"many lines", manyLines, fortyLines.substr(0, fortyLines.size() - 1) + "\n\x85"},
+        {"many CR LF lines", crLfLines, crLfLines.substr(0, 40 * 3 - 2) + "\n\x85"},
+        {"one long line", longLine, longLine.substr(0, 4096) + "\x85"},
+        {"exactly forty lines", fortyLines, fortyLines},
+        {"at the byte bound", longLine.substr(0, 4096), longLine.substr(0, 4096)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeenMessageBox info;
+        SeenMessageBox question;
+        AnswerNextModal(PressButton(DialogButton::Ok, &info));
+        AnswerNextModal(PressButton(DialogButton::No, &question));
+        ShowMessageBox("Info", c.text, MessageIcon::None);
+        EXPECT_FALSE(AskYesNo("Question", c.text));
+        EXPECT_EQ(info.text, c.shown);
+        EXPECT_EQ(question.text, c.shown);
+    }
+    SeenMessageBox titled;
+    AnswerNextModal(PressButton(DialogButton::Ok, &titled));
+    ShowMessageBox(longLine, "text", MessageIcon::None);
+    EXPECT_EQ(titled.title, longLine.substr(0, 4096) + "\x85");
+}
+
 TEST_F(ToolkitTest, FileDialogsTakeFilterStartAndAnswer) {
     const test::TempFolder temp("tintwell-dialogs");
     const std::filesystem::path& folder = temp.path();

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/text/message_text.h"
 
 namespace tintwell {
 namespace {
@@ -75,9 +76,9 @@ std::string ChosenFile(QFileDialog& dialog) {
 void ShowMessageBox(const std::string& title, const std::string& text, MessageIcon icon) {
     if (!ToolkitReady()) return;
     QMessageBox box(DialogParent());
-    box.setWindowTitle(ToQString(title));
+    box.setWindowTitle(ToQString(BoundedMessageText(title)));
     box.setTextFormat(Qt::PlainText);
-    box.setText(ToQString(text));
+    box.setText(ToQString(BoundedMessageText(text)));
     box.setIcon(icon == MessageIcon::Error      ? QMessageBox::Critical
                 : icon == MessageIcon::Question ? QMessageBox::Question
                                                 : QMessageBox::NoIcon);
@@ -88,9 +89,9 @@ void ShowMessageBox(const std::string& title, const std::string& text, MessageIc
 bool AskYesNo(const std::string& title, const std::string& text) {
     if (!ToolkitReady()) return false;
     QMessageBox box(DialogParent());
-    box.setWindowTitle(ToQString(title));
+    box.setWindowTitle(ToQString(BoundedMessageText(title)));
     box.setTextFormat(Qt::PlainText);
-    box.setText(ToQString(text));
+    box.setText(ToQString(BoundedMessageText(text)));
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);

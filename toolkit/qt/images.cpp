@@ -1,7 +1,6 @@
 // Images by number and the box drawing on them (filled, or in mode 4 only the edge).
-#include <algorithm>
-
 #include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/text/pixel_boxes.h"
 
 namespace tintwell {
 namespace {
@@ -14,20 +13,6 @@ QImage* DrawingTarget() {
     if (state.drawingImage < 0) return nullptr;
     auto it = state.images.find(state.drawingImage);
     return it == state.images.end() ? nullptr : &it->second;
-}
-
-void FillClipped(QImage& image, long long left, long long top, long long right, long long bottom,
-                 QRgb colour) {
-    // Inclusive bounds, cut to the image.
-    left = std::max(left, 0LL);
-    top = std::max(top, 0LL);
-    right = std::min(right, static_cast<long long>(image.width()) - 1);
-    bottom = std::min(bottom, static_cast<long long>(image.height()) - 1);
-    if (left > right || top > bottom) return;
-    for (long long y = top; y <= bottom; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-        std::fill(line + left, line + right + 1, colour);
-    }
 }
 
 }  // namespace
@@ -55,20 +40,12 @@ bool BeginDrawing(int image) {
 
 void DrawBox(int x, int y, int width, int height, std::uint32_t colour) {
     QImage* image = DrawingTarget();
-    if (image == nullptr || width <= 0 || height <= 0) return;
-    const QRgb rgb = ToQColor(colour).rgb();
-    const long long left = x;
-    const long long top = y;
-    const long long right = left + width - 1;
-    const long long bottom = top + height - 1;
-    if (Toolkit().drawingMode != 4) {
-        FillClipped(*image, left, top, right, bottom, rgb);
-        return;
-    }
-    FillClipped(*image, left, top, right, top, rgb);
-    FillClipped(*image, left, bottom, right, bottom, rgb);
-    FillClipped(*image, left, top, left, bottom, rgb);
-    FillClipped(*image, right, top, right, bottom, rgb);
+    if (image == nullptr) return;
+    // RGB32 rows are whole pixels apart.
+    const PixelRows rows{reinterpret_cast<std::uint32_t*>(image->bits()),
+                         static_cast<std::size_t>(image->bytesPerLine()) / sizeof(std::uint32_t),
+                         image->width(), image->height()};
+    DrawPixelBox(rows, x, y, width, height, ToQColor(colour).rgb(), Toolkit().drawingMode == 4);
 }
 
 void SetDrawingMode(int mode) {

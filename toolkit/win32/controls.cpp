@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "toolkit/text/pixel_boxes.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace tintwell {
@@ -48,14 +49,6 @@ HWND ComboOf(int number) {
     return record == nullptr || record->kind != ControlKind::ComboBox ? nullptr : record->hwnd;
 }
 
-std::wstring WindowText(HWND hwnd) {
-    const int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(hwnd, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
 std::uint32_t ToPixel(std::uint32_t colour) {
     // 0x00BBGGRR to the DIB's 0x00RRGGBB.
     return kOpaque | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
@@ -72,20 +65,6 @@ std::uint32_t PixelOf(const Bitmap& bitmap, int x, int y) {
     return FromPixel(
         bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
                       static_cast<std::size_t>(x)]);
-}
-
-void FillClipped(Bitmap& image, long long left, long long top, long long right, long long bottom,
-                 std::uint32_t pixel) {
-    // Inclusive bounds, cut to the image.
-    left = std::max(left, 0LL);
-    top = std::max(top, 0LL);
-    right = std::min(right, static_cast<long long>(image.width) - 1);
-    bottom = std::min(bottom, static_cast<long long>(image.height) - 1);
-    if (left > right || top > bottom) return;
-    for (long long y = top; y <= bottom; ++y) {
-        std::uint32_t* line = image.pixels + y * image.width;
-        std::fill(line + left, line + right + 1, pixel);
-    }
 }
 
 Bitmap* DrawingTarget() {
@@ -199,7 +178,7 @@ std::string ControlText(int number) {
     switch (record->kind) {
         case ControlKind::PushButton:
         case ControlKind::TextLabel:
-            return TextBytes(WindowText(record->hwnd));
+            return TextBytes(WindowTextOf(record->hwnd));
         case ControlKind::ComboBox:
             return ComboText(number);
         case ControlKind::RichTextView:
@@ -317,20 +296,10 @@ bool BeginDrawing(int image) {
 
 void DrawBox(int x, int y, int width, int height, std::uint32_t colour) {
     Bitmap* image = DrawingTarget();
-    if (image == nullptr || width <= 0 || height <= 0) return;
-    const std::uint32_t pixel = ToPixel(colour);
-    const long long left = x;
-    const long long top = y;
-    const long long right = left + width - 1;
-    const long long bottom = top + height - 1;
-    if (Toolkit().drawingMode != 4) {
-        FillClipped(*image, left, top, right, bottom, pixel);
-        return;
-    }
-    FillClipped(*image, left, top, right, top, pixel);
-    FillClipped(*image, left, bottom, right, bottom, pixel);
-    FillClipped(*image, left, top, left, bottom, pixel);
-    FillClipped(*image, right, top, right, bottom, pixel);
+    if (image == nullptr) return;
+    const PixelRows rows{image->pixels, static_cast<std::size_t>(image->width), image->width,
+                         image->height};
+    DrawPixelBox(rows, x, y, width, height, ToPixel(colour), Toolkit().drawingMode == 4);
 }
 
 void SetDrawingMode(int mode) {

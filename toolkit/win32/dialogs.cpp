@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "toolkit/text/message_text.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace tintwell {
@@ -17,11 +18,6 @@ namespace tintwell {
 std::vector<ModalRun>& ModalRuns() {
     static std::vector<ModalRun> runs;
     return runs;
-}
-
-ModalRun& LastMessageBox() {
-    static ModalRun last;
-    return last;
 }
 
 ModalScope::ModalScope(ModalRun run) {
@@ -93,16 +89,6 @@ void SplitStart(const std::wstring& path, std::wstring& folder, std::wstring& na
     if (folder.empty()) folder = path.substr(0, 1);
 }
 
-std::wstring FullPath(const std::wstring& path) {
-    if (path.empty()) return {};
-    std::wstring full(32768, L'\0');
-    const DWORD length =
-        GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length == 0 || length >= full.size()) return path;
-    full.resize(length);
-    return full;
-}
-
 // Notes the dialog's window for the testing seam once the dialog is up.
 UINT_PTR CALLBACK NoteDialogWindow(HWND hwnd, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
     if (message == WM_INITDIALOG && !ModalRuns().empty()) {
@@ -124,7 +110,7 @@ std::string RunFileDialog(ModalKind kind, const std::string& title, const std::s
     std::wstring folder;
     std::wstring name;
     SplitStart(WidePath(start), folder, name);
-    folder = FullPath(folder);
+    folder = FullPathOf(folder);
     run.folder = PathBytes(folder);
     if (!name.empty()) run.file = PathBytes(folder.empty() ? name : folder + L"\\" + name);
     std::wstring buffer(32768, L'\0');
@@ -315,11 +301,10 @@ UINT MessageIconFlags(MessageIcon icon) {
 int RunMessageBox(const std::string& title, const std::string& text, MessageIcon icon, bool yesNo) {
     ModalRun run;
     run.kind = ModalKind::MessageBox;
-    run.title = title;
-    run.text = text;
+    run.title = BoundedMessageText(title);
+    run.text = BoundedMessageText(text);
     run.icon = icon;
     run.yesNo = yesNo;
-    LastMessageBox() = run;
     const ModalScope scope(run);
     // The buttons speak the toolkit's language where the system has it.
     return MessageBoxExW(

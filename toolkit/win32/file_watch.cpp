@@ -54,22 +54,13 @@ void UpdateTimer() {
     }
 }
 
-std::wstring AbsoluteWide(const std::wstring& path) {
-    std::wstring full(32768, L'\0');
-    const DWORD length =
-        GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length == 0 || length >= full.size()) return path;
-    full.resize(length);
-    return full;
-}
-
 }  // namespace
 
 void WatchFile(int number, const std::string& path) {
     ToolkitState& state = Toolkit();
     if (!state.ready) return;
     FileWatchRecord watch;
-    watch.path = AbsoluteWide(WidePath(path));
+    watch.path = FullPathOf(WidePath(path));
     watch.reported = watch.seen = StampOf(watch.path);
     state.watches[number] = watch;
     UpdateTimer();
@@ -89,7 +80,7 @@ std::string AbsoluteFilePath(const std::string& path) {
     std::wstring wide = WidePath(path);
     // The program's paths take either slash as a separator; the system's own is the backslash.
     std::replace(wide.begin(), wide.end(), L'/', L'\\');
-    return PathBytes(AbsoluteWide(wide));
+    return PathBytes(FullPathOf(wide));
 }
 
 }  // namespace tintwell

@@ -28,14 +28,6 @@ constexpr int kBlueField = 708;
 // The number dialog's field (dialogs.cpp).
 constexpr int kNumberField = 100;
 
-std::wstring TextOf(HWND hwnd) {
-    const int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(hwnd, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
 std::wstring ClassOf(HWND hwnd) {
     wchar_t name[64] = {};
     GetClassNameW(hwnd, name, 64);
@@ -93,7 +85,7 @@ BOOL CALLBACK CollectButton(HWND hwnd, LPARAM texts) {
     if (ClassOf(hwnd) == L"Button" && IsWindowVisible(hwnd)) {
         const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK;
         if (style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON) {
-            std::wstring text = TextOf(hwnd);
+            std::wstring text = WindowTextOf(hwnd);
             text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
             reinterpret_cast<std::vector<std::string>*>(texts)->push_back(TextBytes(text));
         }
@@ -126,13 +118,7 @@ void CALLBACK RunTicker(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 std::string FromUtf8(const std::string& bytes) {
-    if (bytes.empty()) return {};
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
-                        length);
-    return TextBytes(wide);
+    return TextBytes(WideFrom(bytes, CP_UTF8));
 }
 
 }  // namespace
@@ -322,10 +308,12 @@ DialogShown ActiveDialog() {
     if (run == nullptr) return shown;
     shown.kind = KindOf(run->kind);
     shown.serial = run->serial;
-    shown.title = TextBytes(TextOf(hwnd));
+    shown.title = TextBytes(WindowTextOf(hwnd));
     EnumChildWindows(hwnd, CollectButton, reinterpret_cast<LPARAM>(&shown.buttonTexts));
     switch (run->kind) {
         case ModalKind::MessageBox:
+            // What the box was given; the system may cut a long caption.
+            shown.title = run->title;
             shown.text = run->text;
             shown.icon = run->icon;
             shown.buttons = run->yesNo

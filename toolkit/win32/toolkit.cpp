@@ -32,9 +32,11 @@ constexpr UINT kDropArrived = WM_APP + 1;
 
 std::wstring droppedPath;
 
+}  // namespace
+
 // ---- Text ----
 
-std::wstring Widen(const std::string& bytes, UINT codePage) {
+std::wstring WideFrom(const std::string& bytes, UINT codePage) {
     if (bytes.empty()) return {};
     const int length =
         MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
@@ -44,7 +46,23 @@ std::wstring Widen(const std::string& bytes, UINT codePage) {
     return wide;
 }
 
-}  // namespace
+std::wstring WindowTextOf(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return text;
+}
+
+std::wstring FullPathOf(const std::wstring& path) {
+    if (path.empty()) return {};
+    std::wstring full(32768, L'\0');
+    const DWORD length =
+        GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) return path;
+    full.resize(length);
+    return full;
+}
 
 std::wstring WideText(const std::string& bytes) {
     std::wstring text(bytes.size(), L'\0');
@@ -58,7 +76,7 @@ std::string TextBytes(const std::wstring& text) {
 }
 
 std::wstring WidePath(const std::string& path) {
-    return Widen(path, CP_ACP);
+    return WideFrom(path, CP_ACP);
 }
 
 std::string PathBytes(const std::wstring& path) {
@@ -477,11 +495,7 @@ void SetWindowTitle(int number, const std::string& text, const std::string& file
 std::string WindowTitle(int number) {
     WindowRecord* record = FindWindowRecord(number);
     if (record == nullptr) return {};
-    const int length = GetWindowTextLengthW(record->hwnd);
-    std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(record->hwnd, title.data(), length + 1);
-    title.resize(static_cast<std::size_t>(length));
-    return TextBytes(title);
+    return TextBytes(WindowTextOf(record->hwnd));
 }
 
 int WindowInnerWidth(int number) {

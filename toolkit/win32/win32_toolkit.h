@@ -141,6 +141,11 @@ std::string TextBytes(const std::wstring& text);
 std::wstring WidePath(const std::string& path);
 std::string PathBytes(const std::wstring& path);
 COLORREF ToColorRef(std::uint32_t colour);  // the same layout: 0x00BBGGRR
+std::wstring WideFrom(const std::string& bytes, UINT codePage);
+// A window's text, a control's or a dialog's title.
+std::wstring WindowTextOf(HWND hwnd);
+// path made absolute against the working directory; as it stands when the system cannot.
+std::wstring FullPathOf(const std::wstring& path);
 
 // The rich-text view (view.cpp).
 bool RegisterViewClass();
@@ -173,8 +178,6 @@ class ModalScope {
     ModalScope& operator=(const ModalScope&) = delete;
 };
 std::vector<ModalRun>& ModalRuns();
-// The last message box shown, for the testing seam.
-ModalRun& LastMessageBox();
 
 // The testing seam's tickers go with the toolkit (testing.cpp).
 void StopAllTickers();

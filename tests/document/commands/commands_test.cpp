@@ -229,6 +229,30 @@ TEST_F(Commands, FileTooLargeToHoldKeepsThePreviousDocument) {
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - small.zt");
 }
 
+// Open and Reload read through the same code as the command line: a file that another program
+// cuts short while it is read shows the usual error box and leaves what was shown.
+TEST_F(Commands, FileChangedWhileReadKeepsWhatWasShown) {
+    Load(Write("shown.zt", "Debug 1\n"));
+    const std::string path = Write("changing.zt", std::string(std::size_t{1} << 20, 'a'));
+    bool cut = false;
+    SetSourceReadHookForTesting([&](std::uint64_t) {
+        if (!cut) std::filesystem::resize_file(path, 100);
+        cut = true;
+    });
+    ExpectError(Load(path, false), "L4");
+    testing::WriteFileBytes(path, std::string(std::size_t{1} << 20, 'a'));
+    cut = false;
+    SeenMessageBox reloadBox;
+    AnswerNextModal(PressButton(DialogButton::Ok, &reloadBox));
+    EXPECT_FALSE(ReloadSourceFile(path, true));
+    ExpectError(reloadBox, "L4");
+    SetSourceReadHookForTesting({});
+    ASSERT_TRUE(Documents().document.has_value());
+    EXPECT_EQ(testing::SourceText(*Documents().document), "Debug 1\n");
+    EXPECT_EQ(ViewText(kViewControl), "Debug 1\n");
+    EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - shown.zt");
+}
+
 TEST_F(Commands, RefreshWithoutDocumentAppliesColourAndFontOnly) {
     Load(Write("shown.zt", "Debug 1\n"));
     Documents().document.reset();
