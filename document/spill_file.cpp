@@ -28,20 +28,20 @@ void SpillFile::Close() {
     }
 }
 
-bool SpillFile::Open() {
+bool SpillFile::Open(const std::filesystem::path& folder) {
     Close();
     size_ = 0;
     failed_ = false;
     try {
         std::error_code error;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+        const std::filesystem::path temp =
+            folder.empty() ? std::filesystem::temp_directory_path(error) : folder;
         if (error) return false;
         // A name nobody can guess, so that no other user's file or link can stand in its way.
         std::random_device random;
         for (int attempt = 0; attempt < 8; ++attempt) {
             const std::uint64_t tag = (std::uint64_t{random()} << 32) ^ random();
-            const std::filesystem::path path =
-                folder / ("tintwell-" + std::to_string(tag) + ".tmp");
+            const std::filesystem::path path = temp / ("tintwell-" + std::to_string(tag) + ".tmp");
             if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
             file_.open(path, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
             if (!file_.is_open()) return false;

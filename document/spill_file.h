@@ -21,8 +21,9 @@ class SpillFile {
     SpillFile(const SpillFile&) = delete;
     SpillFile& operator=(const SpillFile&) = delete;
 
-    // Makes the file; false when no temporary file can be made.
-    bool Open();
+    // Makes the file in folder (the system's temporary folder when empty); false when no
+    // temporary file can be made.
+    bool Open(const std::filesystem::path& folder = {});
     bool IsOpen() const { return file_.is_open(); }
     // False once a write has failed (a full disk, say); later writes are ignored.
     bool Append(std::string_view bytes);

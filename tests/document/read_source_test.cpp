@@ -182,20 +182,16 @@ TEST_F(ReadSource, StreamIsReadWholeThroughATemporaryCopy) {
 
 TEST(SpillFile, GivesBackWhatWasAppendedAndLeavesNothingBehind) {
     namespace fs = std::filesystem;
-    const auto leftInTemp = [] {
-        std::size_t count = 0;
-        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-            if (entry.path().filename().string().rfind("tintwell-", 0) == 0 &&
-                entry.path().extension() == ".tmp")
-                ++count;
-        }
-        return count;
+    // A folder of its own: other tests running beside this one spill into the system's.
+    const test::TempFolder folder("tintwell-spill");
+    const auto left = [&folder] {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()));
     };
-    const std::size_t before = leftInTemp();
     std::string expected;
     {
         SpillFile spill;
-        ASSERT_TRUE(spill.Open());
+        ASSERT_TRUE(spill.Open(folder.path()));
         for (int k = 0; k < 40; ++k) {
             const std::string piece(std::size_t{70000} + static_cast<std::size_t>(k),
                                     char('a' + k % 26));
@@ -212,7 +208,7 @@ TEST(SpillFile, GivesBackWhatWasAppendedAndLeavesNothingBehind) {
         // A refusing sink stops the replay.
         EXPECT_FALSE(spill.Replay([](std::string_view) { return false; }));
     }
-    EXPECT_EQ(leftInTemp(), before);
+    EXPECT_EQ(left(), 0u);
 }
 
 TEST(DocumentPart, IsTheRangeWithItsStyleBytesAndAZeroByte) {
