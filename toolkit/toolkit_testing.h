@@ -179,9 +179,11 @@ std::string FileSystemName(const std::u16string& name);
 enum class ClipboardFormat { Text, Html, Rtf };
 std::string ClipboardData(ClipboardFormat format);
 
-// Whether the view prints its pages and writes them as PDF (the Win32 view's pages are still to
-// come: there Print and Export as PDF report that they failed).
+// Whether the view prints its pages and writes them as PDF.
 bool ViewPrintsPages();
+// Whether the system has a printer that prints into a PDF file, which AnswerPrintDialog picks
+// (Qt's own; on Windows "Microsoft Print to PDF", which Wine does not have).
+bool PdfPrinterExists();
 // Whether the file, colour and font dialogs take the language of SetToolkitLocale while the
 // program runs (Qt's do; Win32's keep the system's), beside the message boxes, which both do.
 bool DialogsFollowToolkitLocale();
@@ -228,7 +230,7 @@ bool AnswerColourDialog(std::uint32_t colour);       // 0x00BBGGRR
 // False, the dialog left open, for a size the dialog does not take.
 bool AnswerFontDialog(const std::string& face, double points);
 bool AnswerNumberDialog(int value);
-bool AnswerPrintDialog(const std::string& pdfFile);  // a printer that prints to a file
+bool AnswerPrintDialog(const std::string& pdfFile);  // the PDF printer, into the file
 // Closes the open dialog as its cancel or close box would.
 void CancelActiveDialog();
 

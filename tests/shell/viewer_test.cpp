@@ -367,7 +367,7 @@ TEST_F(ViewerTest, PdfExportWritesThePagesOrSaysItCannot) {
 }
 
 TEST_F(ViewerTest, PrintPrintsTheDocumentOnTheChosenPrinter) {
-    if (!ViewPrintsPages()) GTEST_SKIP() << "this toolkit's view has no pages yet";
+    if (!PdfPrinterExists()) GTEST_SKIP() << "this system has no printer that prints to PDF";
     WriteSettings();
     const std::string printed = (work_ / "printed.pdf").string();
     std::string dialogTitle;
