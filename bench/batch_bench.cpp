@@ -1,12 +1,15 @@
 // Wall time of tintwell's batch runs as whole processes, start to exit: start-up alone (--version,
 // --html of a one-line file), then --html and --rtf -o on generated source of 1 to 100 MB, beside
 // them a program that reads the same file, does one table lookup per byte and writes the result
-// (byte_lookup_baseline, the floor that --html is compared with), and a whole tree (--html -r -o
+// (byte_lookup_baseline, the floor that --html is compared with), a whole tree (--html -r -o
 // DIR) of 200 sources of 500 KB with -j 1, 2, 4, 8 and the default (one per processor; the
-// "processors" counter says how many the program may use).
+// "processors" counter says how many the program may use), and trees 250 to 2,000 folders deep
+// with a one-line source in each folder, whose entries per second show whether a walk's cost
+// grows with the depth.
 //
 //     batch_bench [--tintwell=PATH] [benchmark options]
-//     batch_bench --benchmark_filter=Tree      the tree alone
+//     batch_bench --benchmark_filter=Tree      the trees alone
+//     batch_bench --benchmark_filter=DeepTree  the deep trees alone
 //
 // --tintwell measures another build of the program (an older one, say) on the same inputs.
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -212,6 +216,47 @@ BENCHMARK(BM_TreeHtml)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(3.0);
+
+// A tree depth folders deep, one folder in each, with a one-line source beside each folder: the
+// deepest path stays within the system's 4,096 bytes. Made step by step, relative to the
+// working directory, as a deep path costs the system a step per folder.
+const fs::path& DeepTree(std::size_t depth) {
+    static std::vector<fs::path> made;
+    const fs::path root = ScratchFolder() / ("deep" + std::to_string(depth));
+    if (std::find(made.begin(), made.end(), root) == made.end()) {
+        const fs::path previous = fs::current_path();
+        fs::create_directories(root);
+        fs::current_path(root);
+        for (std::size_t level = 0; level < depth; ++level) {
+            std::ofstream("f.zt", std::ios::binary) << "x.l = " << level << "\r\n";
+            fs::create_directory("d");
+            fs::current_path("d");
+        }
+        fs::current_path(previous);
+        made.push_back(root);
+    }
+    return *std::find(made.begin(), made.end(), root);
+}
+
+// Arguments: the depth, and -j (0 for one per processor). Items are the tree's entries, files
+// and folders: a walk linear in them keeps its items per second at every depth.
+void BM_DeepTreeHtml(benchmark::State& state) {
+    const auto depth = static_cast<std::size_t>(state.range(0));
+    const auto jobs = static_cast<unsigned>(state.range(1));
+    const std::string tree = DeepTree(depth).filename().string();
+    const std::string pages = "pages" + std::to_string(depth);
+    std::vector<std::string> arguments{"--html", "-r", "-o", pages, tree};
+    if (jobs != 0) arguments.push_back("-j" + std::to_string(jobs));
+    TimeRuns(state, arguments, [&pages] { fs::remove_all(ScratchFolder() / pages); });
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(2 * depth));
+}
+BENCHMARK(BM_DeepTreeHtml)
+    ->ArgNames({"depth", "jobs"})
+    ->ArgsProduct({{250, 500, 1000, 2000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(1.0);
 
 }  // namespace
 }  // namespace tintwell

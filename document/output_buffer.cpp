@@ -109,10 +109,11 @@ std::string OutputBuffer::TakeText() {
 
 namespace tintwell {
 
-bool WriteOutputFile(const std::string& path, const std::function<bool(const OutputSink&)>& write) {
+bool WriteOutputFile(const std::string& path, const std::function<bool(const OutputSink&)>& write,
+                     LinkAtPath links) {
     try {
         AtomicFileWriter file;
-        if (!file.Open(path, Durability::LeaveToSystem)) return false;
+        if (!file.Open(path, Durability::LeaveToSystem, links)) return false;
         const bool written = write([&file](std::string_view piece) { return file.Write(piece); });
         return written && file.Commit();
     } catch (const std::bad_alloc&) {

@@ -151,7 +151,7 @@ DocumentState& Documents() {
 
 std::optional<SourceDocument> ReadSourceDocument(const std::string& path, SourceReadError* error) {
     SetError(error, SourceReadError::CannotRead);
-    const std::string native = NativePath(path);
+    const std::string& native = path;
     std::error_code fileError;
     // Folders cannot be read, and opening a pipe or device could block the window for good.
     if (!std::filesystem::is_regular_file(native, fileError)) return std::nullopt;

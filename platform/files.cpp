@@ -1,5 +1,5 @@
 // Files and folders: the portable rules (separators, patterns, temporary names, leftovers, the
-// atomic replace) over the operating system's calls in files_system.h.
+// atomic replace, the reason of a failure) over the operating system's calls in files_system.h.
 #include "platform/files.h"
 
 #include <algorithm>
@@ -16,17 +16,30 @@ AtomicWriteHook& WriteHook() {
     return hook;
 }
 
-#ifdef _WIN32
-constexpr char kNativeSeparator = '\\';
-constexpr const char* kSeparators = "/\\";
-#else
-constexpr char kNativeSeparator = '/';
-constexpr const char* kSeparators = "/";
-#endif
-
-bool IsSeparator(char c) {
-    return std::string_view(kSeparators).find(c) != std::string_view::npos;
+std::error_code& ThreadFileError() {
+    thread_local std::error_code error;
+    return error;
 }
+
+// The start of a file function: no failure yet.
+void Starting() {
+    ThreadFileError().clear();
+}
+
+// A failure: the reason the system call that failed just gave. Returns false, for the caller's
+// return statement.
+bool Failing() {
+    ThreadFileError() = os::LastError();
+    return false;
+}
+
+bool FailingFor(std::errc reason) {
+    ThreadFileError() = std::make_error_code(reason);
+    return false;
+}
+
+using os::IsSeparator;
+using os::kSeparators;
 
 char FoldForListing(char c) {
 #ifdef _WIN32
@@ -96,56 +109,66 @@ void RemoveLeftovers(const std::string& folder, const std::string& prefix) {
     }
 }
 
-bool CanOpenRegularFile(const std::string& nativePath, bool forWriting) {
+bool CanOpenRegularFile(const std::string& path, bool forWriting) {
+    Starting();
     std::uint64_t size = 0;
-    const os::Handle file = os::OpenRegularFile(nativePath, forWriting, size);
-    if (file == os::kNoHandle) return false;
+    const os::Handle file = os::OpenRegularFile(path, forWriting, size);
+    if (file == os::kNoHandle) return Failing();
     os::Close(file);
     return true;
 }
 
-// Where the name begins in a native path: on POSIX a backslash here is part of a name, as it may
-// be in a link's target.
-std::size_t NativeNameStart(std::string_view nativePath) {
-#ifdef _WIN32
-    const std::size_t cut = nativePath.find_last_of("/\\");
-#else
-    const std::size_t cut = nativePath.find_last_of('/');
-#endif
-    return cut == std::string_view::npos ? 0 : cut + 1;
-}
-
 }  // namespace
 
-std::string NativePath(const std::string& path) {
+std::string StoredPathForOpening(const std::string& storedPath) {
 #ifdef _WIN32
-    return path;
+    return storedPath;
 #else
-    std::string native = path;
-    std::replace(native.begin(), native.end(), '\\', '/');
-    return native;
+    std::string path = storedPath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
 #endif
+}
+
+std::string WithNativeSeparators(const std::string& path) {
+#ifdef _WIN32
+    std::string shown = path;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    return shown;
+#else
+    return path;
+#endif
+}
+
+std::error_code LastFileError() {
+    return ThreadFileError();
 }
 
 bool PathExists(const std::string& path) {
-    return os::Exists(NativePath(path));
+    Starting();
+    return os::Exists(path) || Failing();
 }
 
 bool CanOpenForReading(const std::string& path) {
-    return CanOpenRegularFile(NativePath(path), false);
+    return CanOpenRegularFile(path, false);
 }
 
 bool CanOpenForWriting(const std::string& path) {
-    return CanOpenRegularFile(NativePath(path), true);
+    return CanOpenRegularFile(path, true);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
                                                        std::uint64_t maxBytes) {
+    Starting();
     std::uint64_t size = 0;
-    const os::Handle file = os::OpenRegularFile(NativePath(path), false, size);
-    if (file == os::kNoHandle) return std::nullopt;
+    const os::Handle file = os::OpenRegularFile(path, false, size);
+    if (file == os::kNoHandle) {
+        Failing();
+        return std::nullopt;
+    }
     if (size > maxBytes) {
         os::Close(file);
+        FailingFor(std::errc::file_too_large);
         return std::nullopt;
     }
     std::optional<std::vector<std::uint8_t>> result;
@@ -160,6 +183,8 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
                     std::uint8_t probe = 0;
                     const std::int64_t more = os::ReadSome(file, &probe, 1);
                     failed = more != 0;  // more bytes than allowed, or an error
+                    if (more < 0) Failing();
+                    if (more > 0) FailingFor(std::errc::file_too_large);
                     break;
                 }
                 const std::uint64_t grown = std::max<std::uint64_t>(got * 2, got + 65536);
@@ -168,6 +193,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
             const std::int64_t n = os::ReadSome(file, bytes.data() + got, bytes.size() - got);
             if (n == 0) break;
             failed = n < 0;
+            if (failed) Failing();
             if (n > 0) got += static_cast<std::size_t>(n);
         }
         if (!failed) {
@@ -176,6 +202,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
         }
     } catch (...) {
         result.reset();  // too large to hold
+        FailingFor(std::errc::not_enough_memory);
     }
     os::Close(file);
     return result;
@@ -188,6 +215,7 @@ struct AtomicFileWriter::State {
     Durability durability = Durability::FlushToDisk;
     bool writeThrough = false;  // file is the target itself: a device, FIFO or open stream
     bool failed = false;
+    std::error_code failure;  // why the first failed write failed
 };
 
 AtomicFileWriter::AtomicFileWriter() = default;
@@ -196,18 +224,22 @@ AtomicFileWriter::~AtomicFileWriter() {
     if (state_ == nullptr || state_->file == os::kNoHandle) return;
     os::Close(state_->file);
     if (!state_->writeThrough) os::RemoveFile(state_->tempPath);
+    // A writer given up after a failed write leaves its reason to the thread that gives it up,
+    // also when the pieces were written on other threads.
+    if (state_->failed) ThreadFileError() = state_->failure;
 }
 
-bool AtomicFileWriter::Open(const std::string& path, Durability durability) {
+bool AtomicFileWriter::Open(const std::string& path, Durability durability, LinkAtPath links) {
+    Starting();
     try {
         state_.reset();
-        if (path.empty()) return false;
+        if (path.empty()) return FailingFor(std::errc::no_such_file_or_directory);
         auto state = std::make_unique<State>();
         state->durability = durability;
-        const os::WriteTarget target = os::OpenWriteTarget(NativePath(path));
+        const os::WriteTarget target = os::OpenWriteTarget(path, links == LinkAtPath::Follow);
         switch (target.kind) {
             case os::WriteTarget::Refused:
-                return false;
+                return Failing();
             case os::WriteTarget::WriteThrough:
                 state->file = target.handle;
                 state->writeThrough = true;
@@ -218,9 +250,8 @@ bool AtomicFileWriter::Open(const std::string& path, Durability durability) {
                 break;
         }
         state->target = target.file;
-        const std::size_t nameStart = NativeNameStart(target.file);
-        const std::string folder = target.file.substr(0, nameStart);
-        const std::string prefix = TemporaryPrefix(target.file.substr(nameStart));
+        const std::string folder = FolderPart(target.file);
+        const std::string prefix = TemporaryPrefix(FilePart(target.file));
         RemoveLeftovers(folder, prefix);
 
         const std::string stem = folder + prefix + std::to_string(os::CurrentProcessId()) + "-";
@@ -229,50 +260,79 @@ bool AtomicFileWriter::Open(const std::string& path, Durability durability) {
             state->tempPath = stem + std::to_string(counter++);
             const os::CreateResult made =
                 os::CreateTemporaryFile(state->tempPath, target, state->file);
-            if (made == os::CreateResult::Failed) return false;
+            if (made == os::CreateResult::Failed) return Failing();
         }
-        if (state->file == os::kNoHandle) return false;
+        if (state->file == os::kNoHandle) return FailingFor(std::errc::file_exists);
         state_ = std::move(state);
         return true;
     } catch (...) {
-        return false;
+        return FailingFor(std::errc::not_enough_memory);
     }
 }
 
 bool AtomicFileWriter::Write(std::string_view bytes) {
-    if (state_ == nullptr || state_->file == os::kNoHandle || state_->failed) return false;
-    if (!os::WriteAll(state_->file, bytes)) state_->failed = true;
+    Starting();
+    if (state_ == nullptr || state_->file == os::kNoHandle) {
+        return FailingFor(std::errc::bad_file_descriptor);
+    }
+    if (!state_->failed && !os::WriteAll(state_->file, bytes)) {
+        state_->failed = true;
+        Failing();
+        state_->failure = ThreadFileError();
+    }
+    ThreadFileError() = state_->failure;
     return !state_->failed;
 }
 
 bool AtomicFileWriter::Commit() {
-    if (state_ == nullptr || state_->file == os::kNoHandle) return false;
+    Starting();
+    if (state_ == nullptr || state_->file == os::kNoHandle) {
+        return FailingFor(std::errc::bad_file_descriptor);
+    }
     State& state = *state_;
-    bool ok = !state.failed;
+    // Each step keeps the reason of the first one that failed.
+    const auto step = [&state](bool done) {
+        if (!done && !state.failed) {
+            state.failed = true;
+            Failing();
+            state.failure = ThreadFileError();
+        }
+    };
     if (state.writeThrough) {
-        ok = os::Close(state.file) && ok;
+        step(os::Close(state.file));
+        const bool ok = !state.failed;
+        ThreadFileError() = state.failure;
         state_.reset();
         return ok;
     }
-    if (ok && state.durability == Durability::FlushToDisk) ok = os::FlushToDisk(state.file);
-    ok = os::Close(state.file) && ok;
-    state.file = os::kNoHandle;
-    try {
-        const AtomicWriteHook& hook = WriteHook();
-        if (ok && hook) ok = hook(state.tempPath, state.target);
-    } catch (...) {
-        ok = false;
+    if (!state.failed && state.durability == Durability::FlushToDisk) {
+        step(os::FlushToDisk(state.file));
     }
-    ok = ok &&
-         os::RenameOver(state.tempPath, state.target, state.durability == Durability::FlushToDisk);
+    step(os::Close(state.file));
+    state.file = os::kNoHandle;
+    if (!state.failed) {
+        try {
+            const AtomicWriteHook& hook = WriteHook();
+            if (hook && !hook(state.tempPath, state.target)) state.failed = true;
+        } catch (...) {
+            state.failed = true;
+        }
+    }
+    if (!state.failed) {
+        step(os::RenameOver(state.tempPath, state.target,
+                            state.durability == Durability::FlushToDisk));
+    }
+    const bool ok = !state.failed;
     if (!ok) os::RemoveFile(state.tempPath);
+    ThreadFileError() = state.failure;
     state_.reset();
     return ok;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability,
+                         LinkAtPath links) {
     AtomicFileWriter writer;
-    return writer.Open(path, durability) && writer.Write(bytes) && writer.Commit();
+    return writer.Open(path, durability, links) && writer.Write(bytes) && writer.Commit();
 }
 
 void SetAtomicWriteHookForTesting(AtomicWriteHook hook) {
@@ -280,12 +340,14 @@ void SetAtomicWriteHookForTesting(AtomicWriteHook hook) {
 }
 
 std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern) {
+    Starting();
     std::vector<std::string> names;
     try {
-        std::string native = NativePath(folder);
-        if (native.empty()) native = ".";
-        const auto entries = os::ListEntries(native);
-        if (!entries) return names;
+        const auto entries = os::ListEntries(folder.empty() ? std::string(".") : folder);
+        if (!entries) {
+            Failing();
+            return names;
+        }
         for (const os::FolderEntry& entry : *entries) {
             if (!entry.folder && MatchesPattern(entry.name, pattern)) {
                 names.push_back(entry.name);
@@ -293,17 +355,20 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
         }
     } catch (...) {
         names.clear();  // out of memory: nothing rather than part
+        FailingFor(std::errc::not_enough_memory);
     }
     return names;
 }
 
 std::optional<FolderContents> ListFolderContents(const std::string& folder,
                                                  const std::vector<std::string>& patterns) {
+    Starting();
     try {
-        std::string native = NativePath(folder);
-        if (native.empty()) native = ".";
-        const auto entries = os::ListEntries(native);
-        if (!entries) return std::nullopt;
+        const auto entries = os::ListEntries(folder.empty() ? std::string(".") : folder);
+        if (!entries) {
+            Failing();
+            return std::nullopt;
+        }
         FolderContents contents;
         for (const os::FolderEntry& entry : *entries) {
             if (entry.folder) {
@@ -317,45 +382,85 @@ std::optional<FolderContents> ListFolderContents(const std::string& folder,
         }
         return contents;
     } catch (...) {
+        FailingFor(std::errc::not_enough_memory);
         return std::nullopt;  // out of memory: nothing rather than part
     }
 }
 
 bool IsFolder(const std::string& path) {
-    return os::IsFolder(NativePath(path));
+    Starting();
+    return os::IsFolder(path) || Failing();
 }
 
 bool MakeFolders(const std::string& path) {
-    const std::string native = NativePath(path);
-    if (native.empty() || os::IsFolder(native)) return !native.empty();
-    // The folders from the outermost missing one inwards.
-    std::size_t end = native.size();
-    while (end > 0 && IsSeparator(native[end - 1]))
-        --end;
-    const std::size_t cut = native.find_last_of(kSeparators, end == 0 ? 0 : end - 1);
-    if (cut != std::string::npos && cut > 0 && !MakeFolders(native.substr(0, cut))) return false;
-    return os::MakeFolder(native.substr(0, end));
+    Starting();
+    if (path.empty()) return FailingFor(std::errc::no_such_file_or_directory);
+    if (os::IsFolder(path)) return true;
+    // The folders from the outermost missing one inwards: the missing ones are found from the
+    // inside out, so that a deep path already there costs one test.
+    std::vector<std::size_t> ends;
+    std::size_t end = path.size();
+    for (;;) {
+        while (end > 0 && IsSeparator(path[end - 1]))
+            --end;
+        if (end == 0) break;
+        ends.push_back(end);
+        const std::size_t cut = path.find_last_of(kSeparators, end - 1);
+        if (cut == std::string::npos || cut == 0) break;
+        end = cut;
+        if (os::IsFolder(path.substr(0, end))) break;
+    }
+    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+        if (!os::MakeFolder(path.substr(0, *it))) return Failing();
+    }
+    return true;
+}
+
+std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
+    Starting();
+    FileIdentity identity;
+    if (!os::IdentityOf(path, identity.device, identity.file)) {
+        Failing();
+        return std::nullopt;
+    }
+    return identity;
+}
+
+std::optional<std::string> LinkTarget(const std::string& path) {
+    Starting();
+    try {
+        std::optional<std::string> target = os::LinkTarget(path);
+        if (!target) Failing();
+        return target;
+    } catch (...) {
+        FailingFor(std::errc::not_enough_memory);
+        return std::nullopt;
+    }
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string path(folder);
-    if (!path.empty() && !IsSeparator(path.back())) path += kNativeSeparator;
+    if (!path.empty() && !IsSeparator(path.back())) path += os::kSeparator;
     path += name;
     return path;
 }
 
 std::string FilePart(std::string_view path) {
-    const std::size_t cut = path.find_last_of("/\\");
+    const std::size_t cut = path.find_last_of(kSeparators);
     return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
 std::string FolderPart(std::string_view path) {
-    const std::size_t cut = path.find_last_of("/\\");
+    const std::size_t cut = path.find_last_of(kSeparators);
     return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
 }
 
 void UseBinaryStandardStreams() {
     os::UseBinaryStandardStreams();
+}
+
+void HoldStandardStreams() {
+    os::HoldStandardStreams();
 }
 
 }  // namespace tintwell

@@ -1,5 +1,6 @@
 // The file functions' POSIX calls: opening without blocking on FIFOs and devices, writing through
-// to what is not a regular file, temporary files held by a lock, folder listing.
+// to what is not a regular file, temporary files held by a lock, folder listing, identities and
+// links, the standard descriptors.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -57,15 +58,29 @@ std::optional<int> StandardStreamName(const std::string& path) {
     return std::nullopt;
 }
 
+// Nothing to write to; errno holds the reason.
 WriteTarget Refused() {
     return {};
+}
+
+WriteTarget RefusedFor(int reason) {
+    errno = reason;
+    return {};
+}
+
+// Closes fd and keeps the reason the call before gave.
+void CloseKeepingReason(int fd) {
+    const int reason = errno;
+    ::close(fd);
+    errno = reason;
 }
 
 WriteTarget WriteThroughTo(int fd) {
     // Written like any stream from here on: blocking, so that a full pipe waits for its reader.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
-        ::close(fd);
+        if (flags >= 0) errno = EBADF;  // open for reading only, as a held closed stream is
+        CloseKeepingReason(fd);
         return Refused();
     }
     WriteTarget target;
@@ -89,7 +104,7 @@ WriteTarget OpenSpecialFile(const std::string& path) {
         if (fd >= 0) {
             struct stat info {};
             if (::fstat(fd, &info) != 0) {
-                ::close(fd);
+                CloseKeepingReason(fd);
                 return Refused();
             }
             if (S_ISREG(info.st_mode)) {
@@ -103,15 +118,16 @@ WriteTarget OpenSpecialFile(const std::string& path) {
             }
             const int flags = ::fcntl(fd, F_GETFL);
             if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-                ::close(fd);
+                CloseKeepingReason(fd);
                 return Refused();
             }
             return WriteThroughTo(fd);
         }
+        if (errno != ENXIO) return Refused();
         struct stat info {};
-        if (errno != ENXIO || ::stat(path.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode) ||
+        if (::stat(path.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode) ||
             std::chrono::steady_clock::now() >= deadline) {
-            return Refused();
+            return RefusedFor(ENXIO);  // a FIFO that no process reads
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -217,6 +233,11 @@ std::string_view NameOf(const std::string& path) {
 
 }  // namespace
 
+std::error_code LastError() {
+    const int reason = errno;
+    return reason == 0 ? std::error_code() : std::error_code(reason, std::generic_category());
+}
+
 bool Exists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
@@ -229,8 +250,13 @@ Handle OpenRegularFile(const std::string& path, bool forWriting, std::uint64_t& 
         ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return kNoHandle;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd, &info) != 0) {
+        CloseKeepingReason(fd);
+        return kNoHandle;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : 0;  // a FIFO or device: no reason of the system's
+        CloseKeepingReason(fd);
         return kNoHandle;
     }
     size = static_cast<std::uint64_t>(info.st_size);
@@ -254,6 +280,7 @@ bool WriteAll(Handle file, std::string_view bytes) {
             if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return false;
             continue;
         }
+        if (written == 0) errno = EIO;
         if (written <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -268,7 +295,7 @@ bool Close(Handle file) {
     return ::close(Descriptor(file)) == 0;
 }
 
-WriteTarget OpenWriteTarget(const std::string& path) {
+WriteTarget OpenWriteTarget(const std::string& path, bool followLastLink) {
     // Symbolic links are followed here, one at a time, so that a link stays a link, a link to a
     // file not yet there names the file to create, and a link to a stream's name reaches it.
     std::string current = path;
@@ -282,20 +309,24 @@ WriteTarget OpenWriteTarget(const std::string& path) {
             target.file = current;
             return target;
         }
+        if (S_ISLNK(info.st_mode) && !followLastLink) {
+            // The rename puts the new file where the link is; what it led to stays as it is.
+            WriteTarget target;
+            target.kind = WriteTarget::Missing;
+            target.file = current;
+            return target;
+        }
         if (S_ISLNK(info.st_mode)) {
-            std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1,
-                             '\0');
-            const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
-            if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) return Refused();
-            link.resize(static_cast<std::size_t>(length));
-            if (link.front() != '/') {
+            std::optional<std::string> link = LinkTarget(current);
+            if (!link || link->empty()) return Refused();
+            if (link->front() != '/') {
                 const std::size_t cut = current.find_last_of('/');
-                if (cut != std::string::npos) link = current.substr(0, cut + 1) + link;
+                if (cut != std::string::npos) *link = current.substr(0, cut + 1) + *link;
             }
-            current = std::move(link);
+            current = std::move(*link);
             continue;
         }
-        if (S_ISDIR(info.st_mode)) return Refused();
+        if (S_ISDIR(info.st_mode)) return RefusedFor(EISDIR);
         if (!S_ISREG(info.st_mode)) return OpenSpecialFile(current);
         // A file the user may not write keeps its protection: a rename would bypass it.
         if (::faccessat(AT_FDCWD, current.c_str(), W_OK, AT_EACCESS) != 0) return Refused();
@@ -305,7 +336,7 @@ WriteTarget OpenWriteTarget(const std::string& path) {
         target.mode = static_cast<std::uint32_t>(info.st_mode & 07777);
         return target;
     }
-    return Refused();  // a loop of links
+    return RefusedFor(ELOOP);
 }
 
 CreateResult CreateTemporaryFile(const std::string& path, const WriteTarget& target,
@@ -447,13 +478,79 @@ std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder) {
 
 bool IsFolder(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::stat(path.c_str(), &info) != 0) return false;
+    if (S_ISDIR(info.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 bool MakeFolder(const std::string& path) {
-    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsFolder(path));
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    if (errno != EEXIST) return false;
+    if (IsFolder(path)) return true;
+    errno = EEXIST;  // a file of that name is in the way
+    return false;
+}
+
+bool IdentityOf(const std::string& path, std::uint64_t& device, std::uint64_t& file) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    device = static_cast<std::uint64_t>(info.st_dev);
+    file = static_cast<std::uint64_t>(info.st_ino);
+    return true;
+}
+
+std::optional<std::string> LinkTarget(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    if (!S_ISLNK(info.st_mode)) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    // The size lstat gives may be 0 (some file systems) or change meanwhile: grow until it fits.
+    std::size_t size = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1;
+    for (int attempt = 0; attempt < 8; ++attempt, size *= 4) {
+        std::string link(size, '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0) return std::nullopt;
+        if (static_cast<std::size_t>(length) < link.size()) {
+            link.resize(static_cast<std::size_t>(length));
+            return link;
+        }
+    }
+    errno = ENAMETOOLONG;
+    return std::nullopt;
+}
+
+std::optional<std::string> CurrentFolder() {
+    for (std::size_t size = 4096; size <= (1u << 20); size *= 4) {
+        std::string folder(size, '\0');
+        if (::getcwd(folder.data(), folder.size()) != nullptr) {
+            folder.resize(std::strlen(folder.c_str()));
+            return folder;
+        }
+        if (errno != ERANGE) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void UseBinaryStandardStreams() {}
+
+void HoldStandardStreams() {
+    const int reason = errno;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // Open the other way round from the stream's use, so that reading standard input or
+        // writing an output still fails as on the closed descriptor, and no file takes its place.
+        int held = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+        // Without /dev (a bare chroot) a folder does the same: it can be neither read nor written.
+        if (held < 0) held = ::open("/", O_RDONLY | O_DIRECTORY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+    errno = reason;
+}
 
 }  // namespace tintwell::os

@@ -1,16 +1,36 @@
 // The operating system's side of the file functions, one implementation per platform
 // (files_posix.cpp, files_windows.cpp); files.cpp builds the public functions on it. Paths are
-// native (NativePath applied) and are the program's bytes: on Windows, text in the active code
-// page, which the Windows side turns into wide strings for every call. Nothing here throws.
+// the platform's own names in the program's bytes: on Windows, text in the active code page,
+// which the Windows side turns into wide strings for every call. Nothing here throws. A call that
+// fails leaves its reason for LastError (errno, or the thread's last Windows error), also where
+// the reason is its own (a folder where a file was wanted, a loop of links).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace tintwell::os {
+
+// The separator the platform puts between names, and those it takes.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+inline constexpr std::string_view kSeparators = "/\\";
+#else
+inline constexpr char kSeparator = '/';
+inline constexpr std::string_view kSeparators = "/";
+#endif
+
+inline bool IsSeparator(char c) {
+    return kSeparators.find(c) != std::string_view::npos;
+}
+
+// The reason the last failed call of this thread gave, as a portable error where there is one
+// (no such file, permission denied, name too long, no space left, ...); empty for none.
+std::error_code LastError();
 
 // An open file: a descriptor on POSIX, a HANDLE on Windows.
 using Handle = std::intptr_t;
@@ -40,7 +60,9 @@ struct WriteTarget {
     Handle handle = kNoHandle;
     std::uint32_t mode = 0;  // permission bits of the file to replace (POSIX)
 };
-WriteTarget OpenWriteTarget(const std::string& path);
+// followLastLink false: a symbolic link at path itself is not followed but taken as the place
+// to put the new file in (Missing, at path), as a rename replaces the link and not its target.
+WriteTarget OpenWriteTarget(const std::string& path, bool followLastLink);
 
 // Creates path as a new file, held by the writer until closed so that no other write takes it for
 // a leftover. Taken: the name exists (or was lost at once); try another one.
@@ -81,6 +103,15 @@ bool IsFolder(const std::string& path);
 // Creates the one folder path; true when it was made or is a folder already.
 bool MakeFolder(const std::string& path);
 
+// The device and file number of what path leads to (links followed).
+bool IdentityOf(const std::string& path, std::uint64_t& device, std::uint64_t& file);
+// Where the symbolic link at path leads: on POSIX what the link holds (relative to its folder
+// unless absolute), on Windows the final path of what it leads to. Nothing when path is no link.
+std::optional<std::string> LinkTarget(const std::string& path);
+// The working directory, absolute.
+std::optional<std::string> CurrentFolder();
+
 void UseBinaryStandardStreams();
+void HoldStandardStreams();
 
 }  // namespace tintwell::os

@@ -61,7 +61,59 @@ WriteTarget Refused() {
     return {};
 }
 
+// The final path of an open file, without the "\\?\" that the system puts before it.
+std::optional<std::string> FinalPathOf(HANDLE file) {
+    std::wstring final(32768, L'\0');
+    const DWORD length =
+        GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), 0);
+    if (length == 0 || length >= final.size()) return std::nullopt;
+    final.resize(length);
+    if (final.starts_with(L"\\\\?\\UNC\\")) {
+        final = L"\\" + final.substr(7);
+    } else if (final.starts_with(L"\\\\?\\")) {
+        final = final.substr(4);
+    }
+    return Narrow(final);
+}
+
 }  // namespace
+
+std::error_code LastError() {
+    const DWORD code = GetLastError();
+    switch (code) {
+        case ERROR_SUCCESS:
+            return {};
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+            return std::make_error_code(std::errc::no_such_file_or_directory);
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+            return std::make_error_code(std::errc::permission_denied);
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return std::make_error_code(std::errc::device_or_resource_busy);
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_BUFFER_OVERFLOW:
+            return std::make_error_code(std::errc::filename_too_long);
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return std::make_error_code(std::errc::no_space_on_device);
+        case ERROR_DIRECTORY:
+            return std::make_error_code(std::errc::not_a_directory);
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return std::make_error_code(std::errc::file_exists);
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return std::make_error_code(std::errc::not_enough_memory);
+        case ERROR_CANT_RESOLVE_FILENAME:
+            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        default:
+            return std::error_code(static_cast<int>(code), std::system_category());
+    }
+}
 
 bool Exists(const std::string& path) {
     return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -75,8 +127,15 @@ Handle OpenRegularFile(const std::string& path, bool forWriting, std::uint64_t& 
                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return kNoHandle;
     LARGE_INTEGER length{};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &length)) {
+    if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
+        SetLastError(ERROR_SUCCESS);  // a pipe or device: no reason of the system's
+        return kNoHandle;
+    }
+    if (!GetFileSizeEx(file, &length)) {
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        SetLastError(error);
         return kNoHandle;
     }
     size = static_cast<std::uint64_t>(length.QuadPart);
@@ -94,7 +153,9 @@ bool WriteAll(Handle file, std::string_view bytes) {
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         DWORD written = 0;
-        if (!WriteFile(Win32Handle(file), bytes.data(), chunk, &written, nullptr) || written == 0) {
+        if (!WriteFile(Win32Handle(file), bytes.data(), chunk, &written, nullptr)) return false;
+        if (written == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
             return false;
         }
         bytes.remove_prefix(written);
@@ -110,9 +171,23 @@ bool Close(Handle file) {
     return CloseHandle(Win32Handle(file)) != 0;
 }
 
-WriteTarget OpenWriteTarget(const std::string& path) {
+WriteTarget OpenWriteTarget(const std::string& path, bool followLastLink) {
     const std::wstring wide = Wide(path);
-    if (wide.empty()) return Refused();
+    if (wide.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return Refused();
+    }
+    if (!followLastLink) {
+        // A link to a file is replaced by the rename, never followed; what it led to stays.
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+            !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            WriteTarget target;
+            target.kind = WriteTarget::Missing;
+            target.file = path;
+            return target;
+        }
+    }
     // Opening for writing without creating or truncating changes nothing, and tells a device
     // (NUL, CON) or pipe apart from a file; a folder or read-only file does not open.
     const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE,
@@ -136,13 +211,7 @@ WriteTarget OpenWriteTarget(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         // A symbolic link stays: the file it leads to is the one replaced.
-        std::wstring final(32768, L'\0');
-        const DWORD length =
-            GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), 0);
-        if (length > 0 && length < final.size()) {
-            final.resize(length);
-            if (auto narrow = Narrow(final)) target.file = std::move(*narrow);
-        }
+        if (auto final = FinalPathOf(file)) target.file = std::move(*final);
     }
     CloseHandle(file);
     return target;
@@ -251,17 +320,76 @@ std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder) {
 
 bool IsFolder(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return true;
+    SetLastError(ERROR_DIRECTORY);
+    return false;
 }
 
 bool MakeFolder(const std::string& path) {
-    return CreateDirectoryW(Wide(path).c_str(), nullptr) != 0 ||
-           (GetLastError() == ERROR_ALREADY_EXISTS && IsFolder(path));
+    if (CreateDirectoryW(Wide(path).c_str(), nullptr) != 0) return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    if (IsFolder(path)) return true;
+    SetLastError(ERROR_ALREADY_EXISTS);  // a file of that name is in the way
+    return false;
+}
+
+bool IdentityOf(const std::string& path, std::uint64_t& device, std::uint64_t& file) {
+    // No access asked for: the identity of a file that cannot be read can be told too; folders
+    // open with backup semantics.
+    const HANDLE opened =
+        CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(opened, &information) != 0;
+    const DWORD error = GetLastError();
+    CloseHandle(opened);
+    if (!known) {
+        SetLastError(error);
+        return false;
+    }
+    device = information.dwVolumeSerialNumber;
+    file =
+        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    return true;
+}
+
+std::optional<std::string> LinkTarget(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        SetLastError(ERROR_NOT_A_REPARSE_POINT);
+        return std::nullopt;
+    }
+    // Opened through the link (and any after it): its final path is where the link leads.
+    const HANDLE opened =
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<std::string> final = FinalPathOf(opened);
+    CloseHandle(opened);
+    return final;
+}
+
+std::optional<std::string> CurrentFolder() {
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
+    if (length == 0) return std::nullopt;
+    std::wstring folder(length, L'\0');
+    const DWORD got = GetCurrentDirectoryW(length, folder.data());
+    if (got == 0 || got >= length) return std::nullopt;
+    folder.resize(got);
+    return Narrow(folder);
 }
 
 void UseBinaryStandardStreams() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 }
+
+// What the program writes goes through handles of its own, which never take the place of a
+// standard stream as a reused descriptor number would: there is nothing to hold.
+void HoldStandardStreams() {}
 
 }  // namespace tintwell::os

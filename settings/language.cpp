@@ -19,8 +19,10 @@ std::vector<std::string>& Folders() {
     return folders;
 }
 
+// The folders are the platform's own names (the working directory's "Language", the installed
+// one), and so are the languages' names, which are listed from them.
 std::string PathIn(const std::string& folder, const std::string& name) {
-    return folder + "\\" + name + std::string(kLanguageExtension);
+    return JoinPath(folder, name + std::string(kLanguageExtension));
 }
 
 }  // namespace

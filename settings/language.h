@@ -129,8 +129,9 @@ inline constexpr std::string_view kLanguageFolder = "Language";
 void SetLanguageFolders(std::vector<std::string> folders);
 const std::vector<std::string>& LanguageFolders();
 
-// The language's file: folder + "\" + name + ".txt" (a backslash: the file functions turn it
-// into '/') in the first folder that holds it, or in the first folder when none does.
+// The language's file: name + ".txt" joined to the folder with the platform's separator
+// ("Language/German.txt" on POSIX, "Language\German.txt" on Windows), in the first folder that
+// holds it, or in the first folder when none does.
 std::string LanguageFilePath(const std::string& name);
 
 // The file part of LoadLanguage: when the file can be opened for reading, fills the table ("|"

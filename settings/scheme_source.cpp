@@ -31,7 +31,8 @@ std::optional<std::string> QueryIdeOpenCommand() {
 
 bool IsAcceptedIdePrefs(const std::string& path) {
     // Read as the settings will be: a FIFO or device there counts as missing and never blocks.
-    return FilePart(path) == kIdePrefsName && CanLoadPrefs(path);
+    const std::string openable = StoredPathForOpening(path);
+    return FilePart(openable) == kIdePrefsName && CanLoadPrefs(openable);
 }
 
 std::string IdePrefsFromOpenCommand(const std::string& command) {
@@ -39,7 +40,11 @@ std::string IdePrefsFromOpenCommand(const std::string& command) {
     if (command.size() < kCommandLead + kCommandTail) return {};
     const std::string executable =
         command.substr(kCommandLead, command.size() - kCommandLead - kCommandTail);
-    return FolderPart(executable) + std::string(kIdePrefsName);
+    // A stored path: a backslash separates folders on every platform, and stays in the value.
+    const std::size_t cut = executable.find_last_of("/\\");
+    const std::string folder =
+        cut == std::string::npos ? std::string() : executable.substr(0, cut + 1);
+    return folder + std::string(kIdePrefsName);
 }
 
 std::int32_t SelectSchemeSource(std::int32_t style, const std::string& path,
@@ -67,7 +72,7 @@ std::int32_t SelectSchemeSource(std::int32_t style, const std::string& path,
     SettingsState& state = Settings();
     if (ide) {
         state.idePrefsPath = candidate;
-        ReadEditorSettings(candidate);
+        ReadEditorSettings(StoredPathForOpening(candidate));
         return 0;
     }
     ReadEditorSettings(std::string(kOwnSettingsFile));

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -14,7 +13,6 @@
 #include <string_view>
 #include <system_error>
 #include <type_traits>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -52,11 +50,46 @@ bool IsControl(unsigned char byte) {
     return byte < 0x20 || byte == 0x7F;
 }
 
+// A byte from 0x80 to 0x9F is a C1 control to a terminal that reads bytes, not UTF-8 (0x9B is
+// CSI), unless it is part of a UTF-8 character.
+bool IsRawC1(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F;
+}
+
+// How many bytes the UTF-8 character at text[i] takes: 2 to 4 for a valid sequence (no overlong
+// form, surrogate or code beyond U+10FFFF), 0 for anything else.
+std::size_t Utf8LengthAt(std::string_view text, std::size_t i) {
+    const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
 bool NeedsQuoting(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsControl(static_cast<unsigned char>(text[i])) || text[i] == '"' ||
-            IsC1ControlAt(text, i))
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (IsControl(byte) || text[i] == '"' || IsC1ControlAt(text, i) || IsRawC1(byte)) {
             return true;
+        }
+        if (const std::size_t length = Utf8LengthAt(text, i)) i += length - 1;
     }
     return false;
 }
@@ -89,11 +122,14 @@ std::string Quoted(std::string_view text) {
                 quoted += "\\\\";
                 break;
             default:
-                if (IsControl(byte)) {
+                if (IsControl(byte) || IsRawC1(byte)) {
                     hex(quoted, byte);
                 } else if (IsC1ControlAt(text, i)) {
                     hex(quoted, byte);
                     hex(quoted, static_cast<unsigned char>(text[++i]));
+                } else if (const std::size_t length = Utf8LengthAt(text, i)) {
+                    quoted.append(text.substr(i, length));
+                    i += length - 1;
                 } else {
                     quoted += c;
                 }
@@ -103,8 +139,11 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-void WriteStandardError(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+bool WriteStandardError(std::string_view text) {
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stderr) != text.size()) {
+        return false;
+    }
+    return std::fflush(stderr) == 0 && !std::ferror(stderr);
 }
 
 bool WriteStandardOutput(std::string_view bytes) {
@@ -126,16 +165,18 @@ void ReportUsageError(const UsageError& error, const BatchStreams& streams) {
 
 // The name the person typed, with the platform's separators.
 std::string Shown(const std::string& path) {
-    return path == kStandardStream ? std::string(kStandardInputName) : NativePath(path);
+    return path == kStandardStream ? std::string(kStandardInputName) : WithNativeSeparators(path);
 }
 
 // Says why a file could not be read, in the words of the file system where it can tell.
 std::string ReadFailure(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path native(NativePath(path));
-    if (!std::filesystem::exists(native, error)) return "no such file";
-    if (std::filesystem::is_directory(native, error)) return "is a folder";
-    return "cannot read";
+    if (IsFolder(path)) return "is a folder";
+    if (CanOpenForReading(path)) return "cannot read";  // it opens now: the read itself failed
+    const std::error_code reason = LastFileError();
+    if (reason == std::errc::no_such_file_or_directory || reason == std::errc::not_a_directory) {
+        return "no such file";
+    }
+    return WithReason("cannot read", reason);
 }
 
 // Says why a source could not be read: what the read found, or the file system's reason.
@@ -151,59 +192,8 @@ std::string ReadErrorText(SourceReadError error, const std::string& path) {
 }
 
 bool SameFile(const std::string& first, const std::string& second) {
-    std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(NativePath(first)),
-                                       std::filesystem::path(NativePath(second)), error) &&
-           !error;
-}
-
-// A name for the file a path leads to now or once it is written, the same for every spelling of
-// it: absolute, links followed (also a last one that leads nowhere yet, as a write would follow
-// it), "." and ".." resolved, ASCII letters folded (so that names a case-blind file system takes
-// for one are one here too). Two paths with different keys are never the same file.
-std::string IdentityKey(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path at = fs::absolute(fs::path(NativePath(path)), error);
-    if (error) at = fs::path(NativePath(path));
-    for (int hops = 0; hops < 40; ++hops) {
-        fs::path resolved = fs::weakly_canonical(at, error);
-        at = error ? at.lexically_normal() : resolved;
-        if (!fs::is_symlink(fs::symlink_status(at, error))) break;
-        const fs::path link = fs::read_symlink(at, error);
-        if (error) break;
-        at = link.is_absolute() ? link : at.parent_path() / link;
-    }
-    std::string key = at.generic_string();
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
-}
-
-// The group of every planned file: files that could touch one file (the target of one is the
-// source or target of another) are in one group, so that they run in argument order.
-std::vector<std::size_t> GroupsOf(const std::vector<PlannedFile>& files) {
-    std::vector<std::size_t> parent(files.size());
-    for (std::size_t i = 0; i < parent.size(); ++i)
-        parent[i] = i;
-    const auto root = [&parent](std::size_t i) {
-        while (parent[i] != i)
-            i = parent[i] = parent[parent[i]];
-        return i;
-    };
-    std::unordered_map<std::string, std::size_t> firstWithKey;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        for (const std::string* path : {&files[i].source, &files[i].target}) {
-            if (*path == kStandardStream || !files[i].failure.empty()) continue;
-            const auto [found, added] = firstWithKey.emplace(IdentityKey(*path), i);
-            if (!added) parent[root(i)] = root(found->second);
-        }
-    }
-    std::vector<std::size_t> groups(files.size());
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        groups[i] = root(i);
-    return groups;
+    const std::optional<FileIdentity> one = IdentityOfFile(first);
+    return one && one == IdentityOfFile(second);
 }
 
 // The scheme start-up would choose, without asking anything; only reads, nothing is saved.
@@ -295,7 +285,7 @@ class BatchRunner {
         LoadKeywordTables();
         scheme_ = Settings().scheme;
 
-        const std::vector<std::size_t> groups = GroupsOf(plan.files);
+        const std::vector<std::size_t>& groups = plan.groups;
         writtenInGroup_.resize(plan.files.size());
         results_.resize(plan.files.size());
         const unsigned threads = job_.jobs != 0 ? job_.jobs : ProcessorCount();
@@ -320,7 +310,8 @@ class BatchRunner {
             result.messages += MessageLine("cannot write", kStandardOutputName);
             result.written = false;
         }
-        if (!result.messages.empty()) streams_.errors(result.messages);
+        // Messages that cannot be written fail the run: it must not look as if all went well.
+        if (!result.messages.empty() && !streams_.errors(result.messages)) result.written = false;
         return result.written;
     }
 
@@ -329,6 +320,10 @@ class BatchRunner {
         FileResult result;
         if (!file.failure.empty()) {
             result.messages = MessageLine(file.failure, Shown(file.source));
+            return result;
+        }
+        if (!file.refusal.empty()) {
+            result.messages = MessageLine(file.refusal, Shown(file.target));
             return result;
         }
         try {
@@ -374,12 +369,8 @@ class BatchRunner {
             result.written = true;
             return;
         }
-        // A page named after its source must never replace that source (demo.html gives
-        // demo.html), nor a page written earlier in the same run (a.zt and a.zti give a.html).
-        if (!fromStandardInput && SameFile(file.source, target)) {
-            result.messages = MessageLine("output would replace the input", Shown(target));
-            return;
-        }
+        // The plan refused the targets that are sources; a page written earlier in the same run
+        // is refused here (a.zt and a.zti give a.html).
         for (const std::string& earlier : written) {
             if (earlier == target || SameFile(earlier, target)) {
                 result.messages = MessageLine("output already written in this run", Shown(target));
@@ -388,12 +379,14 @@ class BatchRunner {
         }
         // Outputs can be written again: they are not flushed to the disk before they replace
         // the old file, which costs more than the export itself on large texts.
-        const bool ok = (!file.makesFolders || MakeFolders(FolderPart(target))) &&
-                        WriteOutputFile(target, [&](const OutputSink& sink) {
-                            return WriteText(*document, sink);
-                        });
+        const bool ok =
+            (!file.makesFolders || MakeFolders(FolderPart(target))) &&
+            WriteOutputFile(
+                target, [&](const OutputSink& sink) { return WriteText(*document, sink); },
+                file.links);
         if (!ok) {
-            result.messages = MessageLine("cannot write", Shown(target));
+            result.messages =
+                MessageLine(WithReason("cannot write", LastFileError()), Shown(target));
             return;
         }
         written.push_back(target);

@@ -18,8 +18,9 @@ int RunCommand(const Command& command);
 
 // Where an export's texts for standard output and its messages go.
 struct BatchStreams {
-    std::function<bool(std::string_view)> output;  // false when not all of it was written
-    std::function<void(std::string_view)> errors;
+    // Each false when not all of it was written; the run then ends with 1.
+    std::function<bool(std::string_view)> output;
+    std::function<bool(std::string_view)> errors;
 };
 
 // Exports every file of the job with the colour scheme start-up would choose (asking nothing):
@@ -34,9 +35,10 @@ int RunExport(const ExportJob& job, const BatchStreams& streams);
 int RunExport(const ExportJob& job);
 
 // "tintwell: <what>: <culprit>" and a line break, as printed to standard error. A culprit that
-// holds a control character or a double quote is shown in double quotes with C escapes (\n, \t,
-// \r, \", \\, \xHH), so that no name can forge a line or send a terminal sequence; any other
-// culprit is shown as it is.
+// holds a control character (C0, DEL, C1 in UTF-8, or a byte from 0x80 to 0x9F that is not part
+// of a UTF-8 character: a raw 0x9B is an 8-bit CSI) or a double quote is shown in double quotes
+// with C escapes (\n, \t, \r, \", \\, \xHH), so that no name can forge a line or send a
+// terminal sequence; any other culprit is shown as it is.
 std::string MessageLine(std::string_view what, std::string_view culprit);
 
 }  // namespace tintwell

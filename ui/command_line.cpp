@@ -39,6 +39,7 @@ constexpr std::string_view kHelpText =
     "                      folders are skipped\n"
     "  -j, --jobs N        export N files at a time (default: one per processor);\n"
     "                      messages and exit status are those of one after another\n"
+    "                      (on a full disk, other files may fail, each in whole)\n"
     "  -n, --line-numbers  number the lines (--html and --ansi); a page's numbers\n"
     "                      are a column of their own that copying leaves out\n"
     "  --asm               colour assembler keywords\n"

@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/files.h"
 #include "platform/program_library.h"
 #include "ui/batch_export.h"
 #include "ui/command_line.h"
@@ -24,6 +25,9 @@ int StartDesktopProgram([[maybe_unused]] int argc, [[maybe_unused]] char** argv)
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything opens a file, so that no page or temporary file gets a standard stream's
+    // number when the caller closed one (">&-").
+    tintwell::HoldStandardStreams();
     const tintwell::Command command = tintwell::ParseCommandLine(tintwell::ArgumentsOf(argc, argv));
     if (std::holds_alternative<tintwell::StartDesktop>(command)) {
         return StartDesktopProgram(argc, argv);

@@ -78,6 +78,7 @@ Outcome RunIn(const fs::path& folder, const std::vector<std::string>& arguments)
             const std::unique_lock<std::mutex> lock(streamsMutex, std::try_to_lock);
             EXPECT_TRUE(lock.owns_lock()) << "standard error written twice at once";
             outcome.err += text;
+            return true;
         }};
     outcome.status = RunExport(JobOf(arguments), streams);
     fs::current_path(previous);
@@ -276,7 +277,10 @@ TEST_F(BatchExport, StandardOutputThatFailsFailsTheFilesWritingToIt) {
                                        taken += text.size();
                                        return taken <= 100000;
                                    },
-                                   [&err](std::string_view text) { err += text; }};
+                                   [&err](std::string_view text) {
+                                       err += text;
+                                       return true;
+                                   }};
         const int status = RunExport(JobOf({"--ansi", jobs, "a.zt", "b.zt", "c.zt"}), streams);
         fs::current_path(previous);
         EXPECT_EQ(status, 1);

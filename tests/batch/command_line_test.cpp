@@ -301,8 +301,19 @@ TEST(MessageLine, ControlCharactersInNamesCannotForgeALine) {
         {"del\x7f", "\"del\\x7f\""},
         {"csi\xC2\x9Bm", "\"csi\\xc2\\x9bm\""},      // a C1 control in UTF-8 too
         {"\xC2\xA0nbsp \xC2", "\xC2\xA0nbsp \xC2"},  // not a C1 control
-        {"C:\\new\nline", "\"C:\\\\new\\nline\""},   // quoted: backslashes are escaped too
-        {"say \"hi\"", "\"say \\\"hi\\\"\""},        // a quote in the name quotes it
+        // A raw byte from 0x80 to 0x9F is a C1 control to a terminal that does not read UTF-8
+        // (0x9B is CSI); inside a UTF-8 character it is a part of a letter.
+        {"raw\x9B"
+         "2Jcsi.zt",
+         "\"raw\\x9b2Jcsi.zt\""},
+        {"\x85next line", "\"\\x85next line\""},
+        {"\xE2\x9B"
+         "31m",
+         "\"\xE2\\x9b31m\""},  // a cut sequence: its lead stays as it is
+        {"\xC3\x9B \xE2\x80\x9B \xF0\x9F\x98\x80", "\xC3\x9B \xE2\x80\x9B \xF0\x9F\x98\x80"},
+        {"\xC0\x9B overlong", "\"\xC0\\x9b overlong\""},
+        {"C:\\new\nline", "\"C:\\\\new\\nline\""},  // quoted: backslashes are escaped too
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},       // a quote in the name quotes it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);

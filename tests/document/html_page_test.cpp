@@ -360,17 +360,24 @@ TEST(HtmlPage, ProposedNamesReplaceTheExtensionOfTheFilePart) {
         const char* current;
         const char* proposed;
     };
-    for (const NameCase& c : {NameCase{"C:\\src\\demo.zt", "C:\\src\\demo.html"},
-                              NameCase{"C:\\src\\demo", "C:\\src\\demohtml"},
-                              NameCase{"C:\\my.dir\\demo", "C:\\my.dir\\demohtml"},
-                              NameCase{"C:\\src\\demo.", "C:\\src\\demo.html"},
-                              NameCase{"C:\\src\\pack.tar.zt", "C:\\src\\pack.tar.html"},
-                              NameCase{"/home/u/my.dir/demo.zti", "/home/u/my.dir/demo.html"},
-                              NameCase{"/home/u/my.dir/demo", "/home/u/my.dir/demohtml"},
-                              NameCase{"demo.zt", "demo.html"}}) {
+    for (const NameCase& c : {
+#ifdef _WIN32
+             NameCase{"C:\\src\\demo.zt", "C:\\src\\demo.html"},
+             NameCase{"C:\\src\\demo", "C:\\src\\demohtml"},
+             NameCase{"C:\\my.dir\\demo", "C:\\my.dir\\demohtml"},
+             NameCase{"C:\\src\\demo.", "C:\\src\\demo.html"},
+             NameCase{"C:\\src\\pack.tar.zt", "C:\\src\\pack.tar.html"},
+#else
+             // A backslash is a byte of the name: the extension is what follows the name's dot.
+             NameCase{"my.dir\\demo", "my.html"},
+             NameCase{"l\\..\\..\\victim\\index.zt", "l\\..\\..\\victim\\index.html"},
+#endif
+             NameCase{"/home/u/my.dir/demo.zti", "/home/u/my.dir/demo.html"},
+             NameCase{"/home/u/my.dir/demo", "/home/u/my.dir/demohtml"},
+             NameCase{"demo.zt", "demo.html"}}) {
         EXPECT_EQ(ProposeHtmlName(c.current), c.proposed) << c.current;
     }
-    EXPECT_EQ(ProposeOutputName("C:\\my.dir\\demo.zt", "pdf"), "C:\\my.dir\\demo.pdf");
+    EXPECT_EQ(ProposeOutputName("/home/u/my.dir/demo.zt", "pdf"), "/home/u/my.dir/demo.pdf");
     EXPECT_EQ(ProposeOutputName("demo", "pdf"), "demopdf");
 }
 

@@ -88,12 +88,20 @@ TEST_F(ReadSource, LargeFileIsReadWhole) {
     EXPECT_EQ(document->styleBytes, std::vector<std::uint8_t>(bytes.size() + 1, 0));
 }
 
-TEST_F(ReadSource, BackslashesInThePathAreSeparators) {
+// The path is the platform's name: a backslash separates folders on Windows only.
+TEST_F(ReadSource, BackslashesInThePathAreSeparatorsOnWindowsOnly) {
     std::filesystem::create_directories(folder_ / "sub");
     Write("sub/a.zt", "x");
-    const auto document = ReadSourceDocument(folder_.string() + "\\sub\\a.zt");
+#ifndef _WIN32
+    Write("sub\\a.zt", "one name");
+#endif
+    const auto document = ReadSourceDocument(folder_.string() + "/sub\\a.zt");
     ASSERT_TRUE(document.has_value());
+#ifdef _WIN32
     EXPECT_EQ(testing::SourceText(*document), "x");
+#else
+    EXPECT_EQ(testing::SourceText(*document), "one name");
+#endif
 }
 
 // A file far larger than memory can hold must give a clear failure, not a crash. The file is

@@ -22,20 +22,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PathParts, SplitAtTheLastSlashOrBackslash) {
+TEST(PathParts, SplitAtTheLastSeparatorOfThePlatform) {
     struct Case {
         const char* path;
         const char* filePart;
         const char* folderPart;
+        bool backslashSplits;  // the expectation holds only where a backslash is a separator
     };
     const Case cases[] = {
-        {"C:\\Zanthic\\Zanthic.prefs", "Zanthic.prefs", "C:\\Zanthic\\"},
-        {"..\\Zanthic.prefs", "Zanthic.prefs", "..\\"},
-        {"/opt/ide/Zanthic.prefs", "Zanthic.prefs", "/opt/ide/"},
-        {"mixed/a\\b", "b", "mixed/a\\"},
-        {"Zanthic.prefs", "Zanthic.prefs", ""},
-        {"folder\\", "", "folder\\"},
-        {"", "", ""},
+        {"/opt/ide/Zanthic.prefs", "Zanthic.prefs", "/opt/ide/", false},
+        {"Zanthic.prefs", "Zanthic.prefs", "", false},
+        {"", "", "", false},
+        {"folder/", "", "folder/", false},
+#ifdef _WIN32
+        {"C:\\Zanthic\\Zanthic.prefs", "Zanthic.prefs", "C:\\Zanthic\\", true},
+        {"..\\Zanthic.prefs", "Zanthic.prefs", "..\\", true},
+        {"mixed/a\\b", "b", "mixed/a\\", true},
+        {"folder\\", "", "folder\\", true},
+#else
+        // On POSIX a backslash is a byte of a name.
+        {"C:\\Zanthic\\Zanthic.prefs", "C:\\Zanthic\\Zanthic.prefs", "", false},
+        {"mixed/a\\b", "a\\b", "mixed/", false},
+        {"l\\..\\..\\victim\\index.zt", "l\\..\\..\\victim\\index.zt", "", false},
+#endif
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FilePart(c.path), c.filePart) << c.path;
@@ -43,18 +52,32 @@ TEST(PathParts, SplitAtTheLastSlashOrBackslash) {
     }
 }
 
-#ifndef _WIN32
-TEST_F(FilesTest, BackslashIsASeparatorWhenOpening) {
-    EXPECT_EQ(NativePath("..\\Language\\German.txt"), "../Language/German.txt");
-    fs::create_directories(folder_ / "Language");
-    const std::string windowsStyle = folder_.string() + "\\Language\\German.txt";
-    ASSERT_TRUE(WriteFileAtomically(windowsStyle, "L0 = x"));
-    EXPECT_EQ(Get(PathOf("Language/German.txt")), "L0 = x");
-    EXPECT_TRUE(CanOpenForReading(windowsStyle));
-    EXPECT_EQ(ListFolder(folder_.string() + "\\Language", "*.txt"),
-              std::vector<std::string>{"German.txt"});
-}
+// Paths from settings and language files and the program's own defaults take a backslash for a
+// separator; their callers turn them into the platform's form. Every other path is the
+// platform's own: on POSIX the file functions keep a backslash as a byte of the name.
+TEST_F(FilesTest, ABackslashIsAByteOfANameOnPosixAndASeparatorOnWindows) {
+#ifdef _WIN32
+    EXPECT_EQ(StoredPathForOpening("..\\Language\\German.txt"), "..\\Language\\German.txt");
+    EXPECT_EQ(WithNativeSeparators("a/b\\c.zt"), "a\\b\\c.zt");
+#else
+    EXPECT_EQ(StoredPathForOpening("..\\Language\\German.txt"), "../Language/German.txt");
+    EXPECT_EQ(WithNativeSeparators("a/b\\c.zt"), "a/b\\c.zt");
 #endif
+    fs::create_directories(folder_ / "sub");
+    const std::string named = JoinPath(folder_.string(), "sub\\named.zt");
+    ASSERT_TRUE(WriteFileAtomically(named, "bytes"));
+#ifdef _WIN32
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "sub" / "named.zt"));
+#else
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "sub\\named.zt")) << "one name, in the folder itself";
+    EXPECT_FALSE(fs::exists(folder_ / "sub" / "named.zt"));
+    EXPECT_EQ(ListFolder(folder_.string(), "*.zt"), std::vector<std::string>{"sub\\named.zt"});
+    EXPECT_FALSE(PathExists(PathOf("sub/named.zt")));
+#endif
+    EXPECT_TRUE(PathExists(named));
+    EXPECT_TRUE(CanOpenForReading(named));
+    EXPECT_EQ(Get(named), "bytes");
+}
 
 TEST_F(FilesTest, AccessTestsAndWholeReads) {
     const std::string allBytes = [] {

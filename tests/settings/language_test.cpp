@@ -48,7 +48,7 @@ class LanguageTest : public ::testing::Test {
 };
 
 TEST_F(LanguageTest, PathAndSlotAccess) {
-    EXPECT_EQ(LanguageFilePath("German"), "Language\\German.txt");
+    EXPECT_EQ(LanguageFilePath("German"), JoinPath("Language", "German.txt"));
     Language()[40] = "last";
     EXPECT_EQ(L(Text::ChooserTitle), "last");
     EXPECT_EQ(L(static_cast<Text>(41)), "");
@@ -181,7 +181,7 @@ TEST_F(LanguageTest, InstalledFolderServesWhatTheWorkingDirectoryLacks) {
     ASSERT_TRUE(ReadLanguageFile("German"));
     EXPECT_EQ(L(Text::InformationTitle), "installed");
     // A language that is nowhere is looked for, and reported missing, in the first folder.
-    EXPECT_EQ(LanguageFilePath("Klingon"), "Language\\Klingon.txt");
+    EXPECT_EQ(LanguageFilePath("Klingon"), JoinPath("Language", "Klingon.txt"));
     EXPECT_FALSE(ReadLanguageFile("Klingon"));
     // Without the working directory's folder at all, the installed one still serves.
     fs::remove_all("Language");

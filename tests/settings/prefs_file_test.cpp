@@ -423,10 +423,12 @@ TEST_F(PrefsFileTest, WithoutAnOpenFileEverythingIsANoOp) {
     EXPECT_TRUE(FolderNames().empty());
 }
 
+// A stored path's backslashes are separators once its caller has made it the platform's form.
 TEST_F(PrefsFileTest, BackslashPathsOpenWithTheirSeparatorKept) {
     fs::create_directories(folder_ / "Language");
     WriteBytes((folder_ / "Language" / "German.txt").string(), "L0 = Hallo\n");
-    const std::string windowsStyle = folder_.string() + "\\Language\\German.txt";
+    const std::string windowsStyle =
+        StoredPathForOpening(folder_.string() + "\\Language\\German.txt");
     ASSERT_TRUE(OpenPrefs(windowsStyle));
     EXPECT_EQ(CurrentPrefs()->path, windowsStyle);
     EXPECT_EQ(ReadText("l0", ""), "Hallo");

@@ -30,7 +30,10 @@
 #include "ui/command_line.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -120,6 +123,11 @@ class BatchTest : public ::testing::Test {
         QStringList removedEnvironment;  // names removed
         std::uint64_t addressSpace = 0;  // bytes; 0 for no limit
         std::uint64_t fileSize = 0;      // largest file the program may write; 0 for no limit
+        std::vector<int> closed;         // descriptors the program starts without
+        // Without the privilege to pass over permissions (as root has it), so that a folder's
+        // protection shows as it does for an ordinary user.
+        bool withoutOverride = false;
+        std::function<void(QProcess&)> whileRunning;  // called once it runs, before the wait
     };
 
     RunResult Run(const QStringList& arguments, const RunOptions& options) {
@@ -139,7 +147,16 @@ class BatchTest : public ::testing::Test {
             process.setStandardInputFile(QString::fromStdString(options.input->string()));
         const std::uint64_t addressSpace = options.addressSpace;
         const std::uint64_t fileSize = options.fileSize;
-        process.setChildProcessModifier([addressSpace, fileSize] {
+        const std::vector<int> closed = options.closed;
+        const bool withoutOverride = options.withoutOverride;
+        process.setChildProcessModifier([addressSpace, fileSize, closed, withoutOverride] {
+            for (const int fd : closed)
+                ::close(fd);
+            if (withoutOverride) {
+                // Dropped from the bounding set, root's capabilities are gone after the exec.
+                ::prctl(PR_CAPBSET_DROP, 1 /* CAP_DAC_OVERRIDE */, 0, 0, 0);
+                ::prctl(PR_CAPBSET_DROP, 2 /* CAP_DAC_READ_SEARCH */, 0, 0, 0);
+            }
             if (addressSpace != 0) {
                 const rlimit limit{addressSpace, addressSpace};
                 ::setrlimit(RLIMIT_AS, &limit);
@@ -152,6 +169,7 @@ class BatchTest : public ::testing::Test {
             }
         });
         process.start(QStringLiteral(TINTWELL_EXE), arguments);
+        if (options.whileRunning && process.waitForStarted(20000)) options.whileRunning(process);
         RunResult result;
         if (!process.waitForFinished(20000)) {
             process.kill();
@@ -316,9 +334,9 @@ TEST_F(BatchTest, OutputsThatCannotBeWrittenFailTheirFileOnly) {
     };
     const Case cases[] = {
         {{"--html", "-o", "nofolder/out.html", "demo.zt"},
-         "tintwell: cannot write: nofolder/out.html\n"},
+         "tintwell: cannot write (no such file or directory): nofolder/out.html\n"},
         {{"--rtf", "-o", "nofolder/out.rtf", "demo.zt"},
-         "tintwell: cannot write: nofolder/out.rtf\n"},
+         "tintwell: cannot write (no such file or directory): nofolder/out.rtf\n"},
         // Its proposed name is its own name: the source must survive.
         {{"--html", "page.html"}, "tintwell: output would replace the input: page.html\n"},
         {{"--html", "-o", "demo.zt", "demo.zt"},
@@ -478,6 +496,8 @@ struct HostileContext {
     std::string rtf;
     std::string ownSchemePage;      // with the own file's CommentColor 255
     std::optional<fs::path> input;  // what the run reads as standard input
+    std::string received;           // what the FIFO gave while the program ran
+    fs::path mounted;               // a file system mounted for the case, unmounted after it
 };
 
 struct HostileCase {
@@ -490,6 +510,9 @@ struct HostileCase {
     int exitCode;
     std::string err;  // all of standard error
     std::function<void(HostileContext&, const RunResult&)> check;
+    std::vector<int> closed = {};  // descriptors the program starts without
+    bool withoutOverride = false;  // permissions apply as to an ordinary user
+    std::function<void(HostileContext&, QProcess&)> whileRunning = {};
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
@@ -497,6 +520,9 @@ void PrintTo(const HostileCase& c, std::ostream* out) {
 }
 
 constexpr std::uint64_t kMiB = 1 << 20;
+
+// The err of a case whose messages depend on the run (its check compares them).
+const std::string kCheckedByTheCase = "(checked file by file)";
 
 std::optional<std::string> MakeNode(const fs::path& at, unsigned minor) {
     if (::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) return std::nullopt;
@@ -625,6 +651,202 @@ void ExpectFifo(const fs::path& at) {
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(at))) << at << " was replaced";
 }
 
+// --- Hostile names, links, descriptors and file systems --------------------------------------
+
+std::optional<std::string> Nothing(HostileContext&) {
+    return std::nullopt;
+}
+
+// The file with its folders made as needed.
+void WriteIn(const fs::path& to, const std::string& bytes) {
+    fs::create_directories(to.parent_path());
+    WriteBytes(to, bytes);
+}
+
+void CopyDemo(const HostileContext& context, const fs::path& to) {
+    WriteIn(to, ReadBytes(context.work / "demo.zt"));
+}
+
+void ExpectLink(const fs::path& at, const std::string& target) {
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(at))) << at << " is no longer a link";
+    EXPECT_EQ(fs::read_symlink(at).string(), target);
+}
+
+// A tree "t" twelve folders deep with "t/l" a link to its bottom, and a source whose name, read
+// with a backslash as a separator, climbs out through the link: ups ".." after "l".
+std::string ClimbingName(int ups) {
+    std::string name = "l";
+    for (int i = 0; i < ups; ++i)
+        name += "\\..";
+    return name + "\\victim\\index.zt";
+}
+
+std::optional<std::string> MakeClimbingTree(HostileContext& c, int ups) {
+    fs::path bottom = c.work / "t";
+    std::string link;
+    for (int i = 0; i < 12; ++i) {
+        bottom /= "d";
+        link += i == 0 ? "d" : "/d";
+    }
+    fs::create_directories(bottom);
+    fs::create_symlink(link, c.work / "t" / "l");
+    CopyDemo(c, c.work / "t" / ClimbingName(ups));
+    // What the name meant when read as a path: a victim's source and page outside the tree and
+    // the output folder (reached from the tree, or from an output folder's "l").
+    WriteIn(c.work / "victim" / "index.html", "the victim's page");
+    WriteIn(c.work / "victim" / "index.zt", "If a\r\n");
+    WriteIn(bottom.parent_path().parent_path() / "victim" / "index.zt", "If a\r\n");
+    return std::nullopt;
+}
+
+std::string ClimbingPage(int ups) {
+    std::string page = ClimbingName(ups);
+    return page.replace(page.size() - 2, 2, "html");
+}
+
+void ExpectNothingOutsideTheTree(const HostileContext& c) {
+    EXPECT_EQ(ReadBytes(c.work / "victim" / "index.html"), "the victim's page");
+    EXPECT_EQ(FolderEntries(c.work / "victim"),
+              (std::vector<std::string>{"index.html", "index.zt"}));
+}
+
+// The source's page, as the desktop program would write it.
+std::string PageOfFile(const fs::path& source) {
+    return PageOf(source, DefaultColourScheme());
+}
+
+// A path longer than the system takes (4096 bytes on Linux), of names it does take, made step by
+// step from the work folder, with a copy of the demo at its end.
+constexpr int kLongDepth = 45;
+std::string LongFolder() {
+    std::string path = "long";
+    for (int i = 0; i < kLongDepth; ++i)
+        path += "/" + std::string(100, 'n');
+    return path;
+}
+
+std::optional<std::string> MakeLongPath(HostileContext& c) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(c.work);
+    fs::create_directory("long");
+    fs::current_path("long");
+    for (int i = 0; i < kLongDepth; ++i) {
+        fs::create_directory(std::string(100, 'n'));
+        fs::current_path(std::string(100, 'n'));
+    }
+    WriteBytes("f.zt", ReadBytes(c.work / "demo.zt"));
+    fs::current_path(previous);
+    return std::nullopt;
+}
+
+// Removed from the inside out, each step relative: the whole path is too long for the system.
+void RemoveLongPath(const HostileContext& c) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(c.work / "long");
+    for (int i = 0; i < kLongDepth; ++i)
+        fs::current_path(std::string(100, 'n'));
+    for (int i = 0; i < kLongDepth; ++i) {
+        for (const auto& entry : fs::directory_iterator("."))
+            fs::remove(entry.path());
+        fs::current_path("..");
+        fs::remove(std::string(100, 'n'));
+    }
+    fs::current_path(previous);
+    fs::remove(c.work / "long");
+}
+
+// A folder whose mode bars an ordinary user, with a source in it.
+std::optional<std::string> MakeLockedFolder(HostileContext& c, const fs::path& folder,
+                                            fs::perms mode) {
+    CopyDemo(c, folder / "a.zt");
+    fs::permissions(folder, mode);
+    return std::nullopt;
+}
+
+// Sources of about 100 KB of page each for a file system of 256 KiB.
+constexpr int kFullDiskFiles = 8;
+
+std::optional<std::string> MakeFullDisk(HostileContext& c) {
+    if (::geteuid() != 0) return "mounting a small file system needs root";
+    fs::create_directories(c.work / "full");
+    if (::mount("tmpfs", (c.work / "full").c_str(), "tmpfs", 0, "size=256k") != 0) {
+        return "this machine does not let the test mount a file system";
+    }
+    c.mounted = c.work / "full";
+    std::string text;
+    for (int i = 0; i < 25; ++i)
+        text += ReadBytes(c.work / "demo.zt");
+    for (int k = 0; k < kFullDiskFiles; ++k)
+        WriteBytes(c.work / ("f" + std::to_string(k) + ".zt"), text + std::to_string(k));
+    return std::nullopt;
+}
+
+QStringList FullDiskArguments() {
+    QStringList arguments{"--html", "-j", "5", "-o", "full"};
+    for (int k = 0; k < kFullDiskFiles; ++k)
+        arguments.append(QString::fromStdString("f" + std::to_string(k) + ".zt"));
+    return arguments;
+}
+
+// Each page either written whole or reported, in the order of the files; no temporary file left.
+void ExpectWholePagesOrReports(HostileContext& c, const RunResult& r) {
+    std::string expectedErr;
+    for (int k = 0; k < kFullDiskFiles; ++k) {
+        const std::string name = "f" + std::to_string(k);
+        const fs::path page = c.work / "full" / (name + ".html");
+        if (fs::exists(page)) {
+            EXPECT_TRUE(ReadBytes(page) == PageOfFile(c.work / (name + ".zt"))) << page;
+        } else {
+            expectedErr +=
+                "tintwell: cannot write (no space left on device): full/" + name + ".html\n";
+        }
+    }
+    EXPECT_EQ(r.err, expectedErr);
+    for (const std::string& name : FolderEntries(c.work / "full")) {
+        EXPECT_NE(name.front(), '.') << "a temporary file was left: " << name;
+    }
+}
+
+// The standard input's page goes to standard output, which the caller closed; another file's
+// page goes into a FIFO that the test reads only once the standard input's page is done.
+std::optional<std::string> MakeStandardInputAndFifoPage(HostileContext& c) {
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += ReadBytes(c.work / "demo.zt");
+    WriteBytes(c.work / "long.zt", text);
+    if (auto reason = MakeFifo(c.work / "long.html")) return reason;
+    c.reader = ::open((c.work / "long.html").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return std::nullopt;
+}
+
+// What the FIFO gives until every writer has closed it; false when nothing more came in 10 s.
+bool ReadFifoToTheEnd(int reader, std::string& got) {
+    char buffer[65536];
+    for (;;) {
+        pollfd ready{reader, POLLIN, 0};
+        if (::poll(&ready, 1, 10000) <= 0) return false;
+        const ssize_t count = ::read(reader, buffer, sizeof buffer);
+        if (count == 0) return true;
+        if (count > 0) got.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+void FeedStandardInputWhileThePageIsHeld(HostileContext& c, QProcess& process) {
+    // The other page is being written into the FIFO, which is full and not read yet.
+    pollfd ready{c.reader, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 10000), 1) << "the FIFO's page did not start";
+    process.write(QByteArray::fromStdString(ReadBytes(c.work / "demo.zt")));
+    process.closeWriteChannel();
+    process.waitForBytesWritten(10000);
+    // The standard input's page is done once its failure shows; had an output taken standard
+    // output's descriptor, the page would be waiting in the FIFO instead: a while is given.
+    process.setReadChannel(QProcess::StandardError);
+    for (int wait = 0; wait < 50 && !process.peek(4096).contains("standard output"); ++wait)
+        process.waitForReadyRead(100);
+    process.setReadChannel(QProcess::StandardOutput);
+    EXPECT_TRUE(ReadFifoToTheEnd(c.reader, c.received));
+}
+
 const std::vector<HostileCase>& HostileCases() {
     static const std::vector<HostileCase> cases = {
         {"FifoTargetGetsTheText",
@@ -662,7 +884,7 @@ const std::vector<HostileCase>& HostileCases() {
          0,
          0,
          1,
-         "tintwell: cannot write: full\n",
+         "tintwell: cannot write (no space left on device): full\n",
          [](HostileContext& c, const RunResult&) { ExpectCharacterDevice(c.work / "full"); }},
         {"FullDeviceCannotTakeTheRtfText",
          [](HostileContext& c) { return MakeNode(c.work / "full", 7); },
@@ -670,7 +892,7 @@ const std::vector<HostileCase>& HostileCases() {
          0,
          0,
          1,
-         "tintwell: cannot write: full\n",
+         "tintwell: cannot write (no space left on device): full\n",
          [](HostileContext& c, const RunResult&) { ExpectCharacterDevice(c.work / "full"); }},
         {"PageToDevStdout",
          [](HostileContext&) { return std::optional<std::string>(); },
@@ -881,7 +1103,7 @@ const std::vector<HostileCase>& HostileCases() {
          0,
          16 * 1024,
          1,
-         "tintwell: cannot write: page.rtf\n",
+         "tintwell: cannot write (file too large): page.rtf\n",
          [](HostileContext& c, const RunResult&) {
              EXPECT_EQ(ReadBytes(c.work / "page.rtf"), "old text");
          }},
@@ -891,7 +1113,7 @@ const std::vector<HostileCase>& HostileCases() {
          0,
          16 * 1024,
          1,
-         "tintwell: cannot write: page.html\n",
+         "tintwell: cannot write (file too large): page.html\n",
          [](HostileContext& c, const RunResult&) {
              EXPECT_EQ(ReadBytes(c.work / "page.html"), "old page");
          }},
@@ -903,6 +1125,218 @@ const std::vector<HostileCase>& HostileCases() {
          1,
          "tintwell: no such file: \"no\\nsuch: fake error.zt\"\n",
          [](HostileContext&, const RunResult&) {}},
+        {"BackslashInANameIsAByteOfIt",
+         [](HostileContext& c) {
+             CopyDemo(c, c.work / "foo\\bar.zt");
+             // What the name meant when a backslash was taken for a separator.
+             WriteIn(c.work / "foo" / "bar.zt", kAsmSource);
+             return std::optional<std::string>();
+         },
+         {"--html", "foo\\bar.zt"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "foo\\bar.html"), c.page);
+             EXPECT_EQ(FolderEntries(c.work / "foo"), std::vector<std::string>{"bar.zt"});
+         }},
+        {"MissingNameWithABackslashIsShownAsGiven",
+         Nothing,
+         {"--html", "no\\such.zt"},
+         0,
+         0,
+         1,
+         "tintwell: no such file: no\\such.zt\n",
+         [](HostileContext&, const RunResult&) {}},
+        {"BackslashNameCannotClimbOutOfATreeThroughALink",
+         [](HostileContext& c) { return MakeClimbingTree(c, 13); },
+         {"--html", "-r", "t"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             ExpectNothingOutsideTheTree(c);
+             EXPECT_EQ(ReadBytes(c.work / "t" / ClimbingPage(13)), c.page) << "beside its source";
+         }},
+        {"BackslashNameCannotClimbOutOfTheOutputFolder",
+         [](HostileContext& c) { return MakeClimbingTree(c, 2); },
+         {"--html", "-r", "-o", "out", "t"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             ExpectNothingOutsideTheTree(c);
+             EXPECT_EQ(ReadBytes(c.work / "out" / ClimbingPage(2)), c.page) << "in the folder";
+         }},
+        {"PageLinkedToASourceIsRefused",
+         [](HostileContext& c) {
+             CopyDemo(c, c.work / "t" / "a.zt");
+             CopyDemo(c, c.work / "t" / "b.zt");
+             fs::create_symlink("a.zt", c.work / "t" / "b.html");
+             return std::optional<std::string>();
+         },
+         {"--html", "-r", "t"},
+         0,
+         0,
+         1,
+         "tintwell: output would replace another input: t/b.html\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "t" / "a.zt"), ReadBytes(c.work / "demo.zt"));
+             EXPECT_EQ(ReadBytes(c.work / "t" / "a.html"), c.page) << "the others are done";
+             ExpectLink(c.work / "t" / "b.html", "a.zt");
+         }},
+        {"PageLinkedOutOfItsFolderIsRefused",
+         [](HostileContext& c) {
+             CopyDemo(c, c.work / "t" / "c.zt");
+             WriteIn(c.work / "outside" / "profile", "PATH=/bin\n");
+             fs::create_symlink("../outside/profile", c.work / "t" / "c.html");
+             return std::optional<std::string>();
+         },
+         {"--html", "-r", "t"},
+         0,
+         0,
+         1,
+         "tintwell: output leads out of its folder through a link: t/c.html\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "outside" / "profile"), "PATH=/bin\n");
+             ExpectLink(c.work / "t" / "c.html", "../outside/profile");
+         }},
+        {"PageLinkedInsideItsFolderReplacesTheLinkNotItsTarget",
+         [](HostileContext& c) {
+             CopyDemo(c, c.work / "t" / "d.zt");
+             WriteIn(c.work / "t" / "sub" / "x.html", "another page");
+             fs::create_symlink("sub/x.html", c.work / "t" / "d.html");
+             return std::optional<std::string>();
+         },
+         {"--html", "-r", "t"},
+         0,
+         0,
+         0,
+         "",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_FALSE(fs::is_symlink(fs::symlink_status(c.work / "t" / "d.html")));
+             EXPECT_EQ(ReadBytes(c.work / "t" / "d.html"), c.page);
+             EXPECT_EQ(ReadBytes(c.work / "t" / "sub" / "x.html"), "another page");
+         }},
+        {"OutputFolderLinkedOutOfItIsRefused",
+         [](HostileContext& c) {
+             CopyDemo(c, c.work / "src" / "lib" / "x.zt");
+             CopyDemo(c, c.work / "src" / "y.zt");
+             fs::create_directories(c.work / "out");
+             fs::create_directories(c.work / "elsewhere");
+             fs::create_directory_symlink("../elsewhere", c.work / "out" / "lib");
+             return std::optional<std::string>();
+         },
+         {"--html", "-r", "-o", "out", "src"},
+         0,
+         0,
+         1,
+         "tintwell: output leads out of its folder through a link: out/lib/x.html\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_TRUE(FolderEntries(c.work / "elsewhere").empty());
+             EXPECT_EQ(ReadBytes(c.work / "out" / "y.html"), c.page);
+         }},
+        {"LaterSourceIsNotReplacedByAnEarlierPage",
+         [](HostileContext& c) {
+             WriteBytes(c.work / "a.zt", ReadBytes(c.work / "demo.zt"));
+             WriteBytes(c.work / "a.html", "If a<b\r\n");
+             return std::optional<std::string>();
+         },
+         {"--html", "a.zt", "a.html", "demo.zt"},
+         0,
+         0,
+         1,
+         "tintwell: output would replace another input: a.html\n"
+         "tintwell: output would replace the input: a.html\n",
+         [](HostileContext& c, const RunResult&) {
+             EXPECT_EQ(ReadBytes(c.work / "a.html"), "If a<b\r\n");
+             EXPECT_EQ(ReadBytes(c.work / "demo.html"), c.page);
+         }},
+        {"StandardInputPageNeverLandsInAnotherOutput",
+         MakeStandardInputAndFifoPage,
+         {"--html", "-j", "2", "-", "long.zt"},
+         0,
+         0,
+         1,
+         "tintwell: cannot write: standard output\n",
+         [](HostileContext& c, const RunResult&) {
+             ExpectFifo(c.work / "long.html");
+             EXPECT_TRUE(c.received == PageOfFile(c.work / "long.zt"))
+                 << "the FIFO got " << c.received.size() << " bytes, not the page alone";
+         },
+         {1},
+         false,
+         FeedStandardInputWhileThePageIsHeld},
+        {"RawCsiByteInANameIsQuoted",
+         [](HostileContext& c) {
+             fs::create_directories(c.work / "t");
+             fs::create_symlink("gone", c.work / "t" /
+                                            "\x9b"
+                                            "2J.zt");
+             return std::optional<std::string>();
+         },
+         {"--html", "-r", "t"},
+         0,
+         0,
+         1,
+         "tintwell: no such file: \"t/\\x9b2J.zt\"\n",
+         [](HostileContext&, const RunResult&) {}},
+        {"FullDiskFailsWholeFilesOnlyAndSaysWhy", MakeFullDisk, FullDiskArguments(), 0, 0, 1,
+         kCheckedByTheCase, ExpectWholePagesOrReports},
+        {"FolderWithoutSearchPermissionSaysSo",
+         [](HostileContext& c) {
+             return MakeLockedFolder(c, c.work / "locked",
+                                     fs::perms::owner_read | fs::perms::owner_write);
+         },
+         {"--html", "locked/a.zt", "demo.zt"},
+         0,
+         0,
+         1,
+         "tintwell: cannot read (permission denied): locked/a.zt\n",
+         [](HostileContext& c, const RunResult&) {
+             fs::permissions(c.work / "locked", fs::perms::all);
+             EXPECT_EQ(ReadBytes(c.work / "demo.html"), c.page);
+         },
+         {},
+         true},
+        {"FolderThatCannotBeListedSaysWhy",
+         [](HostileContext& c) {
+             CopyDemo(c, c.work / "t" / "ok.zt");
+             return MakeLockedFolder(c, c.work / "t" / "locked", fs::perms::none);
+         },
+         {"--html", "-r", "t"},
+         0,
+         0,
+         1,
+         "tintwell: cannot read the folder (permission denied): t/locked\n",
+         [](HostileContext& c, const RunResult&) {
+             fs::permissions(c.work / "t" / "locked", fs::perms::all);
+             EXPECT_EQ(ReadBytes(c.work / "t" / "ok.html"), c.page);
+         },
+         {},
+         true},
+        {"PathLongerThanTheSystemsLimitSaysSo",
+         MakeLongPath,
+         {"--html", QString::fromStdString(LongFolder() + "/f.zt"), "demo.zt"},
+         0,
+         0,
+         1,
+         "tintwell: cannot read (file name too long): " + LongFolder() + "/f.zt\n",
+         [](HostileContext& c, const RunResult&) {
+             RemoveLongPath(c);
+             EXPECT_EQ(ReadBytes(c.work / "demo.html"), c.page);
+         }},
+        {"OutputPathLongerThanTheSystemsLimitSaysSo",
+         MakeLongPath,
+         {"--html", "-o", QString::fromStdString(LongFolder() + "/f.html"), "demo.zt"},
+         0,
+         0,
+         1,
+         "tintwell: cannot write (file name too long): " + LongFolder() + "/f.html\n",
+         [](HostileContext& c, const RunResult&) { RemoveLongPath(c); }},
         {"OptionWithATerminalSequenceIsShownEscaped",
          [](HostileContext&) { return std::optional<std::string>(); },
          {"--html", "--\x1b[2J", "demo.zt"},
@@ -919,6 +1353,7 @@ class HostileBatchTest : public BatchTest, public ::testing::WithParamInterface<
   protected:
     void TearDown() override {
         if (context_.reader >= 0) ::close(context_.reader);
+        if (!context_.mounted.empty()) ::umount2(context_.mounted.c_str(), MNT_DETACH);
         BatchTest::TearDown();
     }
     HostileContext context_;
@@ -944,9 +1379,16 @@ TEST_P(HostileBatchTest, EndsWithAClearMessageAndLosesNothing) {
     options.input = context_.input;
     options.addressSpace = c.addressSpace;
     options.fileSize = c.fileSize;
+    options.closed = c.closed;
+    options.withoutOverride = c.withoutOverride;
+    if (c.whileRunning) {
+        options.whileRunning = [&](QProcess& process) { c.whileRunning(context_, process); };
+    }
     const RunResult result = Run(c.arguments, options);
     EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_EQ(result.err, c.err);
+    if (c.err != kCheckedByTheCase) {
+        EXPECT_EQ(result.err, c.err);
+    }
     c.check(context_, result);
     EXPECT_EQ(fs::exists(fs::symlink_status(work_ / "Tintwell.prefs")), hadSettings);
     for (const std::string& name : FolderEntries(work_)) {

@@ -100,12 +100,9 @@ void StopWatchingFile(int number) {
 }
 
 std::string AbsoluteFilePath(const std::string& path) {
-    std::string portable = path;
-    // The program's paths take a backslash as a separator everywhere (see the file functions).
-    if (QDir::separator() == QLatin1Char('/'))
-        std::replace(portable.begin(), portable.end(), '\\', '/');
+    // The path is the platform's own name: on POSIX a backslash is a byte of it.
     return PathFromQString(
-        QDir::toNativeSeparators(QFileInfo(PathToQString(portable)).absoluteFilePath()));
+        QDir::toNativeSeparators(QFileInfo(PathToQString(path)).absoluteFilePath()));
 }
 
 }  // namespace tintwell

@@ -106,7 +106,7 @@ class Commands : public ::testing::Test {
 
     void TearDown() override {
         test::ClearModalAnswers();
-        std::filesystem::remove_all(folder_);
+        EXPECT_TRUE(test::RemoveFolder(folder_));
     }
 
     std::string Write(const std::string& name, const std::string& bytes) {
@@ -210,11 +210,18 @@ TEST_F(Commands, HighBytesAndZeroBytesLoadByteForByte) {
     EXPECT_EQ(ViewText(kViewControl), testing::WithoutCrAndZero(bytes));
 }
 
-TEST_F(Commands, LoadingSetsTheTitleFromTheFilePartOfEitherSeparator) {
+// The title is the name after the platform's last separator: on POSIX a backslash is a byte of
+// the name.
+TEST_F(Commands, LoadingSetsTheTitleFromTheFilePart) {
     std::filesystem::create_directories(folder_ / "sub");
     Write("sub/named.zti", "x");
-    Load(folder_.string() + "\\sub\\named.zti");
+    Load(folder_.string() + "/sub/named.zti");
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - named.zti");
+#ifndef _WIN32
+    Write("back\\slash.zt", "y");
+    Load(folder_.string() + "/back\\slash.zt");
+    EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - back\\slash.zt");
+#endif
 }
 
 TEST_F(Commands, FileTooLargeToHoldKeepsThePreviousDocument) {
