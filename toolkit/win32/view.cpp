@@ -264,26 +264,30 @@ void SendKey(HWND hwnd, WPARAM key, unsigned modifiers) {
     SetKeyboardState(keys);
 }
 
-ViewPicture PictureOf(HDC dc, HBITMAP bitmap, int width, int height) {
+// What paint draws on a fresh bitmap of width by height, as a picture.
+template <typename Paint>
+ViewPicture Painted(int width, int height, Paint paint) {
     ViewPicture picture;
-    picture.width = width;
-    picture.height = height;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // rows from the top
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    std::vector<std::uint32_t> rgb(static_cast<std::size_t>(width) *
-                                   static_cast<std::size_t>(height));
-    GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), rgb.data(), &info, DIB_RGB_COLORS);
-    picture.pixels.reserve(rgb.size());
-    for (const std::uint32_t pixel : rgb) {
-        // 0x00RRGGBB as the DIB holds it, 0x00BBGGRR as the toolkit speaks.
+    Bitmap bitmap = MakeBitmap(std::max(1, width), std::max(1, height));
+    if (bitmap.handle == nullptr) return picture;
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, bitmap.handle);
+    paint(dc);
+    GdiFlush();
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    picture.width = bitmap.width;
+    picture.height = bitmap.height;
+    const std::size_t count =
+        static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height);
+    picture.pixels.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        // 0x00RRGGBB as the bitmap holds it, 0x00BBGGRR as the toolkit speaks.
+        const std::uint32_t pixel = bitmap.pixels[i];
         picture.pixels.push_back(((pixel & 0xFF) << 16) | (pixel & 0xFF00) |
                                  ((pixel >> 16) & 0xFF));
     }
+    FreeBitmap(bitmap);
     return picture;
 }
 
@@ -292,24 +296,16 @@ template <typename Draw>
 ViewPicture OnSheet(Draw draw) {
     constexpr int kWidth = 794;
     constexpr int kHeight = 1123;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-    ReleaseDC(nullptr, screen);
-    const HGDIOBJ old = SelectObject(dc, bitmap);
-    const RECT all{0, 0, kWidth, kHeight};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    PrintSheet sheet;
-    sheet.dc = dc;
-    sheet.paperWidth = kWidth;
-    sheet.paperHeight = kHeight;
-    sheet.paged = false;
-    draw(sheet);
-    SelectObject(dc, old);
-    ViewPicture picture = PictureOf(dc, bitmap, kWidth, kHeight);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return picture;
+    return Painted(kWidth, kHeight, [&](HDC dc) {
+        const RECT all{0, 0, kWidth, kHeight};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        PrintSheet sheet;
+        sheet.dc = dc;
+        sheet.paperWidth = kWidth;
+        sheet.paperHeight = kHeight;
+        sheet.paged = false;
+        draw(sheet);
+    });
 }
 
 }  // namespace
@@ -381,18 +377,7 @@ ViewPicture PaintedView(int number) {
     if (view == nullptr) return {};
     RECT client{};
     GetClientRect(view->text, &client);
-    HDC screen = GetDC(view->text);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right),
-                                            std::max<LONG>(1, client.bottom));
-    ReleaseDC(view->text, screen);
-    const HGDIOBJ old = SelectObject(dc, bitmap);
-    view->PaintInto(dc, client);
-    SelectObject(dc, old);
-    ViewPicture picture = PictureOf(dc, bitmap, client.right, client.bottom);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return picture;
+    return Painted(client.right, client.bottom, [&](HDC dc) { view->PaintInto(dc, client); });
 }
 
 std::uint32_t ViewSelectionColour(int /*number*/) {
