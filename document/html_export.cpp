@@ -43,8 +43,9 @@ constexpr std::array<bool, 256> kEndsBold = [] {
 
 // The numbered layout: a row of two blocks, the numbers' (which a selection skips) and the text's.
 // As a flex row, a selection or copy of all of it gives what the page without numbers gives.
-constexpr std::string_view kNumberedStart =
-    "<div style=\"display:flex\"><pre style=\"padding-right:1em;opacity:.6;user-select:none;"
+constexpr std::string_view kNumberedStart = "<div style=\"display:flex";
+constexpr std::string_view kNumbersStart =
+    "\"><pre style=\"padding-right:1em;opacity:.6;user-select:none;"
     "-webkit-user-select:none\"><font face=\"";
 constexpr std::string_view kNumbersEnd = "</font></pre>";
 constexpr std::string_view kNumberedEnd = "</div>";
@@ -338,7 +339,42 @@ void EmitHead(std::string_view title, OutputBuffer& output) {
     output.Put("\r\n");
 }
 
-// The page's body: the colours, the font and the text, with the line numbers beside it if asked.
+// The text's block: its "<pre>", or with line numbers the flex row of the numbers' and the text's.
+// colours, when not empty, goes into the style of the block's outer element.
+void EmitBlock(const SourceDocument& document, const ColourScheme& scheme, bool lineNumbers,
+               unsigned threads, std::string_view colours, OutputBuffer& output) {
+    const std::string face = EscapeAttribute(scheme.fontName);
+    const WrittenText text(document);
+    if (lineNumbers) {
+        // The numbers are a column of their own, so that a selection of the text holds none of
+        // them; in one font both columns have the same line height and stay aligned.
+        output.Put(kNumberedStart);
+        if (!colours.empty()) {
+            output.Put(";");
+            output.Put(colours);
+        }
+        output.Put(kNumbersStart);
+        output.Put(face);
+        output.Put("\"size=2>");
+        PutLineNumbers(ShownLineCount(text), output);
+        output.Put(kNumbersEnd);
+        output.Put("<pre>");
+    } else if (!colours.empty()) {
+        output.Put("<pre style=\"");
+        output.Put(colours);
+        output.Put("\">");
+    } else {
+        output.Put("<pre>");
+    }
+    output.Put("<font face=\"");
+    output.Put(face);
+    output.Put("\"size=2>");
+    BodyMachine(scheme).Write(text, output, threads);
+    output.Put("</font></pre>");
+    if (lineNumbers) output.Put(kNumberedEnd);
+}
+
+// The page's body: the colours, then the text's block.
 void EmitBody(const SourceDocument& document, const ColourScheme& scheme, bool lineNumbers,
               unsigned threads, OutputBuffer& output) {
     output.Put("<body bgcolor=");
@@ -346,23 +382,7 @@ void EmitBody(const SourceDocument& document, const ColourScheme& scheme, bool l
     output.Put(" text=");
     output.Put(FormatHtmlColour(scheme.colours[1]));
     output.Put(">\r\n");
-    const std::string face = EscapeAttribute(scheme.fontName);
-    const WrittenText text(document);
-    if (lineNumbers) {
-        // The numbers are a column of their own, so that a selection of the text holds none of
-        // them; in one font both columns have the same line height and stay aligned.
-        output.Put(kNumberedStart);
-        output.Put(face);
-        output.Put("\"size=2>");
-        PutLineNumbers(ShownLineCount(text), output);
-        output.Put(kNumbersEnd);
-    }
-    output.Put("<pre><font face=\"");
-    output.Put(face);
-    output.Put("\"size=2>");
-    BodyMachine(scheme).Write(text, output, threads);
-    output.Put("</font></pre>");
-    if (lineNumbers) output.Put(kNumberedEnd);
+    EmitBlock(document, scheme, lineNumbers, threads, {}, output);
 }
 
 void EmitPage(const SourceDocument& document, const ColourScheme& scheme,
@@ -403,6 +423,15 @@ std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& sc
 std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme) {
     OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 256);
     EmitBody(document, scheme, false, 1, output);
+    return output.TakeText();
+}
+
+std::string BuildHtmlBlock(const SourceDocument& document, const ColourScheme& scheme,
+                           bool lineNumbers) {
+    const std::string colours = "background-color:#" + FormatHtmlColour(scheme.colours[0]) +
+                                ";color:#" + FormatHtmlColour(scheme.colours[1]);
+    OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 256);
+    EmitBlock(document, scheme, lineNumbers, 1, colours, output);
     return output.TakeText();
 }
 

@@ -51,6 +51,12 @@ bool WriteHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
 // carries its own character set, and the page it goes into has its own title.
 std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme);
 
+// The text's block alone, for a page of another site: the page's "<pre>" block (with line numbers,
+// its flex row), whose outer element carries the scheme's background and NormalText colours in
+// its style, since the body of the page it goes into has colours of its own.
+std::string BuildHtmlBlock(const SourceDocument& document, const ColourScheme& scheme,
+                           bool lineNumbers);
+
 // Writes the page to path, in pieces, through a temporary file beside it that replaces the
 // target only once it is complete, so a failure or kill midway keeps the old page. True only when
 // every byte was written and the page put in place.

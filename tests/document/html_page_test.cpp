@@ -391,6 +391,33 @@ TEST(HtmlPage, FragmentIsThePageWithoutItsHead) {
     EXPECT_EQ(page.substr(page.size() - fragment.size()), fragment);
 }
 
+// A block for a page of another site carries the scheme's colours itself and is otherwise the
+// page's block, with line numbers too.
+TEST(HtmlPage, BlockIsThePagesBlockWithTheColoursInItsStyle) {
+    const SourceDocument document =
+        MakeDocument("If a<1 &\n;c", {67, 67, 0, 1, 8, 7, 0, 0, 0, 4, 4});
+    ColourScheme scheme = DefaultColourScheme();
+    scheme.colours[0] = 0x00332211;
+    scheme.colours[1] = 0x00665544;
+    const std::string pageBlock =
+        "<font face=\"Courier\"size=2><font color=006666><b>If</b> "
+        "</font>a<font color=000000>&lt;1 </font>&amp;\n"
+        "<font color=00AAAA>;c</font></font></pre>";
+    EXPECT_EQ(
+        BuildHtmlPage(document, scheme),
+        "<meta charset=windows-1252>\r\n<body bgcolor=112233 text=445566>\r\n<pre>" + pageBlock);
+    EXPECT_EQ(BuildHtmlBlock(document, scheme, false),
+              "<pre style=\"background-color:#112233;color:#445566\">" + pageBlock);
+
+    const std::string numbered = BuildHtmlPage(document, scheme, Numbered());
+    const std::string numberedBlock = BuildHtmlBlock(document, scheme, true);
+    const std::string row = "<div style=\"display:flex";
+    ASSERT_EQ(numberedBlock.substr(0, row.size()), row);
+    EXPECT_EQ(numberedBlock.substr(row.size(), 40), ";background-color:#112233;color:#445566\"");
+    EXPECT_EQ(numberedBlock.substr(row.size() + 39),
+              numbered.substr(numbered.find(row) + row.size()));
+}
+
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
