@@ -67,10 +67,8 @@ void BM_Build(benchmark::State& state, Builder build) {
 
 const bool registered = [] {
     const std::pair<const char*, Builder> builders[] = {
-        {"BuildRtfText", &ViewRtf},
-        {"BuildRtfTextForOthers", &OthersRtf},
-        {"BuildHtmlPage", &Page},
-        {"BuildSvgPicture", &Picture},
+        {"BuildRtfText", &ViewRtf}, {"BuildRtfTextForOthers", &OthersRtf},
+        {"BuildHtmlPage", &Page},   {"BuildSvgPicture", &Picture},
         {"BuildLatexText", &Latex},
     };
     for (const auto& [name, build] : builders) {

@@ -39,11 +39,10 @@ int ByteOf(char32_t point) {
     if (point >= 0x20 && point < 0x7F) return static_cast<int>(point);
     if (point >= 0x2400 && point < 0x2420) return static_cast<int>(point - 0x2400);
     if (point == 0x2421) return 0x7F;
-    constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
-                                    0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,
-                                    0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D,
-                                    0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
-                                    0x0153, 0,      0x017E, 0x0178};
+    constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     for (int k = 0; k < 32; ++k) {
         if (kHigh[k] != 0 && point == kHigh[k]) return 0x80 + k;
     }
@@ -66,8 +65,8 @@ std::string Expected(std::string_view source) {
 // Reads the picture with a reader that knows only the writer's own elements: the rows' text back
 // to bytes (blanks left out, LF after each row), or a message naming what is not the writer's.
 std::string ReadSvg(std::string_view svg, std::string& error) {
-    static constexpr std::string_view kTags[] = {"<tspan x=\"", "</tspan>", "<text y=\"",
-                                                 "</text>", "<rect width=\"100%\" height=\""};
+    static constexpr std::string_view kTags[] = {"<tspan x=\"", "</tspan>", "<text y=\"", "</text>",
+                                                 "<rect width=\"100%\" height=\""};
     const std::size_t start = svg.find("<text");
     std::string text;
     if (start == std::string_view::npos) return text;
@@ -143,11 +142,21 @@ std::string ReadSvg(std::string_view svg, std::string& error) {
 // writer's commands and braces stay balanced on each line.
 std::string ReadLatex(std::string_view latex, std::string& error) {
     static constexpr std::pair<std::string_view, std::string_view> kCommands[] = {
-        {"\\char92{}", "\\"},       {"\\char123{}", "{"},      {"\\char125{}", "}"},
-        {"\\char127{}", "\xad"},    {"\\textquotesingle{}", "'"}, {"\\`{}", "`"},
-        {"\\tweuro{}", "\x80"},     {"\\twendash{}", "\x96"},  {"\\twemdash{}", "\x97"},
-        {"\\twellipsis{}", "\x85"}, {"\\^{}", "\x88"},         {"\\~{}", "\x98"},
-        {"\\\"{}", "\xa8"},         {"\\={}", "\xaf"},         {"\\'{}", "\xb4"},
+        {"\\char92{}", "\\"},
+        {"\\char123{}", "{"},
+        {"\\char125{}", "}"},
+        {"\\char127{}", "\xad"},
+        {"\\textquotesingle{}", "'"},
+        {"\\`{}", "`"},
+        {"\\tweuro{}", "\x80"},
+        {"\\twendash{}", "\x96"},
+        {"\\twemdash{}", "\x97"},
+        {"\\twellipsis{}", "\x85"},
+        {"\\^{}", "\x88"},
+        {"\\~{}", "\x98"},
+        {"\\\"{}", "\xa8"},
+        {"\\={}", "\xaf"},
+        {"\\'{}", "\xb4"},
     };
     const std::string_view begin = "\\begin{Verbatim}[";
     std::size_t i = latex.find(begin);
@@ -203,7 +212,8 @@ std::string ReadLatex(std::string_view latex, std::string& error) {
                 } else if (shown.size() == 2 && shown[0] == '^') {
                     text += static_cast<char>(shown[1] - 0x40);
                 } else if (shown.size() == 4 && shown[0] == '<' && shown[3] == '>') {
-                    text += static_cast<char>(std::stoi(std::string(shown.substr(1, 2)), nullptr, 16));
+                    text +=
+                        static_cast<char>(std::stoi(std::string(shown.substr(1, 2)), nullptr, 16));
                 } else {
                     error = "reverse video of " + std::string(shown);
                     return text;
