@@ -28,14 +28,6 @@ constexpr std::string_view kReset = "\x1b[0m";
 constexpr std::string_view kReverse = "\x1b[7m";
 constexpr std::string_view kReverseOff = "\x1b[27m";
 
-// 0x80 to 0x9F of Windows-1252; 0 for the five bytes it leaves unassigned. Every other byte from
-// 0xA0 is its own Latin-1 code point.
-constexpr std::array<char16_t, 32> kHighBytes = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 struct FragmentText {
     char bytes[16]{};
     std::size_t size = 0;
@@ -49,18 +41,7 @@ struct FragmentText {
 };
 
 constexpr ByteFragment Utf8Of(char16_t codePoint) {
-    FragmentText text;
-    if (codePoint < 0x80) {
-        text.Add(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        text.Add(static_cast<char>(0xC0 | (codePoint >> 6)));
-        text.Add(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        text.Add(static_cast<char>(0xE0 | (codePoint >> 12)));
-        text.Add(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        text.Add(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-    return text.Done();
+    return writer_detail::Utf8Fragment<16>(codePoint);
 }
 
 // A control byte as the user sees it: its caret notation or number, in reverse video.
@@ -81,13 +62,12 @@ constexpr std::array<ByteFragment, 256> MakeByteFragments() {
             fragments[b] = Visible(std::string_view(caret, 2));
         } else if (b == 0x7F) {
             fragments[b] = Visible("^?");
-        } else if (b >= 0x80 && b < 0xA0 && kHighBytes[b - 0x80] == 0) {
+        } else if (writer_detail::Windows1252CodePoint(static_cast<std::uint8_t>(b)) == 0) {
             const char number[4] = {'<', kDigits[b >> 4], kDigits[b & 15], '>'};
             fragments[b] = Visible(std::string_view(number, 4));
-        } else if (b >= 0x80 && b < 0xA0) {
-            fragments[b] = Utf8Of(kHighBytes[b - 0x80]);
         } else {
-            fragments[b] = Utf8Of(static_cast<char16_t>(b));
+            fragments[b] =
+                Utf8Of(writer_detail::Windows1252CodePoint(static_cast<std::uint8_t>(b)));
         }
     }
     // A tab keeps its meaning; LF and the CR of a CR LF are written by the line-end step.
