@@ -12,8 +12,8 @@
 #include "core/keyword_tables.h"
 #include "document/html_export.h"
 #include "document/latex_text.h"
+#include "document/read_source.h"
 #include "document/rtf_render.h"
-#include "document/source_document.h"
 #include "document/svg_picture.h"
 #include "tests/support/zanthic_generator.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/output_buffer.h"
-#include "document/source_document.h"
+#include "document/read_source.h"
 #include "platform/ordered_work.h"
 
 namespace tintwell {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "document/source_document.h"
+#include "document/read_source.h"
 
 namespace tintwell {
 namespace {

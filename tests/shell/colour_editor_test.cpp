@@ -11,13 +11,13 @@
 #include "core/style_classes.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
+#include "shell/colour_editor.h"
+#include "shell/shell.h"
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
-#include "ui/colour_editor.h"
-#include "ui/shell.h"
 
 namespace tintwell {
 namespace {

@@ -1,13 +1,13 @@
 // The copy formats: the selected source bytes and their style bytes through the HTML and RTF
 // writers.
-#include "document/commands/copy_command.h"
+#include "shell/commands/edit_commands.h"
 
 #include <new>
 #include <stdexcept>
 
 #include "document/html_export.h"
+#include "document/read_source.h"
 #include "document/rtf_render.h"
-#include "document/source_document.h"
 #include "settings/settings_store.h"
 
 namespace tintwell {

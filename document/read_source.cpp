@@ -1,5 +1,5 @@
 // The one source document, reading a file into it, and the trailing-option scan.
-#include "document/source_document.h"
+#include "document/read_source.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/commands/program_numbers.h"
+#include "shell/commands/program_numbers.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {

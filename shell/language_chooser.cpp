@@ -1,11 +1,11 @@
 // Window 3, the language chooser: the list of language files and its OK button.
-#include "ui/language_chooser.h"
+#include "shell/language_chooser.h"
 
 #include <string>
 
-#include "document/commands/program_numbers.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
+#include "shell/commands/program_numbers.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {

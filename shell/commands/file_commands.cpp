@@ -1,15 +1,15 @@
 // Loading a source file into the view, reloading it, and the Open command.
-#include "document/commands/open_command.h"
+#include "shell/commands/file_commands.h"
 
 #include <optional>
 #include <utility>
 
-#include "document/commands/program_numbers.h"
-#include "document/commands/render_view.h"
-#include "document/source_document.h"
+#include "document/read_source.h"
 #include "platform/files.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
+#include "shell/commands/program_numbers.h"
+#include "shell/commands/view_commands.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {

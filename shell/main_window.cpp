@@ -1,15 +1,15 @@
 // Window 1, the main window: menu, toolbar, view, layout and dropped files.
-#include "ui/main_window.h"
+#include "shell/main_window.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "document/commands/copy_command.h"
-#include "document/commands/program_numbers.h"
 #include "settings/language.h"
+#include "shell/commands/edit_commands.h"
+#include "shell/commands/program_numbers.h"
+#include "shell/shell.h"
 #include "toolkit/toolkit.h"
-#include "ui/shell.h"
 
 namespace tintwell {
 namespace {

@@ -1,7 +1,7 @@
 // Tests of the batch export in process: whole trees into an output folder, runs side by side that
 // print and write exactly what a run of one file after another does, the terminal text of several
 // files, and the work in order underneath.
-#include "ui/batch_export.h"
+#include "cli/batch_export.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "document/ansi_text.h"
 #include "document/html_export.h"
-#include "document/source_document.h"
+#include "document/read_source.h"
 #include "tests/support/test_files.h"
 #include "tests/support/zanthic_generator.h"
-#include "ui/command_line.h"
 
 namespace tintwell {
 namespace {

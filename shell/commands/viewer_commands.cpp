@@ -1,15 +1,15 @@
 // The viewer's commands: current files, reloading and going to a line.
-#include "ui/viewer_commands.h"
+#include "shell/commands/viewer_commands.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "document/commands/open_command.h"
-#include "document/commands/program_numbers.h"
-#include "document/source_document.h"
+#include "document/read_source.h"
 #include "platform/files.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
+#include "shell/commands/file_commands.h"
+#include "shell/commands/program_numbers.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/command_line.h"
+#include "cli/command_line.h"
 
 namespace tintwell {
 

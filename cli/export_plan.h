@@ -9,8 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "platform/files.h"
-#include "ui/command_line.h"
 
 namespace tintwell {
 

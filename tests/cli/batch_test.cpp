@@ -19,15 +19,15 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/html_export.h"
+#include "document/read_source.h"
 #include "document/rtf_render.h"
-#include "document/source_document.h"
 #include "tests/support/test_files.h"
 #include "toolkit/text/rtf_reader.h"
-#include "ui/command_line.h"
 
 #include <fcntl.h>
 #include <poll.h>

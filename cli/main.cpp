@@ -3,11 +3,11 @@
 #include <string>
 #include <variant>
 
+#include "cli/batch_export.h"
+#include "cli/command_line.h"
+#include "cli/desktop_entry.h"
 #include "platform/files.h"
 #include "platform/program_library.h"
-#include "ui/batch_export.h"
-#include "ui/command_line.h"
-#include "ui/desktop_library.h"
 
 namespace {
 

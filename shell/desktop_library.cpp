@@ -1,12 +1,12 @@
 // The desktop program as its shared library exports it.
-#include "ui/desktop_library.h"
+#include "cli/desktop_entry.h"
 
 #include <string>
 #include <vector>
 
 #include "platform/program_library.h"
 #include "settings/language.h"
-#include "ui/shell.h"
+#include "shell/shell.h"
 
 #ifndef TINTWELL_INSTALLED_LANGUAGES
 #define TINTWELL_INSTALLED_LANGUAGES "../share/tintwell/Language"

@@ -1,12 +1,12 @@
 // The Print and Export-as-PDF commands.
-#include "document/commands/print_command.h"
+#include "shell/commands/print_command.h"
 
 #include <string>
 
-#include "document/commands/program_numbers.h"
-#include "document/source_document.h"
+#include "document/read_source.h"
 #include "platform/files.h"
 #include "settings/language.h"
+#include "shell/commands/program_numbers.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {

@@ -1,7 +1,7 @@
 // Running the command line's commands without a GUI: help, version, usage errors, and the batch
 // export of HTML pages, RTF texts and terminal text with the scheme the desktop program starts
 // with, on several threads with the outcome of one file after another.
-#include "ui/batch_export.h"
+#include "cli/batch_export.h"
 
 #include <atomic>
 #include <cstdio>
@@ -16,14 +16,15 @@
 #include <variant>
 #include <vector>
 
+#include "cli/export_plan.h"
 #include "core/keyword_tables.h"
 #include "core/source_document.h"
 #include "core/style_classes.h"
 #include "document/ansi_text.h"
 #include "document/html_export.h"
 #include "document/output_sink.h"
+#include "document/read_source.h"
 #include "document/rtf_render.h"
-#include "document/source_document.h"
 #include "document/spill_file.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -31,7 +32,6 @@
 #include "platform/processors.h"
 #include "settings/scheme_source.h"
 #include "settings/settings_store.h"
-#include "ui/export_plan.h"
 
 namespace tintwell {
 namespace {

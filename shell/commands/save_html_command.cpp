@@ -1,9 +1,9 @@
 // Saving the current document as an HTML page: the Save-as-HTML command.
-#include "document/commands/save_html_command.h"
+#include "shell/commands/save_html_command.h"
 
 #include "core/source_document.h"
 #include "document/html_export.h"
-#include "document/source_document.h"
+#include "document/read_source.h"
 #include "platform/files.h"
 #include "platform/processors.h"
 #include "settings/language.h"

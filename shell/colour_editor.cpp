@@ -1,13 +1,13 @@
 // Window 2, the colour scheme editor: swatch drawing, the window's controls and its nested loop.
-#include "ui/colour_editor.h"
+#include "shell/colour_editor.h"
 
 #include <algorithm>
 #include <string>
 
 #include "core/style_classes.h"
-#include "document/commands/program_numbers.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
+#include "shell/commands/program_numbers.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {

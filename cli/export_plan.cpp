@@ -1,6 +1,6 @@
 // Expanding the FILEs of a batch export into sources, naming their targets, refusing the targets
 // that would replace a source or lead out of their folder, and grouping the files that meet.
-#include "ui/export_plan.h"
+#include "cli/export_plan.h"
 
 #include <algorithm>
 #include <set>
@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "document/html_export.h"
-#include "document/source_document.h"
+#include "document/read_source.h"
 #include "platform/path_resolver.h"
 
 namespace tintwell {

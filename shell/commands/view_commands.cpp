@@ -1,5 +1,5 @@
 // Rendering the current document into the view: its chunked RTF stream-in and the refresh.
-#include "document/commands/render_view.h"
+#include "shell/commands/view_commands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "document/commands/program_numbers.h"
+#include "document/read_source.h"
 #include "document/rtf_render.h"
-#include "document/source_document.h"
 #include "platform/processors.h"
 #include "settings/settings_store.h"
+#include "shell/commands/program_numbers.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {

@@ -1,6 +1,6 @@
 // Tests of the command line parser (every accepted form and every usage error) and of the
 // message lines the batch export prints.
-#include "ui/command_line.h"
+#include "cli/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/batch_export.h"
+#include "cli/batch_export.h"
 
 namespace tintwell {
 namespace {

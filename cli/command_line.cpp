@@ -1,6 +1,6 @@
 // The command line parser: one table of options, a pass that finds them in the arguments, and
 // the rules that turn what was found into one command or a usage error.
-#include "ui/command_line.h"
+#include "cli/command_line.h"
 
 #include <algorithm>
 #include <array>

@@ -1,24 +1,24 @@
 // The desktop program: start-up, applying a language, the command loop with its style-switch
 // follow-up, and the way out.
-#include "ui/shell.h"
+#include "shell/shell.h"
 
 #include <cstdio>
 
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
-#include "document/commands/open_command.h"
-#include "document/commands/print_command.h"
-#include "document/commands/render_view.h"
-#include "document/commands/save_html_command.h"
-#include "document/source_document.h"
+#include "document/read_source.h"
 #include "settings/language.h"
 #include "settings/prefs_file.h"
 #include "settings/scheme_source.h"
 #include "settings/settings_store.h"
-#include "ui/colour_editor.h"
-#include "ui/language_chooser.h"
-#include "ui/main_window.h"
-#include "ui/viewer_commands.h"
+#include "shell/colour_editor.h"
+#include "shell/commands/file_commands.h"
+#include "shell/commands/print_command.h"
+#include "shell/commands/save_html_command.h"
+#include "shell/commands/view_commands.h"
+#include "shell/commands/viewer_commands.h"
+#include "shell/language_chooser.h"
+#include "shell/main_window.h"
 
 namespace tintwell {
 namespace {
