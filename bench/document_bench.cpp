@@ -10,9 +10,9 @@
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
+#include "document/classify_document.h"
 #include "document/html_export.h"
 #include "document/latex_text.h"
-#include "document/read_source.h"
 #include "document/rtf_render.h"
 #include "document/svg_picture.h"
 #include "tests/support/zanthic_generator.h"

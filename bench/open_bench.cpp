@@ -16,7 +16,6 @@
 #include <string>
 
 #include "core/keyword_tables.h"
-#include "document/read_source.h"
 #include "shell/commands/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/shell.h"

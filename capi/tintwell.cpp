@@ -19,6 +19,7 @@
 #include "document/html_export.h"
 #include "document/read_source.h"
 #include "document/rtf_render.h"
+#include "document/trailing_options.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
 

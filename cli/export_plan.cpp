@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "document/html_export.h"
-#include "document/read_source.h"
+#include "document/output_names.h"
 #include "platform/path_resolver.h"
 
 namespace tintwell {

@@ -1,24 +1,15 @@
-// The one loaded source document, reading a file into it, and the trailing-option scan.
+// Reading a source file, or a stream of unknown length, into a new document.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/source_document.h"
 
 namespace tintwell {
-
-struct DocumentState {
-    std::optional<SourceDocument> document;  // absent until the first successful load
-    std::string currentFile;                 // starting point of Open, base of the HTML name
-    std::uint64_t loads = 0;  // documents loaded so far: tells a new one from one shown again
-};
-DocumentState& Documents();
 
 // Why a source gave no document.
 enum class SourceReadError {
@@ -45,20 +36,5 @@ std::optional<SourceDocument> ReadSourceStream(std::FILE* stream, SourceReadErro
 // that a test can change the file midway. An empty function removes it.
 using SourceReadHook = std::function<void(std::uint64_t bytesRead)>;
 void SetSourceReadHookForTesting(SourceReadHook hook);
-
-// ClassifySource on up to `threads` threads: a large text is painted in pieces of whole lines
-// side by side, to the same style bytes.
-void ClassifyDocument(SourceDocument& document, bool asmEnabled, unsigned threads);
-
-// Whether the run of comment lines at the end of the text holds "; enableasm".
-bool ScanTrailingOptions(const std::uint8_t* sourceBytes, std::size_t length);
-
-// The name proposed for an output of currentFile: its extension (after the last "." of the file
-// part; none without one) replaced by extension, the "." kept: "demo.zt" gives "demo.pdf".
-std::string ProposeOutputName(const std::string& currentFile, std::string_view extension);
-
-// Source bytes start to end of document (clamped to it) with their style bytes, as a document
-// of their own.
-SourceDocument DocumentPart(const SourceDocument& document, std::size_t start, std::size_t end);
 
 }  // namespace tintwell

@@ -6,12 +6,12 @@
 
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
-#include "document/read_source.h"
 #include "settings/language.h"
 #include "settings/prefs_file.h"
 #include "settings/scheme_source.h"
 #include "settings/settings_store.h"
 #include "shell/colour_editor.h"
+#include "shell/commands/current_document.h"
 #include "shell/commands/file_commands.h"
 #include "shell/commands/print_command.h"
 #include "shell/commands/save_html_command.h"

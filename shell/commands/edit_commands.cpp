@@ -5,10 +5,11 @@
 #include <new>
 #include <stdexcept>
 
+#include "document/document_part.h"
 #include "document/html_export.h"
-#include "document/read_source.h"
 #include "document/rtf_render.h"
 #include "settings/settings_store.h"
+#include "shell/commands/current_document.h"
 
 namespace tintwell {
 

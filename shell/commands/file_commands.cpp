@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "document/read_source.h"
+#include "document/trailing_options.h"
 #include "platform/files.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
+#include "shell/commands/current_document.h"
 #include "shell/commands/program_numbers.h"
 #include "shell/commands/view_commands.h"
 #include "toolkit/toolkit.h"

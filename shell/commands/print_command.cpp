@@ -3,9 +3,10 @@
 
 #include <string>
 
-#include "document/read_source.h"
+#include "document/output_names.h"
 #include "platform/files.h"
 #include "settings/language.h"
+#include "shell/commands/current_document.h"
 #include "shell/commands/program_numbers.h"
 #include "toolkit/toolkit.h"
 

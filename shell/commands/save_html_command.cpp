@@ -3,11 +3,12 @@
 
 #include "core/source_document.h"
 #include "document/html_export.h"
-#include "document/read_source.h"
+#include "document/output_names.h"
 #include "platform/files.h"
 #include "platform/processors.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
+#include "shell/commands/current_document.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell {

@@ -7,10 +7,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "document/read_source.h"
+#include "document/classify_document.h"
 #include "document/rtf_render.h"
 #include "platform/processors.h"
 #include "settings/settings_store.h"
+#include "shell/commands/current_document.h"
 #include "shell/commands/program_numbers.h"
 #include "toolkit/toolkit.h"
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "document/read_source.h"
 #include "platform/files.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
+#include "shell/commands/current_document.h"
 #include "shell/commands/file_commands.h"
 #include "shell/commands/program_numbers.h"
 #include "toolkit/toolkit.h"

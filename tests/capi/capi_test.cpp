@@ -15,7 +15,6 @@
 #include "core/style_classes.h"
 #include "document/ansi_text.h"
 #include "document/html_export.h"
-#include "document/read_source.h"
 #include "document/rtf_render.h"
 #include "tests/support/style_notation.h"
 #include "tests/support/test_files.h"

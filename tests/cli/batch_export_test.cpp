@@ -16,7 +16,7 @@
 #include "core/keyword_tables.h"
 #include "document/ansi_text.h"
 #include "document/html_export.h"
-#include "document/read_source.h"
+#include "document/trailing_options.h"
 #include "tests/support/test_files.h"
 #include "tests/support/zanthic_generator.h"
 

@@ -26,6 +26,7 @@
 #include "document/html_export.h"
 #include "document/read_source.h"
 #include "document/rtf_render.h"
+#include "document/trailing_options.h"
 #include "tests/support/test_files.h"
 #include "toolkit/text/rtf_reader.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "document/read_source.h"
+#include "document/trailing_options.h"
 
 namespace tintwell {
 namespace {

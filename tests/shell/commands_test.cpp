@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
+#include "shell/commands/current_document.h"
 #include "shell/commands/file_commands.h"
 #include "shell/commands/program_numbers.h"
 #include "shell/commands/save_html_command.h"

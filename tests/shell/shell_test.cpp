@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "document/read_source.h"
 #include "settings/language.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
+#include "shell/commands/current_document.h"
 #include "shell/shell.h"
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "document/html_export.h"
-#include "document/read_source.h"
 #include "settings/language.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
+#include "shell/commands/current_document.h"
 #include "shell/commands/viewer_commands.h"
 #include "shell/shell.h"
 #include "tests/shell/program_driver.h"
