@@ -12,11 +12,9 @@
 #include "settings/settings_store.h"
 #include "shell/colour_editor.h"
 #include "shell/commands/current_document.h"
+#include "shell/commands/edit_commands.h"
 #include "shell/commands/file_commands.h"
-#include "shell/commands/print_command.h"
-#include "shell/commands/save_html_command.h"
 #include "shell/commands/view_commands.h"
-#include "shell/commands/viewer_commands.h"
 #include "shell/language_chooser.h"
 #include "shell/main_window.h"
 
@@ -42,51 +40,6 @@ void OpenDroppedFile() {
     const std::string path = std::move(Shell().droppedFile);
     Shell().droppedFile.clear();
     OpenAsCurrentFile(path);
-}
-
-// The viewer's commands; false for a number that is none of them.
-bool RunViewerCommand(int number) {
-    switch (number) {
-        case kReloadCommand:
-            ReloadCommand();
-            return true;
-        case kExportPdfCommand:
-            ExportPdfCommand();
-            return true;
-        case kPrintCommand:
-            PrintCommand();
-            return true;
-        case kCopyCommand:
-            CopyViewSelection(kViewControl);
-            return true;
-        case kSelectAllCommand:
-            SelectAllInView(kViewControl);
-            return true;
-        case kFindCommand:
-            ShowFindBar(kViewControl);
-            return true;
-        case kFindNextCommand:
-        case kFindPreviousCommand:
-            FindInView(kViewControl, number == kFindNextCommand);
-            return true;
-        case kGoToLineCommand:
-            GoToLineCommand();
-            return true;
-        case kZoomInCommand:
-        case kZoomOutCommand:
-            ZoomView(kViewControl, number == kZoomInCommand ? 1 : -1);
-            return true;
-        case kZoomResetCommand:
-            ResetViewZoom(kViewControl);
-            return true;
-        default:
-            break;
-    }
-    if (number >= RecentFileCommandOf(0) && number < RecentFileCommandOf(kRecentFileCommands)) {
-        OpenRecentFile(number - RecentFileCommandOf(0));
-        return true;
-    }
-    return false;
 }
 
 void OpenOwnSchemeEditor() {
@@ -153,12 +106,6 @@ void RunMenuCommand(int number) {
     ShellState& shell = Shell();
     shell.ownStyleBefore = OwnStyleInForce();
     switch (number) {
-        case kOpenCommand:
-            OpenSourceCommand();
-            break;
-        case kSaveHtmlCommand:
-            SaveHtmlCommand();
-            break;
         case kQuitCommand:
             shell.quitRequested = true;
             break;
@@ -178,7 +125,7 @@ void RunMenuCommand(int number) {
             OpenLanguageChooser();
             break;
         default:
-            RunViewerCommand(number);
+            if (!RunFileCommand(number) && !RunEditCommand(number)) RunViewCommand(number);
             break;
     }
     StyleSwitchFollowUp(number);

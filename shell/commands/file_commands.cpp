@@ -1,12 +1,18 @@
-// Loading a source file into the view, reloading it, and the Open command.
+// The File menu's commands and loading a source file into the view.
 #include "shell/commands/file_commands.h"
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "core/source_document.h"
+#include "document/html_export.h"
+#include "document/output_names.h"
 #include "document/read_source.h"
 #include "document/trailing_options.h"
 #include "platform/files.h"
+#include "platform/processors.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
 #include "shell/commands/current_document.h"
@@ -25,6 +31,11 @@ bool AsmOptionOf(const SourceDocument& document) {
 void NoteShownFile(const std::string& path) {
     AddRecentFile(AbsoluteFilePath(path));
     WatchFile(kSourceFileWatch, path);
+}
+
+const SourceDocument& EmptyDocument() {
+    static const SourceDocument empty{{0}, {0}};
+    return empty;
 }
 
 }  // namespace
@@ -82,14 +93,121 @@ bool ReloadSourceFile(const std::string& path, bool reportFailure) {
     return true;
 }
 
+bool OpenAsCurrentFile(const std::string& path) {
+    std::string& currentFile = Documents().currentFile;
+    std::string previous = std::exchange(currentFile, path);
+    if (LoadSourceFile(path)) return true;
+    currentFile = std::move(previous);
+    return false;
+}
+
 void OpenSourceCommand() {
-    DocumentState& state = Documents();
     const std::string filter =
         L(Text::SourceFilesFilter) + "|*.zt;*.zti|" + L(Text::AllFilesFilter) + "|*.*";
-    const std::string chosen = ChooseOpenFile(L(Text::OpenDialogTitle), filter, state.currentFile);
+    const std::string chosen =
+        ChooseOpenFile(L(Text::OpenDialogTitle), filter, Documents().currentFile);
+    if (!chosen.empty()) OpenAsCurrentFile(chosen);
+}
+
+void OpenRecentFile(int index) {
+    const std::vector<std::string>& files = Settings().recentFiles;
+    if (index < 0 || static_cast<std::size_t>(index) >= files.size()) return;
+    const std::string path = files[static_cast<std::size_t>(index)];
+    if (!OpenAsCurrentFile(path)) RemoveRecentFile(path);
+}
+
+void ReloadCommand() {
+    const std::string& currentFile = Documents().currentFile;
+    if (!currentFile.empty()) ReloadSourceFile(currentFile, true);
+}
+
+void SourceFileChanged() {
+    const std::string& currentFile = Documents().currentFile;
+    // Removed (or not readable for now): the last version stays in the view.
+    if (currentFile.empty() || !CanOpenForReading(currentFile)) return;
+    ReloadSourceFile(currentFile, false);
+}
+
+void ExportHtml(const std::string& path) {
+    const DocumentState& state = Documents();
+    const SourceDocument& document = state.document ? *state.document : EmptyDocument();
+    HtmlPageOptions options;
+    const std::string title = FilePart(state.currentFile);
+    options.title = title;
+    options.threads = ProcessorCount();  // the window waits for the page meanwhile
+    if (WriteHtmlFile(path, document, Settings().scheme, options)) {
+        ShowMessageBox(L(Text::InformationTitle), L(Text::HtmlWritten), MessageIcon::None);
+    } else {
+        ShowMessageBox(L(Text::ErrorTitle), L(Text::HtmlNotCreated), MessageIcon::Error);
+    }
+}
+
+void SaveHtmlCommand() {
+    const std::string& currentFile = Documents().currentFile;
+    if (currentFile.empty()) return;
+    const std::string chosen =
+        ChooseSaveFile(L(Text::SaveHtmlDialogTitle), ProposeHtmlName(currentFile),
+                       L(Text::HtmlFilesFilter) + "|*.html");
     if (chosen.empty()) return;
-    std::string previous = std::exchange(state.currentFile, chosen);
-    if (!LoadSourceFile(chosen)) state.currentFile = std::move(previous);
+    ExportHtml(chosen);
+}
+
+void PrintCommand() {
+    const DocumentState& state = Documents();
+    if (!state.document) return;
+    const PrintResult result =
+        PrintView(kViewControl, L(Text::PrintDialogTitle), FilePart(state.currentFile));
+    if (result == PrintResult::Failed) {
+        ShowMessageBox(L(Text::ErrorTitle), L(Text::PrintFailed), MessageIcon::Error);
+    }
+}
+
+void ExportPdfCommand() {
+    const DocumentState& state = Documents();
+    if (!state.document) return;
+    const std::string chosen =
+        ChooseSaveFile(L(Text::ExportPdfDialogTitle), ProposeOutputName(state.currentFile, "pdf"),
+                       L(Text::PdfFilesFilter) + "|*.pdf");
+    if (chosen.empty()) return;
+    // The pages go to a file beside the target that replaces it only once complete.
+    AtomicFileWriter file;
+    const bool written =
+        file.Open(chosen, Durability::LeaveToSystem) &&
+        WriteViewPdf(kViewControl, FilePart(state.currentFile),
+                     [&file](std::string_view piece) { return file.Write(piece); }) &&
+        file.Commit();
+    if (written) {
+        ShowMessageBox(L(Text::InformationTitle), L(Text::PdfWritten), MessageIcon::None);
+    } else {
+        ShowMessageBox(L(Text::ErrorTitle), L(Text::PdfNotCreated), MessageIcon::Error);
+    }
+}
+
+bool RunFileCommand(int number) {
+    switch (number) {
+        case kOpenCommand:
+            OpenSourceCommand();
+            return true;
+        case kReloadCommand:
+            ReloadCommand();
+            return true;
+        case kSaveHtmlCommand:
+            SaveHtmlCommand();
+            return true;
+        case kPrintCommand:
+            PrintCommand();
+            return true;
+        case kExportPdfCommand:
+            ExportPdfCommand();
+            return true;
+        default:
+            break;
+    }
+    if (number >= RecentFileCommandOf(0) && number < RecentFileCommandOf(kRecentFileCommands)) {
+        OpenRecentFile(number - RecentFileCommandOf(0));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace tintwell

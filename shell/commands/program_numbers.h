@@ -1,6 +1,6 @@
 // The program's own numbers for its windows, their controls and the menu items. The toolkit
-// takes them as plain numbers; what each one is, is written here. The lowest users are the
-// document commands (the main window, its view and the assembler item), hence this folder.
+// takes them as plain numbers; what each one is, is written here, beside the commands that use
+// most of them.
 #pragma once
 
 namespace tintwell {
@@ -30,28 +30,15 @@ constexpr int ClassNameLabelOf(int styleClass) {
     return kFirstClassNameLabel + styleClass;
 }
 
-// Menu items of the main window; toolbar buttons 1 to 3 carry the numbers of items 1 to 3.
+// Menu items of the main window, by menu; toolbar buttons 1 to 3 carry the numbers of the
+// first three (Open, Save as HTML, Quit).
+// File.
 inline constexpr int kOpenCommand = 1;
 inline constexpr int kSaveHtmlCommand = 2;
 inline constexpr int kQuitCommand = 3;
-inline constexpr int kOwnSchemeCommand = 10;  // opens the colour scheme editor
-inline constexpr int kIdeSchemeCommand = 11;
-inline constexpr int kAsmCommand = 20;  // its check mark is the assembler option
-inline constexpr int kChooserCommand = 21;
-
-// The viewer's menu items.
 inline constexpr int kReloadCommand = 4;
 inline constexpr int kExportPdfCommand = 5;
 inline constexpr int kPrintCommand = 6;
-inline constexpr int kCopyCommand = 30;
-inline constexpr int kSelectAllCommand = 31;
-inline constexpr int kFindCommand = 32;
-inline constexpr int kFindNextCommand = 33;
-inline constexpr int kFindPreviousCommand = 34;
-inline constexpr int kGoToLineCommand = 35;
-inline constexpr int kZoomInCommand = 50;
-inline constexpr int kZoomOutCommand = 51;
-inline constexpr int kZoomResetCommand = 52;
 // The recent files, newest first, and the separator above them (hidden while there are none).
 inline constexpr int kFirstRecentFileCommand = 40;
 inline constexpr int kRecentFileCommands = 8;
@@ -60,6 +47,23 @@ inline constexpr int kRecentFilesSeparator = 48;
 constexpr int RecentFileCommandOf(int index) {
     return kFirstRecentFileCommand + index;
 }
+
+// Edit.
+inline constexpr int kCopyCommand = 30;
+inline constexpr int kSelectAllCommand = 31;
+inline constexpr int kFindCommand = 32;
+inline constexpr int kFindNextCommand = 33;
+inline constexpr int kFindPreviousCommand = 34;
+inline constexpr int kGoToLineCommand = 35;
+// View.
+inline constexpr int kZoomInCommand = 50;
+inline constexpr int kZoomOutCommand = 51;
+inline constexpr int kZoomResetCommand = 52;
+// Options.
+inline constexpr int kOwnSchemeCommand = 10;  // opens the colour scheme editor
+inline constexpr int kIdeSchemeCommand = 11;
+inline constexpr int kAsmCommand = 20;  // its check mark is the assembler option
+inline constexpr int kChooserCommand = 21;
 
 // File watches: the file shown in the view.
 inline constexpr int kSourceFileWatch = 1;

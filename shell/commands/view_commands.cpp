@@ -1,4 +1,5 @@
-// Rendering the current document into the view: its chunked RTF stream-in and the refresh.
+// The View menu's commands, and rendering the current document into the view: its chunked RTF
+// stream-in and the refresh.
 #include "shell/commands/view_commands.h"
 
 #include <algorithm>
@@ -82,6 +83,20 @@ std::uint32_t RefreshView() {
     if (shownAgain) RestoreViewPlace(kViewControl, place);
     Rendering().shownLoad = state.loads;
     return error;
+}
+
+bool RunViewCommand(int number) {
+    switch (number) {
+        case kZoomInCommand:
+        case kZoomOutCommand:
+            ZoomView(kViewControl, number == kZoomInCommand ? 1 : -1);
+            return true;
+        case kZoomResetCommand:
+            ResetViewZoom(kViewControl);
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace tintwell

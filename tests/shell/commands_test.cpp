@@ -19,7 +19,6 @@
 #include "shell/commands/current_document.h"
 #include "shell/commands/file_commands.h"
 #include "shell/commands/program_numbers.h"
-#include "shell/commands/save_html_command.h"
 #include "shell/commands/view_commands.h"
 #include "tests/document/document_test_support.h"
 #include "tests/support/modal_answer.h"
@@ -72,7 +71,7 @@ class Commands : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         static int argc = 1;
-        static char name[] = "tintwell_document_commands_tests";
+        static char name[] = "tintwell_shell_tests";
         static char* argv[] = {name, nullptr};
         ready_ = InitToolkit(argc, argv);
         if (!ready_) return;

@@ -14,7 +14,7 @@
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
 #include "shell/commands/current_document.h"
-#include "shell/commands/viewer_commands.h"
+#include "shell/commands/file_commands.h"
 #include "shell/shell.h"
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
