@@ -1,4 +1,5 @@
-// Window 2, the colour scheme editor: swatch drawing, the window's controls and its nested loop.
+// The colour scheme editor (kEditorWindow): swatch drawing, the window's controls and its nested
+// loop.
 #include "shell/colour_editor.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Window 3, the language chooser: the list of language files and its OK button.
+// The language chooser (kChooserWindow): the list of language files and its OK button.
 #include "shell/language_chooser.h"
 
 #include <string>

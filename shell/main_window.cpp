@@ -1,4 +1,4 @@
-// Window 1, the main window: menu, toolbar, view, layout and dropped files.
+// The main window (kMainWindow): menu, toolbar, view, layout and dropped files.
 #include "shell/main_window.h"
 
 #include <algorithm>

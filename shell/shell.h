@@ -14,13 +14,14 @@ namespace tintwell {
 
 // Process-wide state of the shell. currentFile lives in Documents(), the settings values
 // (useOwnStyle, idePrefsPath, languageName, geometry, scheme) in Settings(), and asmEnabled is the
-// check mark of menu item 20.
+// check mark of kAsmCommand.
 struct ShellState {
-    bool quitRequested = false;   // ends the command loop
-    bool styleSwitched = false;   // set by items 10 and 11, consumed by the style-switch follow-up
+    bool quitRequested = false;  // ends the command loop
+    // Set by kOwnSchemeCommand and kIdeSchemeCommand, consumed by the style-switch follow-up.
+    bool styleSwitched = false;
     bool ownStyleBefore = false;  // whether the own scheme was in force when the command came
-    // Whether windows 2 and 3 could be built; without them items 10 and 21 must not disable
-    // the main window, since nothing would enable it again.
+    // Whether kEditorWindow and kChooserWindow could be built; without them kOwnSchemeCommand and
+    // kChooserCommand must not disable the main window, since nothing would enable it again.
     bool editorWindowBuilt = false;
     bool chooserWindowBuilt = false;
     // A file dropped on the main window, opened by the command loop on its next turn.

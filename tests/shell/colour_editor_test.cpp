@@ -1,5 +1,5 @@
-// GUI tests of the colour scheme editor: swatches, window 2 and its loop, driven through the
-// running program's menu item 10 with the real colour and font dialogs.
+// GUI tests of the colour scheme editor: swatches, kEditorWindow and its loop, driven through the
+// running program's kOwnSchemeCommand with the real colour and font dialogs.
 #include <gtest/gtest.h>
 
 #include <cstdint>

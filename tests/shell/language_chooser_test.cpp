@@ -1,4 +1,4 @@
-// GUI tests of the language chooser: window 3, its list of language files, and applying a
+// GUI tests of the language chooser: kChooserWindow, its list of language files, and applying a
 // language through its button in the running program.
 #include <gtest/gtest.h>
 
