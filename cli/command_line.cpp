@@ -262,79 +262,135 @@ std::optional<unsigned> JobCount(const std::string& value) {
     return count;
 }
 
-Command ExportCommand(Found found) {
-    std::vector<Option> formats;
-    for (const auto& [option, format] : kFormats) {
-        if (found.Given(option)) formats.push_back(option);
+// "--ansi=" and the first value of --ansi that is not 256, or nothing when all are.
+std::string FirstBadColourDepth(const Found& found) {
+    for (const std::string& depth : found.Values(Option::Ansi)) {
+        if (depth != "256") return "--ansi=" + depth;
     }
-    if (formats.size() > 1) {
-        return UsageError{"choose one output format",
-                          SpellingOf(formats[0]) + " and " + SpellingOf(formats[1])};
+    return {};
+}
+
+// What the rules of an export look at: the options found, and what follows from them.
+struct ExportRequest {
+    explicit ExportRequest(const Found& given)
+        : found(given), outputs(given.Values(Option::Output)), jobs(given.Values(Option::Jobs)) {
+        for (const auto& [option, format] : kFormats) {
+            if (given.Given(option)) formats.push_back(option);
+        }
+        rtf = formats.front() == Option::Rtf;
+        ansi = formats.front() == Option::Ansi;
+        recursive = given.Given(Option::Recursive);
+        several = given.files.size() > 1 || recursive;
+        standardInputs = static_cast<std::size_t>(
+            std::count(given.files.begin(), given.files.end(), kStandardStream));
     }
+
+    const Found& found;
+    const std::vector<std::string>& outputs;  // -o, as often as given
+    const std::vector<std::string>& jobs;     // -j, as often as given
+    std::vector<Option> formats;              // at least one, in the order of kFormats
+    bool rtf = false;
+    bool ansi = false;
+    bool recursive = false;
+    bool several = false;  // several FILEs, or -r: -o names a folder
+    std::size_t standardInputs = 0;
+};
+
+// A rule of the export's options: when it is broken, the usage error says what, naming the
+// culprit (a fixed spelling, or one the rule finds in the request).
+struct ExportRule {
+    bool (*broken)(const ExportRequest& request);
+    std::string_view what;
+    std::string_view culprit;
+    std::string (*culpritOf)(const ExportRequest& request) = nullptr;
+};
+
+static_assert(kMaxJobs == 1024, "the rule of -j names the largest count");
+
+// Walked in order: the first rule broken is the error reported.
+const ExportRule kExportRules[] = {
+    {[](const ExportRequest& r) { return r.formats.size() > 1; },
+     "choose one output format",
+     {},
+     [](const ExportRequest& r) {
+         return SpellingOf(r.formats[0]) + " and " + SpellingOf(r.formats[1]);
+     }},
+    {[](const ExportRequest& r) {
+         return r.found.Given(Option::Asm) && r.found.Given(Option::NoAsm);
+     },
+     "choose one assembler option", "--asm and --no-asm"},
+    {[](const ExportRequest& r) { return r.outputs.size() > 1; }, "given more than once", "-o"},
+    {[](const ExportRequest& r) { return r.jobs.size() > 1; }, "given more than once", "-j"},
+    {[](const ExportRequest& r) { return r.jobs.size() == 1 && !JobCount(r.jobs.front()); },
+     "-j takes a number from 1 to 1024",
+     {},
+     [](const ExportRequest& r) { return r.jobs.front().empty() ? "-j" : r.jobs.front(); }},
+    {[](const ExportRequest& r) { return !FirstBadColourDepth(r.found).empty(); },
+     "--ansi takes no value but 256",
+     {},
+     [](const ExportRequest& r) { return FirstBadColourDepth(r.found); }},
+    {[](const ExportRequest& r) { return r.found.files.empty(); },
+     "no FILE given",
+     {},
+     [](const ExportRequest& r) { return SpellingOf(r.formats.front()); }},
+    {[](const ExportRequest& r) { return r.recursive && r.standardInputs == r.found.files.size(); },
+     "-r needs a FILE that is a folder", "-r"},
+    {[](const ExportRequest& r) { return r.found.Given(Option::LineNumbers) && r.rtf; },
+     "-n needs --html or --ansi", "-n"},
+    {[](const ExportRequest& r) { return !r.outputs.empty() && r.outputs.front().empty(); },
+     "empty output name", "-o"},
+    {[](const ExportRequest& r) {
+         return !r.outputs.empty() && r.several && r.outputs.front() == kStandardStream;
+     },
+     "-o - takes one FILE",
+     {},
+     [](const ExportRequest& r) {
+         return r.found.files.size() > 1 ? r.found.files[1] : std::string("-r");
+     }},
+    {[](const ExportRequest& r) { return !r.outputs.empty() && r.several && r.ansi; },
+     "--ansi writes one text to -o, not a folder", "-o"},
+    {[](const ExportRequest& r) { return !r.outputs.empty() && r.several && r.standardInputs > 0; },
+     "standard input has no name in an output folder", kStandardStream},
+    {[](const ExportRequest& r) { return r.outputs.empty() && r.rtf && r.found.files.size() > 1; },
+     "--rtf takes one FILE",
+     {},
+     [](const ExportRequest& r) { return r.found.files[1]; }},
+    {[](const ExportRequest& r) { return r.outputs.empty() && r.rtf && r.recursive; },
+     "--rtf -r needs -o DIR", "-r"},
+    {[](const ExportRequest& r) { return r.standardInputs > 1; },
+     "standard input given more than once", kStandardStream},
+};
+
+// The job of a request that breaks no rule.
+ExportJob JobOf(const ExportRequest& request) {
+    const Found& found = request.found;
     ExportJob job;
     for (const auto& [option, format] : kFormats) {
-        if (option == formats.front()) job.format = format;
-    }
-    const std::string formatName = SpellingOf(formats.front());
-    const bool rtf = job.format == ExportFormat::Rtf;
-    if (found.Given(Option::Asm) && found.Given(Option::NoAsm)) {
-        return UsageError{"choose one assembler option", "--asm and --no-asm"};
-    }
-    const std::vector<std::string>& outputs = found.Values(Option::Output);
-    if (outputs.size() > 1) return UsageError{"given more than once", "-o"};
-    const std::vector<std::string>& jobs = found.Values(Option::Jobs);
-    if (jobs.size() > 1) return UsageError{"given more than once", "-j"};
-    if (!jobs.empty()) {
-        const std::optional<unsigned> count = JobCount(jobs.front());
-        if (!count) {
-            return UsageError{"-j takes a number from 1 to " + std::to_string(kMaxJobs),
-                              jobs.front().empty() ? "-j" : jobs.front()};
-        }
-        job.jobs = *count;
-    }
-    for (const std::string& depth : found.Values(Option::Ansi)) {
-        if (depth != "256") return UsageError{"--ansi takes no value but 256", "--ansi=" + depth};
-        job.ansiColours = AnsiColours::Palette256;
-    }
-    if (found.files.empty()) return UsageError{"no FILE given", formatName};
-    job.recursive = found.Given(Option::Recursive);
-    if (job.recursive && std::all_of(found.files.begin(), found.files.end(),
-                                     [](const auto& f) { return f == kStandardStream; })) {
-        return UsageError{"-r needs a FILE that is a folder", "-r"};
-    }
-    job.lineNumbers = found.Given(Option::LineNumbers);
-    if (job.lineNumbers && rtf) return UsageError{"-n needs --html or --ansi", "-n"};
-
-    const bool several = found.files.size() > 1 || job.recursive;
-    if (!outputs.empty()) {
-        const std::string& output = outputs.front();
-        if (output.empty()) return UsageError{"empty output name", "-o"};
-        if (several && output == kStandardStream) {
-            return UsageError{"-o - takes one FILE",
-                              found.files.size() > 1 ? found.files[1] : std::string("-r")};
-        }
-        if (several && job.format == ExportFormat::Ansi) {
-            return UsageError{"--ansi writes one text to -o, not a folder", "-o"};
-        }
-        if (several && std::find(found.files.begin(), found.files.end(), kStandardStream) !=
-                           found.files.end()) {
-            return UsageError{"standard input has no name in an output folder",
-                              std::string(kStandardStream)};
-        }
-        job.output = output;
-        job.outputIsFolder = several;
-    } else if (rtf && found.files.size() > 1) {
-        return UsageError{"--rtf takes one FILE", found.files[1]};
-    } else if (rtf && job.recursive) {
-        return UsageError{"--rtf -r needs -o DIR", "-r"};
-    }
-    if (std::count(found.files.begin(), found.files.end(), kStandardStream) > 1) {
-        return UsageError{"standard input given more than once", std::string(kStandardStream)};
+        if (option == request.formats.front()) job.format = format;
     }
     if (found.Given(Option::Asm)) job.asmChoice = AsmChoice::On;
     if (found.Given(Option::NoAsm)) job.asmChoice = AsmChoice::Off;
-    job.files = std::move(found.files);
+    if (!request.outputs.empty()) {
+        job.output = request.outputs.front();
+        job.outputIsFolder = request.several;
+    }
+    job.files = found.files;
+    job.recursive = request.recursive;
+    if (!request.jobs.empty()) job.jobs = *JobCount(request.jobs.front());
+    job.lineNumbers = found.Given(Option::LineNumbers);
+    if (!found.Values(Option::Ansi).empty()) job.ansiColours = AnsiColours::Palette256;
     return job;
+}
+
+Command ExportCommand(const Found& found) {
+    const ExportRequest request(found);
+    for (const ExportRule& rule : kExportRules) {
+        if (!rule.broken(request)) continue;
+        return UsageError{std::string(rule.what), rule.culpritOf != nullptr
+                                                      ? rule.culpritOf(request)
+                                                      : std::string(rule.culprit)};
+    }
+    return JobOf(request);
 }
 
 }  // namespace
@@ -357,7 +413,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
                      [&found](const auto& format) { return found.Given(format.first); })) {
         return DesktopCommand(found, arguments.size());
     }
-    return ExportCommand(std::move(found));
+    return ExportCommand(found);
 }
 
 std::string_view HelpText() {
