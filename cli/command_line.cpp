@@ -1,11 +1,15 @@
-// The command line parser: one table of options, a pass that finds them in the arguments, and
-// the rules that turn what was found into one command or a usage error.
+// The command line parser: one table of options (the help is made from it), a pass that finds
+// them in the arguments, and the rules that turn what was found into one command or a usage
+// error.
 #include "cli/command_line.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
+#include <string>
 #include <utility>
+#include <vector>
 
 #ifndef TINTWELL_VERSION
 #define TINTWELL_VERSION "unknown"
@@ -13,48 +17,6 @@
 
 namespace tintwell {
 namespace {
-
-constexpr std::string_view kHelpText =
-    "Usage: tintwell [FILE]\n"
-    "       tintwell --html [-n] [-r] [-j N] [-o OUT|DIR] [--asm|--no-asm] FILE...\n"
-    "       tintwell --rtf [-o OUT] [--asm|--no-asm] FILE\n"
-    "       tintwell --rtf -o DIR [-r] [-j N] [--asm|--no-asm] FILE...\n"
-    "       tintwell --ansi[=256] [-n] [-r] [-j N] [-o OUT] [--asm|--no-asm] FILE...\n"
-    "\n"
-    "Without options, starts the desktop program and shows FILE.\n"
-    "\n"
-    "  --html              write each FILE as a coloured HTML page, under the name\n"
-    "                      the Save command proposes (demo.zt gives demo.html)\n"
-    "  --rtf               write the RTF text of FILE, to standard output unless -o\n"
-    "                      is given\n"
-    "  --ansi              write the coloured text of each FILE to standard output,\n"
-    "                      for a terminal or less -R, in 24-bit colour\n"
-    "  --ansi=256          the same in the 256 colours most terminals have\n"
-    "  -o, --output OUT    write to OUT instead (one FILE only)\n"
-    "  -o, --output DIR    with several FILEs or -r: write the pages, or the RTF\n"
-    "                      texts (named .rtf), into DIR, in the folders the sources\n"
-    "                      have below the FILE given; folders are made as needed\n"
-    "  -r, --recursive     a FILE that is a folder stands for every *.zt and *.zti\n"
-    "                      below it, in sorted order; hidden entries and linked\n"
-    "                      folders are skipped\n"
-    "  -j, --jobs N        export N files at a time (default: one per processor);\n"
-    "                      messages and exit status are those of one after another\n"
-    "                      (on a full disk, other files may fail, each in whole)\n"
-    "  -n, --line-numbers  number the lines (--html and --ansi); a page's numbers\n"
-    "                      are a column of their own that copying leaves out\n"
-    "  --asm               colour assembler keywords\n"
-    "  --no-asm            do not colour assembler keywords\n"
-    "                      (default: the file's own \"; enableasm\" comment line)\n"
-    "  -h, --help          show this help and exit\n"
-    "  -v, --version       show the version and exit\n"
-    "\n"
-    "A FILE or OUT of \"-\" is standard input or standard output; the page of\n"
-    "standard input goes to standard output unless -o is given. The colour scheme\n"
-    "is the one the desktop program starts with; nothing is asked, no window is\n"
-    "opened and the settings file is never written.\n"
-    "\n"
-    "Exit status: 0 when every file was written, 1 when a file could not be read\n"
-    "or written (the others are still done), 2 for a usage error.\n";
 
 enum class Option {
     Html,
@@ -96,6 +58,79 @@ constexpr std::array<OptionForm, kOptionCount> kOptions{{
     {Option::Version, {"v", "version"}, Takes::Nothing},
 }};
 
+// The help: its usages, then its option list, each row an option of kOptions (which gives its
+// forms) with the name of its value, if any, and what it does. A description is wrapped to the
+// help's width; a '\n' in it starts a new line wherever it stands.
+constexpr std::string_view kUsages[] = {
+    "tintwell [FILE]",
+    "tintwell --html [-n] [-r] [-j N] [-o OUT|DIR] [--asm|--no-asm] FILE...",
+    "tintwell --rtf [-o OUT] [--asm|--no-asm] FILE",
+    "tintwell --rtf -o DIR [-r] [-j N] [--asm|--no-asm] FILE...",
+    "tintwell --ansi[=256] [-n] [-r] [-j N] [-o OUT] [--asm|--no-asm] FILE...",
+    "tintwell --help | --version",
+};
+
+struct OptionHelp {
+    Option option;
+    std::string_view value;  // "OUT", "N"; after "=" for an option whose value follows it
+    std::string_view description;
+};
+
+constexpr OptionHelp kOptionHelp[] = {
+    {Option::Html, "",
+     "write each FILE as a coloured HTML page, under the name the Save command proposes (demo.zt "
+     "gives demo.html)"},
+    {Option::Rtf, "", "write the RTF text of FILE, to standard output unless -o is given"},
+    {Option::Ansi, "",
+     "write the coloured text of each FILE to standard output, for a terminal or less -R, in "
+     "24-bit colour"},
+    {Option::Ansi, "256", "the same in the 256 colours most terminals have"},
+    {Option::Output, "OUT", "write to OUT instead (one FILE only)"},
+    {Option::Output, "DIR",
+     "with several FILEs or -r: write the pages, or the RTF texts (named .rtf), into DIR, in the "
+     "folders the sources have below the FILE given; folders are made as needed"},
+    {Option::Recursive, "",
+     "a FILE that is a folder stands for every *.zt and *.zti below it, in sorted order; hidden "
+     "entries and linked folders are skipped"},
+    {Option::Jobs, "N",
+     "export N files at a time (default: one per processor); messages and exit status are those "
+     "of one after another (on a full disk, other files may fail, each in whole)"},
+    {Option::LineNumbers, "",
+     "number the lines (--html and --ansi); a page's numbers are a column of their own that "
+     "copying leaves out"},
+    {Option::Asm, "", "colour assembler keywords"},
+    {Option::NoAsm, "",
+     "do not colour assembler keywords\n(default: the file's own \"; enableasm\" comment line)"},
+    {Option::Help, "", "show this help and exit"},
+    {Option::Version, "", "show the version and exit"},
+};
+
+constexpr std::string_view kHelpIntroduction =
+    "Without options, starts the desktop program and shows FILE.\n";
+constexpr std::string_view kHelpClosing =
+    "A FILE or OUT of \"-\" is standard input or standard output; the page of\n"
+    "standard input goes to standard output unless -o is given. The colour scheme\n"
+    "is the one the desktop program starts with; nothing is asked, no window is\n"
+    "opened and the settings file is never written.\n"
+    "\n"
+    "Exit status: 0 when every file was written, 1 when a file could not be read\n"
+    "or written (the others are still done), 2 for a usage error.\n";
+
+// The help's width, and where the descriptions of its option list begin.
+constexpr std::size_t kHelpWidth = 78;
+constexpr std::size_t kDescriptionColumn = 22;
+
+constexpr bool EveryOptionHasHelp() {
+    for (const OptionForm& form : kOptions) {
+        if (std::none_of(std::begin(kOptionHelp), std::end(kOptionHelp),
+                         [&form](const OptionHelp& row) { return row.option == form.option; })) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryOptionHasHelp(), "every option has a row in the help");
+
 // The formats, in the order a conflict names them.
 constexpr std::array<std::pair<Option, ExportFormat>, 3> kFormats{{
     {Option::Html, ExportFormat::Html},
@@ -107,6 +142,48 @@ std::string SpellingOf(Option option) {
     const OptionForm& form = kOptions[static_cast<std::size_t>(option)];
     return form.names[0].size() == 1 ? "-" + std::string(form.names[0])
                                      : "--" + std::string(form.names[0]);
+}
+
+// An option row's forms as the help writes them, with its value: "-o, --output OUT", "--ansi=256".
+std::string FormsOf(const OptionHelp& row) {
+    const OptionForm& form = kOptions[static_cast<std::size_t>(row.option)];
+    std::string forms;
+    for (const std::string_view name : form.names) {
+        if (name.empty()) continue;
+        if (!forms.empty()) forms += ", ";
+        forms += (name.size() == 1 ? "-" : "--") + std::string(name);
+    }
+    if (!row.value.empty()) {
+        forms += form.takes == Takes::ValueAfterEquals ? "=" : " ";
+        forms += row.value;
+    }
+    return forms;
+}
+
+// Appends the description's words, wrapped to the help's width, to text, whose last line ends at
+// the description's column; each further line begins at that column.
+void AppendWrapped(std::string& text, std::string_view description) {
+    std::size_t column = kDescriptionColumn;
+    const auto newLine = [&] {
+        text += '\n';
+        text.append(kDescriptionColumn, ' ');
+        column = kDescriptionColumn;
+    };
+    for (;;) {
+        const std::size_t end = description.find_first_of(" \n");
+        const std::string_view word = description.substr(0, end);
+        if (column > kDescriptionColumn && column + 1 + word.size() > kHelpWidth) newLine();
+        if (column > kDescriptionColumn) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+        if (end == std::string_view::npos) break;
+        if (description[end] == '\n') newLine();
+        description.remove_prefix(end + 1);
+    }
+    text += '\n';
 }
 
 constexpr bool OptionsInTableOrder() {
@@ -416,8 +493,51 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     return ExportCommand(found);
 }
 
+std::vector<std::string_view> Usages() {
+    return {std::begin(kUsages), std::end(kUsages)};
+}
+
+std::vector<std::string> OptionForms() {
+    std::vector<std::string> forms;
+    for (const OptionHelp& row : kOptionHelp)
+        forms.push_back(FormsOf(row));
+    return forms;
+}
+
+std::string OptionList() {
+    std::string list;
+    for (const OptionHelp& row : kOptionHelp) {
+        const std::string forms = "  " + FormsOf(row);
+        list += forms;
+        if (forms.size() + 2 <= kDescriptionColumn) {
+            list.append(kDescriptionColumn - forms.size(), ' ');
+        } else {
+            // Forms too wide for their column: the description begins on the next line.
+            list += '\n';
+            list.append(kDescriptionColumn, ' ');
+        }
+        AppendWrapped(list, row.description);
+    }
+    return list;
+}
+
 std::string_view HelpText() {
-    return kHelpText;
+    static const std::string text = [] {
+        std::string help;
+        for (const std::string_view usage : kUsages) {
+            help += help.empty() ? "Usage: " : "       ";
+            help += usage;
+            help += '\n';
+        }
+        help += '\n';
+        help += kHelpIntroduction;
+        help += '\n';
+        help += OptionList();
+        help += '\n';
+        help += kHelpClosing;
+        return help;
+    }();
+    return text;
 }
 
 std::string VersionText() {

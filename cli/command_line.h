@@ -77,4 +77,12 @@ Command ParseCommandLine(const std::vector<std::string>& arguments);
 std::string_view HelpText();
 std::string VersionText();
 
+// The parts of the help that the manual page and the README show too: its usages ("tintwell
+// [FILE]", ...), the forms of each row of its option list with the row's value ("--html",
+// "-o, --output OUT", "--ansi=256"), and that list as the help writes it (each row two spaces in,
+// its description wrapped in a column of its own).
+std::vector<std::string_view> Usages();
+std::vector<std::string> OptionForms();
+std::string OptionList();
+
 }  // namespace tintwell

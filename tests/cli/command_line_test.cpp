@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -253,35 +255,120 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionNamesTheProgram) {
     EXPECT_EQ(VersionText().back(), '\n');
 }
 
-// The manual page says what --help says: every option --help names is in it (as roff writes a
-// dash), beside its exit status and files.
-TEST(CommandLine, ManualPageNamesEveryOptionOfTheHelp) {
-    std::ifstream file(std::string(TINTWELL_SOURCE_DIR) + "/docs/tintwell.1", std::ios::binary);
-    const std::string manual{std::istreambuf_iterator<char>(file), {}};
-    ASSERT_FALSE(manual.empty());
-    const std::string help(HelpText());
-    std::set<std::string> options;
-    for (std::size_t at = help.find('-'); at != std::string::npos; at = help.find('-', at + 1)) {
-        const bool starts =
-            at == 0 || help[at - 1] == ' ' || help[at - 1] == '[' || help[at - 1] == '|';
-        if (!starts) continue;
-        const std::size_t end =
-            help.find_first_not_of("-abcdefghijklmnopqrstuvwxyz=0123456789", at);
-        const std::string option = help.substr(at, end - at);
-        if (option.size() > 1 && option.find_first_not_of('-') != std::string::npos) {
-            options.insert(option);
+std::string ReadSourceFile(const std::string& name) {
+    std::ifstream file(std::string(TINTWELL_SOURCE_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The text a line of roff shows: its escapes (\-, \e, \fX) resolved, and a font macro's arguments
+// joined as roff joins them (.B and .I with blanks; .BR, .RB, .IR and the like alternate fonts
+// without blanks). Quoted arguments keep their blanks.
+std::string RoffText(const std::string& line) {
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\' || i + 1 == line.size()) {
+            text += line[i];
+        } else if (line[i + 1] == 'f') {
+            i += 2;  // a font change shows nothing
+        } else {
+            text += line[i + 1] == 'e' ? '\\' : line[i + 1];
+            ++i;
         }
     }
-    EXPECT_GE(options.size(), 18u) << "the options were not found in the help";
-    for (const std::string& option : options) {
-        std::string roff;
-        for (const char c : option)
-            roff += c == '-' ? std::string("\\-") : std::string(1, c);
-        EXPECT_NE(manual.find(roff), std::string::npos) << option << " is not in the manual page";
+    if (text.empty() || text[0] != '.') return text;
+    const std::size_t space = text.find(' ');
+    const std::string macro = text.substr(1, space - 1);
+    std::vector<std::string> arguments;
+    std::string rest = space == std::string::npos ? "" : text.substr(space + 1);
+    for (std::size_t at = 0; at < rest.size();) {
+        if (rest[at] == ' ') {
+            ++at;
+        } else if (rest[at] == '"') {
+            const std::size_t close = rest.find('"', at + 1);
+            arguments.push_back(rest.substr(at + 1, close - at - 1));
+            at = close == std::string::npos ? rest.size() : close + 1;
+        } else {
+            const std::size_t end = std::min(rest.find(' ', at), rest.size());
+            arguments.push_back(rest.substr(at, end - at));
+            at = end;
+        }
     }
-    for (const char* section : {".SH SYNOPSIS", ".SH OPTIONS", ".SH EXIT STATUS", ".SH FILES"}) {
-        EXPECT_NE(manual.find(section), std::string::npos) << section;
+    std::string joined;
+    for (const std::string& argument : arguments) {
+        if (!joined.empty() && macro.size() == 1) joined += ' ';
+        joined += argument;
     }
+    return joined;
+}
+
+// The lines of the README's indented block that starts with the line first ("    " + first).
+std::vector<std::string> ReadmeBlockFrom(const std::vector<std::string>& readme,
+                                         const std::string& first) {
+    std::vector<std::string> block;
+    auto line = std::find(readme.begin(), readme.end(), "    " + first);
+    for (; line != readme.end() && line->starts_with("    "); ++line)
+        block.push_back(line->substr(4));
+    return block;
+}
+
+// The usages and the option list stand in the README and the manual page as --help shows them,
+// which makes them from the parser's own table: a change to one that the others do not follow
+// fails here.
+TEST(OptionDocs, ReadmeAndManualPageShowTheOptionsOfTheTable) {
+    const std::vector<std::string_view> usageViews = Usages();
+    const std::vector<std::string> usages(usageViews.begin(), usageViews.end());
+    const std::vector<std::string> forms = OptionForms();
+    const std::vector<std::string> list = LinesOf(OptionList());
+    ASSERT_EQ(usages.front(), "tintwell [FILE]");
+    ASSERT_EQ(forms.front(), "--html");
+    // The help is those parts.
+    std::string usageLines;
+    for (const std::string& usage : usages)
+        usageLines += (usageLines.empty() ? "Usage: " : "       ") + usage + "\n";
+    EXPECT_TRUE(std::string(HelpText()).starts_with(usageLines));
+    EXPECT_NE(HelpText().find("\n\n" + OptionList() + "\n"), std::string_view::npos);
+    for (std::size_t k = 0; k < forms.size(); ++k) {
+        EXPECT_NE(OptionList().find("  " + forms[k] + "  "), std::string::npos) << forms[k];
+    }
+
+    const std::vector<std::string> readme = LinesOf(ReadSourceFile("README.md"));
+    ASSERT_FALSE(readme.empty());
+    EXPECT_EQ(ReadmeBlockFrom(readme, usages.front()), usages) << "the README's usages";
+    std::vector<std::string> listInReadme;
+    for (const std::string& line : list)
+        listInReadme.push_back(line.substr(2));
+    EXPECT_EQ(ReadmeBlockFrom(readme, listInReadme.front()), listInReadme)
+        << "the README's option list";
+
+    // The manual page: the lines of its synopsis (.br ends each) and the tags of its options
+    // (the line after each .TP).
+    const std::vector<std::string> manual = LinesOf(ReadSourceFile("docs/tintwell.1"));
+    ASSERT_FALSE(manual.empty());
+    std::string section;
+    std::vector<std::string> synopsis{""}, tags;
+    for (std::size_t i = 0; i < manual.size(); ++i) {
+        const std::string& line = manual[i];
+        if (line.starts_with(".SH ")) {
+            section = line.substr(4);
+        } else if (section == "SYNOPSIS" && line == ".br") {
+            synopsis.emplace_back();
+        } else if (section == "SYNOPSIS") {
+            std::string& usage = synopsis.back();
+            usage += (usage.empty() ? "" : " ") + RoffText(line);
+        } else if (section == "OPTIONS" && line == ".TP" && i + 1 < manual.size()) {
+            tags.push_back(RoffText(manual[i + 1]));
+        }
+    }
+    EXPECT_EQ(synopsis, usages) << "the manual page's synopsis";
+    EXPECT_EQ(tags, forms) << "the manual page's options";
 }
 
 TEST(MessageLine, ControlCharactersInNamesCannotForgeALine) {
