@@ -1,13 +1,10 @@
 // The command line, run as the real program in a scratch working folder without any display:
-// exit codes, streams and files, and a table of hostile targets, settings files and limits.
+// exit codes, streams and files, and a table of hostile targets, settings files and limits. On
+// Windows (under Wine too) the cases that need what only POSIX systems give a test are skipped.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
-#include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,18 +24,18 @@
 #include "document/read_source.h"
 #include "document/rtf_render.h"
 #include "document/trailing_options.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 #include "toolkit/text/rtf_reader.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TINTWELL_UNDER_ASAN 1
@@ -54,6 +51,110 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::WriteBytes;
+using Arguments = std::vector<std::string>;
+
+std::string Joined(const Arguments& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += (text.empty() ? "" : " ") + argument;
+    return text;
+}
+
+// What only POSIX systems give a test: FIFOs, device files, readiness of a descriptor, a file
+// system of its own. On Windows the cases that need them are skipped before they use them.
+#ifdef _WIN32
+constexpr bool kPosix = false;
+constexpr const char* kNotHere = "not on Windows";
+
+std::optional<std::string> MakeNode(const fs::path&, unsigned) {
+    return kNotHere;
+}
+std::optional<std::string> MakeFifo(const fs::path&) {
+    return kNotHere;
+}
+int OpenForReading(const fs::path&) {
+    return -1;
+}
+void CloseDescriptor(int) {}
+bool ReadableWithin(int, int) {
+    return false;
+}
+// What the descriptor gives now, -1 at its end or on a failure.
+std::ptrdiff_t ReadSome(int, char*, std::size_t) {
+    return -1;
+}
+std::optional<std::string> MountSmallFileSystem(const fs::path&) {
+    return kNotHere;
+}
+void Unmount(const fs::path&) {}
+#else
+constexpr bool kPosix = true;
+
+std::optional<std::string> MakeNode(const fs::path& at, unsigned minor) {
+    if (::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) return std::nullopt;
+    return "making a device node needs privileges this run does not have";
+}
+
+std::optional<std::string> MakeFifo(const fs::path& at) {
+    if (::mkfifo(at.c_str(), 0644) == 0) return std::nullopt;
+    return "cannot make a FIFO here";
+}
+
+// Without waiting for a writer: a FIFO opened so gives what comes, and its end once none is left.
+int OpenForReading(const fs::path& at) {
+    return ::open(at.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+void CloseDescriptor(int fd) {
+    ::close(fd);
+}
+
+bool ReadableWithin(int fd, int milliseconds) {
+    pollfd ready{fd, POLLIN, 0};
+    return ::poll(&ready, 1, milliseconds) == 1;
+}
+
+std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size) {
+    return ::read(fd, buffer, size);
+}
+
+std::optional<std::string> MountSmallFileSystem(const fs::path& at) {
+    if (::geteuid() != 0) return "mounting a small file system needs root";
+    fs::create_directories(at);
+    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k") != 0) {
+        return "this machine does not let the test mount a file system";
+    }
+    return std::nullopt;
+}
+
+void Unmount(const fs::path& at) {
+    ::umount2(at.c_str(), MNT_DETACH);
+}
+#endif
+
+// The text with each CR LF a line break alone.
+std::string WithLfLineEnds(const std::string& text) {
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') lines += text[i];
+    }
+    return lines;
+}
+
+// A text as a stream in text mode writes it: each line break CR LF on Windows.
+std::string AsText(const std::string& text) {
+    if (kPosix) return text;
+    std::string written;
+    for (const char c : text)
+        written += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return written;
+}
+
+// A path as the program shows it: with the platform's separators.
+std::string Native(std::string path) {
+    if (!kPosix) std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
 
 std::vector<std::string> FolderEntries(const fs::path& folder) {
     std::vector<std::string> names;
@@ -102,90 +203,60 @@ std::string RtfOf(const fs::path& source, const ColourScheme& scheme) {
 class BatchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(root_.isValid());
-        work_ = fs::path(root_.path().toStdString()) / "work";
+        work_ = root_.path() / "work";
         fs::create_directories(work_);
         demo_ = work_ / "demo.zt";
         fs::copy_file(fs::path(TINTWELL_SOURCE_DIR) / "examples" / "demo.zt", demo_);
     }
 
-    // Runs the program in the work folder with no display at all: a batch run that tried to
-    // create a GUI application would fail instead of passing by accident. A run that has not
-    // ended by the deadline is killed and fails the test.
-    RunResult Run(const QStringList& arguments, const std::optional<fs::path>& input = {}) {
+    struct RunOptions : test::ProcessOptions {
+        // Called once the program runs, before the wait for its end.
+        std::function<void(test::ChildProcess&)> whileRunning;
+    };
+
+    RunResult Run(const Arguments& arguments, const std::optional<fs::path>& input = {}) {
         RunOptions options;
-        options.input = input;
+        options.inputFile = input;
         return Run(arguments, options);
     }
 
-    struct RunOptions {
-        std::optional<fs::path> input;
-        QStringList environment;         // NAME=value pairs added
-        QStringList removedEnvironment;  // names removed
-        std::uint64_t addressSpace = 0;  // bytes; 0 for no limit
-        std::uint64_t fileSize = 0;      // largest file the program may write; 0 for no limit
-        std::vector<int> closed;         // descriptors the program starts without
-        // Without the privilege to pass over permissions (as root has it), so that a folder's
-        // protection shows as it does for an ordinary user.
-        bool withoutOverride = false;
-        std::function<void(QProcess&)> whileRunning;  // called once it runs, before the wait
-    };
-
-    RunResult Run(const QStringList& arguments, const RunOptions& options) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        for (const QString& pair : options.environment) {
-            environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    // Runs the program in the work folder with no display at all: a batch run that tried to
+    // create a GUI application would fail instead of passing by accident. A run that has not
+    // ended by the deadline is killed and fails the test.
+    RunResult Run(const Arguments& arguments, RunOptions options) {
+        options.workingFolder = work_;
+        options.removedEnvironment.insert(options.removedEnvironment.end(),
+                                          {"DISPLAY", "WAYLAND_DISPLAY"});
+        // A desktop program started anyway would look for a display on the X platform, and find
+        // none.
+        const std::vector<std::string>& removed = options.removedEnvironment;
+        if (std::find(removed.begin(), removed.end(), "QT_QPA_PLATFORM") == removed.end()) {
+            options.environment.insert(options.environment.begin(), "QT_QPA_PLATFORM=xcb");
         }
-        for (const QString& name : options.removedEnvironment)
-            environment.remove(name);
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QString::fromStdString(work_.string()));
-        if (options.input)
-            process.setStandardInputFile(QString::fromStdString(options.input->string()));
-        const std::uint64_t addressSpace = options.addressSpace;
-        const std::uint64_t fileSize = options.fileSize;
-        const std::vector<int> closed = options.closed;
-        const bool withoutOverride = options.withoutOverride;
-        process.setChildProcessModifier([addressSpace, fileSize, closed, withoutOverride] {
-            for (const int fd : closed)
-                ::close(fd);
-            if (withoutOverride) {
-                // Dropped from the bounding set, root's capabilities are gone after the exec.
-                ::prctl(PR_CAPBSET_DROP, 1 /* CAP_DAC_OVERRIDE */, 0, 0, 0);
-                ::prctl(PR_CAPBSET_DROP, 2 /* CAP_DAC_READ_SEARCH */, 0, 0, 0);
-            }
-            if (addressSpace != 0) {
-                const rlimit limit{addressSpace, addressSpace};
-                ::setrlimit(RLIMIT_AS, &limit);
-            }
-            if (fileSize != 0) {
-                // A write past the limit then fails with an error instead of ending the process.
-                ::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{fileSize, fileSize};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            }
-        });
-        process.start(QStringLiteral(TINTWELL_EXE), arguments);
-        if (options.whileRunning && process.waitForStarted(20000)) options.whileRunning(process);
+        test::ChildProcess process;
+        if (process.Start(TINTWELL_EXE, arguments, options) && options.whileRunning) {
+            options.whileRunning(process);
+        }
+        const test::ProcessResult ran = process.Wait(std::chrono::seconds(20));
         RunResult result;
-        if (!process.waitForFinished(20000)) {
-            process.kill();
-            process.waitForFinished(5000);
-            ADD_FAILURE() << "tintwell " << arguments.join(' ').toStdString()
+        if (!ran.started) {
+            ADD_FAILURE() << ran.startError;
+        } else if (!ran.ended) {
+            ADD_FAILURE() << "tintwell " << Joined(arguments)
                           << " did not end within 20 s and was killed";
-            return result;
+        } else {
+            result = {ran.exitCode, ran.out, ran.err};
+            // Messages are text: on Windows every line of them ends in CR LF, compared as LF.
+            if (!kPosix) {
+                EXPECT_EQ(AsText(WithLfLineEnds(ran.err)), ran.err)
+                    << "a message line not ended in CR LF";
+                result.err = WithLfLineEnds(ran.err);
+            }
         }
-        if (process.exitStatus() == QProcess::NormalExit) result.exitCode = process.exitCode();
-        result.out = process.readAllStandardOutput().toStdString();
-        result.err = process.readAllStandardError().toStdString();
         return result;
     }
 
-    QTemporaryDir root_;
+    test::TempFolder root_{"tintwell-batch"};
     fs::path work_;
     fs::path demo_;
 };
@@ -275,8 +346,8 @@ TEST_F(BatchTest, AssemblerOptionComesFromTheFileUnlessGiven) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + (c.option ? c.option : "(no option)"));
-        QStringList arguments{"--html", "-o", "out.html", c.file};
-        if (c.option) arguments.append(c.option);
+        Arguments arguments{"--html", "-o", "out.html", c.file};
+        if (c.option) arguments.push_back(c.option);
         const RunResult result = Run(arguments);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(ReadBytes(work_ / "out.html"),
@@ -288,7 +359,7 @@ TEST_F(BatchTest, StandardInputAndOutput) {
     const std::string page = PageOf(demo_, DefaultColourScheme());
     const std::string rtf = RtfOf(demo_, DefaultColourScheme());
     struct Case {
-        QStringList arguments;
+        Arguments arguments;
         bool fromStandardInput;
         const char* outputFile;  // nullptr: standard output
         const std::string* expected;
@@ -302,7 +373,7 @@ TEST_F(BatchTest, StandardInputAndOutput) {
         {{"--rtf", "--output=demo.rtf", "demo.zt"}, false, "demo.rtf", &rtf},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        SCOPED_TRACE(Joined(c.arguments));
         const RunResult result = c.fromStandardInput ? Run(c.arguments, demo_) : Run(c.arguments);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
@@ -330,14 +401,16 @@ TEST_F(BatchTest, MissingFileAmongSeveralIsReportedAndTheOthersAreWritten) {
 TEST_F(BatchTest, OutputsThatCannotBeWrittenFailTheirFileOnly) {
     WriteBytes(work_ / "page.html", "If a<b\r\n");
     struct Case {
-        QStringList arguments;
-        const char* message;
+        Arguments arguments;
+        std::string message;
     };
     const Case cases[] = {
         {{"--html", "-o", "nofolder/out.html", "demo.zt"},
-         "tintwell: cannot write (no such file or directory): nofolder/out.html\n"},
+         "tintwell: cannot write (no such file or directory): " + Native("nofolder/out.html") +
+             "\n"},
         {{"--rtf", "-o", "nofolder/out.rtf", "demo.zt"},
-         "tintwell: cannot write (no such file or directory): nofolder/out.rtf\n"},
+         "tintwell: cannot write (no such file or directory): " + Native("nofolder/out.rtf") +
+             "\n"},
         // Its proposed name is its own name: the source must survive.
         {{"--html", "page.html"}, "tintwell: output would replace the input: page.html\n"},
         {{"--html", "-o", "demo.zt", "demo.zt"},
@@ -345,7 +418,7 @@ TEST_F(BatchTest, OutputsThatCannotBeWrittenFailTheirFileOnly) {
         {{"--html", "."}, "tintwell: is a folder: .\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        SCOPED_TRACE(Joined(c.arguments));
         const RunResult result = Run(c.arguments);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, c.message);
@@ -367,7 +440,7 @@ TEST_F(BatchTest, TwoSourcesProposingOnePageKeepTheFirst) {
 // standard error, nothing on standard output, nothing written.
 TEST_F(BatchTest, UsageErrorsExitWithTwoOnStandardErrorAndWriteNothing) {
     struct Case {
-        QStringList arguments;
+        Arguments arguments;
         const char* firstLine;
     };
     const Case cases[] = {
@@ -381,7 +454,7 @@ TEST_F(BatchTest, UsageErrorsExitWithTwoOnStandardErrorAndWriteNothing) {
     };
     const std::vector<std::string> before = FolderEntries(work_);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        SCOPED_TRACE(Joined(c.arguments));
         const RunResult result = Run(c.arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
@@ -413,9 +486,9 @@ TEST_F(BatchTest, NoControlByteOfASourceReachesTheTerminal) {
         }
     }
     WriteBytes(work_ / "controls.zt", text + "\r\nIf a = 1 ; comment \x1b[2J\r\n");
-    for (const QStringList& arguments :
-         {QStringList{"--ansi", "controls.zt"}, QStringList{"--ansi=256", "-n", "controls.zt"}}) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
+    for (const Arguments& arguments :
+         {Arguments{"--ansi", "controls.zt"}, Arguments{"--ansi=256", "-n", "controls.zt"}}) {
+        SCOPED_TRACE(Joined(arguments));
         const RunResult result = Run(arguments);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         ASSERT_FALSE(result.out.empty());
@@ -442,35 +515,40 @@ TEST_F(BatchTest, NoControlByteOfASourceReachesTheTerminal) {
 TEST_F(BatchTest, HelpAndVersionNeedNoDisplay) {
     const RunResult help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out, HelpText());
+    EXPECT_EQ(help.out, AsText(std::string(HelpText())));
     EXPECT_EQ(help.err, "");
     const RunResult version = Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, VersionText());
+    EXPECT_EQ(version.out, AsText(VersionText()));
     EXPECT_EQ(Run({"-h"}).out, help.out);
     EXPECT_FALSE(fs::exists(work_ / "Tintwell.prefs"));
 }
 
 TEST_F(BatchTest, HelpThatCannotBeWrittenFails) {
-    QProcess process;
-    process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(QStringLiteral(TINTWELL_EXE), {QStringLiteral("--help")});
-    ASSERT_TRUE(process.waitForFinished(20000));
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_EQ(process.readAllStandardError().toStdString(),
-              "tintwell: cannot write: standard output\n");
+    if (!kPosix) GTEST_SKIP() << "needs /dev/full, which Windows does not have";
+    RunOptions options;
+    options.outputFile = "/dev/full";
+    const RunResult result = Run({"--help"}, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "tintwell: cannot write: standard output\n");
 }
 
 #ifdef __GLIBC__
+constexpr bool kLoaderTraces = true;
+#else
+constexpr bool kLoaderTraces = false;
+#endif
+
 // The dynamic loader says which libraries it loads: batch runs none of Qt, the desktop program
 // its own library and Qt with it, with the exit code the desktop gives without a display.
 TEST_F(BatchTest, OnlyTheDesktopProgramLoadsQt) {
+    if (!kLoaderTraces) GTEST_SKIP() << "needs the trace of glibc's dynamic loader (LD_DEBUG)";
     RunOptions traced;
     traced.environment = {"LD_DEBUG=libs"};
-    for (const QStringList& arguments :
-         {QStringList{"--version"}, QStringList{"--html", "-o", "out.html", "demo.zt"},
-          QStringList{"--bogus"}}) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
+    for (const Arguments& arguments :
+         {Arguments{"--version"}, Arguments{"--html", "-o", "out.html", "demo.zt"},
+          Arguments{"--bogus"}}) {
+        SCOPED_TRACE(Joined(arguments));
         const RunResult result = Run(arguments, traced);
         EXPECT_NE(result.exitCode, -1);
         EXPECT_NE(result.err.find("libstdc++"), std::string::npos) << "no loader trace";
@@ -485,7 +563,6 @@ TEST_F(BatchTest, OnlyTheDesktopProgramLoadsQt) {
     EXPECT_NE(desktop.err.find("tintwell: no display is available\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(work_ / "Tintwell.prefs"));
 }
-#endif
 
 // --- Hostile targets, settings files and limits ---------------------------------------------
 
@@ -503,9 +580,12 @@ struct HostileContext {
 
 struct HostileCase {
     const char* name;
+    // What the case needs that only POSIX systems give a test (on Windows it is skipped), or
+    // nothing.
+    const char* needs;
     // Prepares the work folder; a reason when this machine cannot (the case is skipped then).
     std::function<std::optional<std::string>(HostileContext&)> setUp;
-    QStringList arguments;
+    Arguments arguments;
     std::uint64_t addressSpace;  // 0: no limit
     std::uint64_t fileSize;      // 0: no limit
     int exitCode;
@@ -513,7 +593,7 @@ struct HostileCase {
     std::function<void(HostileContext&, const RunResult&)> check;
     std::vector<int> closed = {};  // descriptors the program starts without
     bool withoutOverride = false;  // permissions apply as to an ordinary user
-    std::function<void(HostileContext&, QProcess&)> whileRunning = {};
+    std::function<void(HostileContext&, test::ChildProcess&)> whileRunning = {};
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
@@ -525,15 +605,18 @@ constexpr std::uint64_t kMiB = 1 << 20;
 // The err of a case whose messages depend on the run (its check compares them).
 const std::string kCheckedByTheCase = "(checked file by file)";
 
-std::optional<std::string> MakeNode(const fs::path& at, unsigned minor) {
-    if (::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) return std::nullopt;
-    return "making a device node needs privileges this run does not have";
-}
-
-std::optional<std::string> MakeFifo(const fs::path& at) {
-    if (::mkfifo(at.c_str(), 0644) == 0) return std::nullopt;
-    return "cannot make a FIFO here";
-}
+// What the cases need that only POSIX systems give a test.
+constexpr const char* kPortable = nullptr;
+constexpr const char* kFifos = "FIFOs";
+constexpr const char* kDevices = "device files";
+constexpr const char* kDevFiles = "the files of /dev";
+constexpr const char* kSystemFiles = "the files of /sys and /proc";
+constexpr const char* kLimits = "resource limits";
+constexpr const char* kLinks = "symbolic links";
+constexpr const char* kByteNames = "names whose backslash is a byte, not a separator";
+constexpr const char* kPermissions = "POSIX permissions";
+constexpr const char* kMounts = "a file system of its own";
+constexpr const char* kLongPaths = "Linux's limit of paths, 4,096 bytes";
 
 // A source whose texts are many times its size: every byte switches between two classes, and
 // one of them needs a hex escape in RTF and the other an entity in HTML.
@@ -768,11 +851,7 @@ std::optional<std::string> MakeLockedFolder(HostileContext& c, const fs::path& f
 constexpr int kFullDiskFiles = 8;
 
 std::optional<std::string> MakeFullDisk(HostileContext& c) {
-    if (::geteuid() != 0) return "mounting a small file system needs root";
-    fs::create_directories(c.work / "full");
-    if (::mount("tmpfs", (c.work / "full").c_str(), "tmpfs", 0, "size=256k") != 0) {
-        return "this machine does not let the test mount a file system";
-    }
+    if (auto reason = MountSmallFileSystem(c.work / "full")) return reason;
     c.mounted = c.work / "full";
     std::string text;
     for (int i = 0; i < 25; ++i)
@@ -782,10 +861,10 @@ std::optional<std::string> MakeFullDisk(HostileContext& c) {
     return std::nullopt;
 }
 
-QStringList FullDiskArguments() {
-    QStringList arguments{"--html", "-j", "5", "-o", "full"};
+Arguments FullDiskArguments() {
+    Arguments arguments{"--html", "-j", "5", "-o", "full"};
     for (int k = 0; k < kFullDiskFiles; ++k)
-        arguments.append(QString::fromStdString("f" + std::to_string(k) + ".zt"));
+        arguments.push_back("f" + std::to_string(k) + ".zt");
     return arguments;
 }
 
@@ -816,7 +895,7 @@ std::optional<std::string> MakeStandardInputAndFifoPage(HostileContext& c) {
         text += ReadBytes(c.work / "demo.zt");
     WriteBytes(c.work / "long.zt", text);
     if (auto reason = MakeFifo(c.work / "long.html")) return reason;
-    c.reader = ::open((c.work / "long.html").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    c.reader = OpenForReading(c.work / "long.html");
     return std::nullopt;
 }
 
@@ -824,37 +903,32 @@ std::optional<std::string> MakeStandardInputAndFifoPage(HostileContext& c) {
 bool ReadFifoToTheEnd(int reader, std::string& got) {
     char buffer[65536];
     for (;;) {
-        pollfd ready{reader, POLLIN, 0};
-        if (::poll(&ready, 1, 10000) <= 0) return false;
-        const ssize_t count = ::read(reader, buffer, sizeof buffer);
+        if (!ReadableWithin(reader, 10000)) return false;
+        const std::ptrdiff_t count = ReadSome(reader, buffer, sizeof buffer);
         if (count == 0) return true;
         if (count > 0) got.append(buffer, static_cast<std::size_t>(count));
     }
 }
 
-void FeedStandardInputWhileThePageIsHeld(HostileContext& c, QProcess& process) {
+void FeedStandardInputWhileThePageIsHeld(HostileContext& c, test::ChildProcess& process) {
     // The other page is being written into the FIFO, which is full and not read yet.
-    pollfd ready{c.reader, POLLIN, 0};
-    ASSERT_EQ(::poll(&ready, 1, 10000), 1) << "the FIFO's page did not start";
-    process.write(QByteArray::fromStdString(ReadBytes(c.work / "demo.zt")));
-    process.closeWriteChannel();
-    process.waitForBytesWritten(10000);
+    ASSERT_TRUE(ReadableWithin(c.reader, 10000)) << "the FIFO's page did not start";
+    EXPECT_TRUE(process.WriteInput(ReadBytes(c.work / "demo.zt")));
+    process.CloseInput();
     // The standard input's page is done once its failure shows; had an output taken standard
     // output's descriptor, the page would be waiting in the FIFO instead: a while is given.
-    process.setReadChannel(QProcess::StandardError);
-    for (int wait = 0; wait < 50 && !process.peek(4096).contains("standard output"); ++wait)
-        process.waitForReadyRead(100);
-    process.setReadChannel(QProcess::StandardOutput);
+    process.WaitForError("standard output", std::chrono::seconds(5));
     EXPECT_TRUE(ReadFifoToTheEnd(c.reader, c.received));
 }
 
 const std::vector<HostileCase>& HostileCases() {
     static const std::vector<HostileCase> cases = {
         {"FifoTargetGetsTheText",
+         kFifos,
          [](HostileContext& c) -> std::optional<std::string> {
              if (auto reason = MakeFifo(c.work / "pipe")) return reason;
              // Open before the run, so that the program finds a reader; the text fits the pipe.
-             c.reader = ::open((c.work / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             c.reader = OpenForReading(c.work / "pipe");
              return std::nullopt;
          },
          {"--rtf", "-o", "pipe", "demo.zt"},
@@ -866,12 +940,13 @@ const std::vector<HostileCase>& HostileCases() {
              ExpectFifo(c.work / "pipe");
              std::string got;
              char buffer[65536];
-             ssize_t count = 0;
-             while ((count = ::read(c.reader, buffer, sizeof buffer)) > 0)
+             std::ptrdiff_t count = 0;
+             while ((count = ReadSome(c.reader, buffer, sizeof buffer)) > 0)
                  got.append(buffer, static_cast<std::size_t>(count));
              EXPECT_EQ(got, c.rtf);
          }},
         {"DeviceTargetIsWrittenThroughNotReplaced",
+         kDevices,
          [](HostileContext& c) { return MakeNode(c.work / "null", 3); },
          {"--rtf", "-o", "null", "demo.zt"},
          0,
@@ -880,6 +955,7 @@ const std::vector<HostileCase>& HostileCases() {
          "",
          [](HostileContext& c, const RunResult&) { ExpectCharacterDevice(c.work / "null"); }},
         {"FullDeviceCannotTakeThePage",
+         kDevices,
          [](HostileContext& c) { return MakeNode(c.work / "full", 7); },
          {"--html", "-o", "full", "demo.zt"},
          0,
@@ -888,6 +964,7 @@ const std::vector<HostileCase>& HostileCases() {
          "tintwell: cannot write (no space left on device): full\n",
          [](HostileContext& c, const RunResult&) { ExpectCharacterDevice(c.work / "full"); }},
         {"FullDeviceCannotTakeTheRtfText",
+         kDevices,
          [](HostileContext& c) { return MakeNode(c.work / "full", 7); },
          {"--rtf", "-o", "full", "demo.zt"},
          0,
@@ -896,6 +973,7 @@ const std::vector<HostileCase>& HostileCases() {
          "tintwell: cannot write (no space left on device): full\n",
          [](HostileContext& c, const RunResult&) { ExpectCharacterDevice(c.work / "full"); }},
         {"PageToDevStdout",
+         kDevFiles,
          [](HostileContext&) { return std::optional<std::string>(); },
          {"--html", "-o", "/dev/stdout", "demo.zt"},
          0,
@@ -904,6 +982,7 @@ const std::vector<HostileCase>& HostileCases() {
          "",
          [](HostileContext& c, const RunResult& r) { EXPECT_EQ(r.out, c.page); }},
         {"RtfTextToDevStdout",
+         kDevFiles,
          [](HostileContext&) { return std::optional<std::string>(); },
          {"--rtf", "-o", "/dev/stdout", "demo.zt"},
          0,
@@ -912,6 +991,7 @@ const std::vector<HostileCase>& HostileCases() {
          "",
          [](HostileContext& c, const RunResult& r) { EXPECT_EQ(r.out, c.rtf); }},
         {"FifoSettingsFileIsMissing",
+         kFifos,
          [](HostileContext& c) { return MakeFifo(c.work / "Tintwell.prefs"); },
          {"--html", "-o", "out.html", "demo.zt"},
          0,
@@ -923,6 +1003,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "out.html"), c.page);
          }},
         {"SettingsFileLinkedToDevZeroIsMissing",
+         kDevFiles,
          [](HostileContext& c) { return LinkToDevZero(c.work / "Tintwell.prefs"); },
          {"--html", "-o", "out.html", "demo.zt"},
          0,
@@ -934,6 +1015,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "out.html"), c.page);
          }},
         {"FifoIdeSettingsFileIsMissing",
+         kFifos,
          [](HostileContext& c) { return IdeSettingsAs(c, MakeFifo); },
          {"--html", "-o", "out.html", "demo.zt"},
          0,
@@ -945,6 +1027,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "out.html"), c.ownSchemePage);
          }},
         {"IdeSettingsFileLinkedToDevZeroIsMissing",
+         kDevFiles,
          [](HostileContext& c) { return IdeSettingsAs(c, LinkToDevZero); },
          {"--html", "-o", "out.html", "demo.zt"},
          0,
@@ -956,6 +1039,7 @@ const std::vector<HostileCase>& HostileCases() {
          }},
         // Reading a settings file costs a few times its size at most, the own and the IDE's.
         {"OwnSettingsOfShortLinesFitInAFewTimesTheirSize",
+         kLimits,
          [](HostileContext& c) { return MakeShortLineSettings(c.work / "Tintwell.prefs"); },
          {"--html", "-o", "out.html", "demo.zt"},
          256 * kMiB,
@@ -966,6 +1050,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "out.html"), c.ownSchemePage);
          }},
         {"IdeSettingsOfShortLinesFitInAFewTimesTheirSize",
+         kLimits,
          [](HostileContext& c) { return IdeSettingsAs(c, MakeShortLineSettings); },
          {"--html", "-o", "out.html", "demo.zt"},
          256 * kMiB,
@@ -979,6 +1064,7 @@ const std::vector<HostileCase>& HostileCases() {
         // that memory holds the source and little more. (One thread: each further one would
         // reserve its stack from the address space.)
         {"RtfTextOfABigSourceIsWrittenInPieces",
+         kLimits,
          MakeBigSource,
          {"--rtf", "-j", "1", "-o", "big.rtf", "big.zt"},
          64 * kMiB,
@@ -990,6 +1076,7 @@ const std::vector<HostileCase>& HostileCases() {
                          RtfOf(c.work / "big.zt", DefaultColourScheme()));
          }},
         {"PageOfABigSourceGoesOutInPieces",
+         kLimits,
          MakeBigSource,
          {"--html", "-j", "1", "-o", "-", "big.zt"},
          64 * kMiB,
@@ -1000,6 +1087,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_TRUE(r.out == PageOf(c.work / "big.zt", DefaultColourScheme()));
          }},
         {"TerminalTextOfZeroBytesGoesOutInPieces",
+         kLimits,
          MakeZeroBytes,
          {"--ansi", "-j", "1", "zeros.zt"},
          64 * kMiB,
@@ -1013,6 +1101,7 @@ const std::vector<HostileCase>& HostileCases() {
         // Standard input is set aside in a temporary file and then read as a file, so that it
         // is held in memory once, and one that never ends fills no memory.
         {"StandardInputIsHeldOnce",
+         kLimits,
          BigSourceAsInput,
          {"--html", "-j", "1", "-o", "big.html", "-"},
          56 * kMiB,
@@ -1024,6 +1113,7 @@ const std::vector<HostileCase>& HostileCases() {
                          PageOf(c.work / "big.zt", DefaultColourScheme()));
          }},
         {"EndlessStandardInputStopsAtTheDisk",
+         kLimits,
          [](HostileContext& c) -> std::optional<std::string> {
              c.input = "/dev/zero";
              return std::nullopt;
@@ -1039,6 +1129,7 @@ const std::vector<HostileCase>& HostileCases() {
         // A source that changes while it is read is an error: its page would be part old, part
         // new, or padded where the text was cut off.
         {"SourceCutShortWhileReadKeepsTheOldPage",
+         kSystemFiles,
          LinkToFileCutShort,
          {"--html", "-o", "page.html", "short.zt"},
          0,
@@ -1049,6 +1140,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "page.html"), "old page");
          }},
         {"SourceGrownWhileReadKeepsTheOldPage",
+         kSystemFiles,
          LinkToFileGrown,
          {"--html", "-o", "page.html", "grown.zt"},
          0,
@@ -1061,6 +1153,7 @@ const std::vector<HostileCase>& HostileCases() {
         // The RTF text for other programs keeps every byte: a lone CR ends a line, as word
         // processors read old Mac files, and a zero byte shows.
         {"RtfKeepsTheLinesOfAFileWithCrLineEnds",
+         kPortable,
          [](HostileContext& c) -> std::optional<std::string> {
              WriteBytes(c.work / "mac.zt", "Procedure a\rGlobal b\r\r; end\r");
              return std::nullopt;
@@ -1074,6 +1167,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(TextReadFromRtf(r.out), "Procedure a\nGlobal b\n\n; end\n");
          }},
         {"RtfShowsEveryZeroByte",
+         kPortable,
          [](HostileContext& c) -> std::optional<std::string> {
              WriteBytes(c.work / "zeros.zt", std::string(1000, '\0') + std::string("a\0b", 3));
              return std::nullopt;
@@ -1088,6 +1182,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(TextReadFromRtf(r.out), std::string(1000, '?') + "a?b");
          }},
         {"SourceTooLargeToHoldAndTheNextIsWritten",
+         kLimits,
          MakeBigSource,
          {"--html", "big.zt", "demo.zt"},
          24 * kMiB,
@@ -1099,6 +1194,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "demo.html"), c.page);
          }},
         {"RtfWriteFailingMidwayKeepsTheOldText",
+         kLimits,
          MakeSourceAndOldOutputs,
          {"--rtf", "-o", "page.rtf", "long.zt"},
          0,
@@ -1109,6 +1205,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "page.rtf"), "old text");
          }},
         {"PageWriteFailingMidwayKeepsTheOldPage",
+         kLimits,
          MakeSourceAndOldOutputs,
          {"--html", "-o", "page.html", "long.zt"},
          0,
@@ -1119,6 +1216,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "page.html"), "old page");
          }},
         {"NameWithALineBreakStaysOnOneLine",
+         kPortable,
          [](HostileContext&) { return std::optional<std::string>(); },
          {"--html", "no\nsuch: fake error.zt"},
          0,
@@ -1127,6 +1225,7 @@ const std::vector<HostileCase>& HostileCases() {
          "tintwell: no such file: \"no\\nsuch: fake error.zt\"\n",
          [](HostileContext&, const RunResult&) {}},
         {"BackslashInANameIsAByteOfIt",
+         kByteNames,
          [](HostileContext& c) {
              CopyDemo(c, c.work / "foo\\bar.zt");
              // What the name meant when a backslash was taken for a separator.
@@ -1143,6 +1242,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(FolderEntries(c.work / "foo"), std::vector<std::string>{"bar.zt"});
          }},
         {"MissingNameWithABackslashIsShownAsGiven",
+         kPortable,
          Nothing,
          {"--html", "no\\such.zt"},
          0,
@@ -1151,6 +1251,7 @@ const std::vector<HostileCase>& HostileCases() {
          "tintwell: no such file: no\\such.zt\n",
          [](HostileContext&, const RunResult&) {}},
         {"BackslashNameCannotClimbOutOfATreeThroughALink",
+         kByteNames,
          [](HostileContext& c) { return MakeClimbingTree(c, 13); },
          {"--html", "-r", "t"},
          0,
@@ -1162,6 +1263,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "t" / ClimbingPage(13)), c.page) << "beside its source";
          }},
         {"BackslashNameCannotClimbOutOfTheOutputFolder",
+         kByteNames,
          [](HostileContext& c) { return MakeClimbingTree(c, 2); },
          {"--html", "-r", "-o", "out", "t"},
          0,
@@ -1173,6 +1275,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "out" / ClimbingPage(2)), c.page) << "in the folder";
          }},
         {"PageLinkedToASourceIsRefused",
+         kLinks,
          [](HostileContext& c) {
              CopyDemo(c, c.work / "t" / "a.zt");
              CopyDemo(c, c.work / "t" / "b.zt");
@@ -1190,6 +1293,7 @@ const std::vector<HostileCase>& HostileCases() {
              ExpectLink(c.work / "t" / "b.html", "a.zt");
          }},
         {"PageLinkedOutOfItsFolderIsRefused",
+         kLinks,
          [](HostileContext& c) {
              CopyDemo(c, c.work / "t" / "c.zt");
              WriteIn(c.work / "outside" / "profile", "PATH=/bin\n");
@@ -1206,6 +1310,7 @@ const std::vector<HostileCase>& HostileCases() {
              ExpectLink(c.work / "t" / "c.html", "../outside/profile");
          }},
         {"PageLinkedInsideItsFolderReplacesTheLinkNotItsTarget",
+         kLinks,
          [](HostileContext& c) {
              CopyDemo(c, c.work / "t" / "d.zt");
              WriteIn(c.work / "t" / "sub" / "x.html", "another page");
@@ -1223,6 +1328,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "t" / "sub" / "x.html"), "another page");
          }},
         {"OutputFolderLinkedOutOfItIsRefused",
+         kLinks,
          [](HostileContext& c) {
              CopyDemo(c, c.work / "src" / "lib" / "x.zt");
              CopyDemo(c, c.work / "src" / "y.zt");
@@ -1241,6 +1347,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "out" / "y.html"), c.page);
          }},
         {"LaterSourceIsNotReplacedByAnEarlierPage",
+         kPortable,
          [](HostileContext& c) {
              WriteBytes(c.work / "a.zt", ReadBytes(c.work / "demo.zt"));
              WriteBytes(c.work / "a.html", "If a<b\r\n");
@@ -1257,6 +1364,7 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "demo.html"), c.page);
          }},
         {"StandardInputPageNeverLandsInAnotherOutput",
+         kFifos,
          MakeStandardInputAndFifoPage,
          {"--html", "-j", "2", "-", "long.zt"},
          0,
@@ -1272,6 +1380,7 @@ const std::vector<HostileCase>& HostileCases() {
          false,
          FeedStandardInputWhileThePageIsHeld},
         {"RawCsiByteInANameIsQuoted",
+         kLinks,
          [](HostileContext& c) {
              fs::create_directories(c.work / "t");
              fs::create_symlink("gone", c.work / "t" /
@@ -1285,9 +1394,10 @@ const std::vector<HostileCase>& HostileCases() {
          1,
          "tintwell: no such file: \"t/\\x9b2J.zt\"\n",
          [](HostileContext&, const RunResult&) {}},
-        {"FullDiskFailsWholeFilesOnlyAndSaysWhy", MakeFullDisk, FullDiskArguments(), 0, 0, 1,
-         kCheckedByTheCase, ExpectWholePagesOrReports},
+        {"FullDiskFailsWholeFilesOnlyAndSaysWhy", kMounts, MakeFullDisk, FullDiskArguments(), 0, 0,
+         1, kCheckedByTheCase, ExpectWholePagesOrReports},
         {"FolderWithoutSearchPermissionSaysSo",
+         kPermissions,
          [](HostileContext& c) {
              return MakeLockedFolder(c, c.work / "locked",
                                      fs::perms::owner_read | fs::perms::owner_write);
@@ -1304,6 +1414,7 @@ const std::vector<HostileCase>& HostileCases() {
          {},
          true},
         {"FolderThatCannotBeListedSaysWhy",
+         kPermissions,
          [](HostileContext& c) {
              CopyDemo(c, c.work / "t" / "ok.zt");
              return MakeLockedFolder(c, c.work / "t" / "locked", fs::perms::none);
@@ -1320,8 +1431,9 @@ const std::vector<HostileCase>& HostileCases() {
          {},
          true},
         {"PathLongerThanTheSystemsLimitSaysSo",
+         kLongPaths,
          MakeLongPath,
-         {"--html", QString::fromStdString(LongFolder() + "/f.zt"), "demo.zt"},
+         {"--html", LongFolder() + "/f.zt", "demo.zt"},
          0,
          0,
          1,
@@ -1331,14 +1443,16 @@ const std::vector<HostileCase>& HostileCases() {
              EXPECT_EQ(ReadBytes(c.work / "demo.html"), c.page);
          }},
         {"OutputPathLongerThanTheSystemsLimitSaysSo",
+         kLongPaths,
          MakeLongPath,
-         {"--html", "-o", QString::fromStdString(LongFolder() + "/f.html"), "demo.zt"},
+         {"--html", "-o", LongFolder() + "/f.html", "demo.zt"},
          0,
          0,
          1,
          "tintwell: cannot write (file name too long): " + LongFolder() + "/f.html\n",
          [](HostileContext& c, const RunResult&) { RemoveLongPath(c); }},
         {"OptionWithATerminalSequenceIsShownEscaped",
+         kPortable,
          [](HostileContext&) { return std::optional<std::string>(); },
          {"--html", "--\x1b[2J", "demo.zt"},
          0,
@@ -1353,8 +1467,8 @@ const std::vector<HostileCase>& HostileCases() {
 class HostileBatchTest : public BatchTest, public ::testing::WithParamInterface<HostileCase> {
   protected:
     void TearDown() override {
-        if (context_.reader >= 0) ::close(context_.reader);
-        if (!context_.mounted.empty()) ::umount2(context_.mounted.c_str(), MNT_DETACH);
+        if (context_.reader >= 0) CloseDescriptor(context_.reader);
+        if (!context_.mounted.empty()) Unmount(context_.mounted);
         BatchTest::TearDown();
     }
     HostileContext context_;
@@ -1367,6 +1481,9 @@ TEST_P(HostileBatchTest, EndsWithAClearMessageAndLosesNothing) {
         GTEST_SKIP() << "the address sanitizer reserves far more address space than any limit";
     }
 #endif
+    if (!kPosix && c.needs != kPortable) {
+        GTEST_SKIP() << "needs " << c.needs << ", which Windows does not give a test";
+    }
     context_.work = work_;
     ColourScheme own = DefaultColourScheme();
     own.colours[static_cast<std::size_t>(StyleClass::Comment)] = 255;
@@ -1377,13 +1494,16 @@ TEST_P(HostileBatchTest, EndsWithAClearMessageAndLosesNothing) {
     const bool hadSettings = fs::exists(fs::symlink_status(work_ / "Tintwell.prefs"));
 
     RunOptions options;
-    options.input = context_.input;
-    options.addressSpace = c.addressSpace;
-    options.fileSize = c.fileSize;
-    options.closed = c.closed;
+    options.inputFile = context_.input;
+    options.addressSpaceLimit = c.addressSpace;
+    options.fileSizeLimit = c.fileSize;
+    options.closedDescriptors = c.closed;
     options.withoutOverride = c.withoutOverride;
     if (c.whileRunning) {
-        options.whileRunning = [&](QProcess& process) { c.whileRunning(context_, process); };
+        options.inputFromTest = true;
+        options.whileRunning = [&](test::ChildProcess& process) {
+            c.whileRunning(context_, process);
+        };
     }
     const RunResult result = Run(c.arguments, options);
     EXPECT_EQ(result.exitCode, c.exitCode);
