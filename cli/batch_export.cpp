@@ -23,6 +23,7 @@
 #include "document/ansi_text.h"
 #include "document/classify_document.h"
 #include "document/html_export.h"
+#include "document/output_names.h"
 #include "document/output_sink.h"
 #include "document/read_source.h"
 #include "document/rtf_render.h"
@@ -364,7 +365,7 @@ class BatchRunner {
         if (target == kStandardStream) {
             result.standardOutput = std::make_unique<HeldOutput>(item, turn_, streams_.output);
             HeldOutput& output = *result.standardOutput;
-            if (!WriteText(*document,
+            if (!WriteText(*document, file.source,
                            [&output](std::string_view piece) { return output.Take(piece); })) {
                 output.MarkFailed();
             }
@@ -384,7 +385,8 @@ class BatchRunner {
         const bool ok =
             (!file.makesFolders || MakeFolders(FolderPart(target))) &&
             WriteOutputFile(
-                target, [&](const OutputSink& sink) { return WriteText(*document, sink); },
+                target,
+                [&](const OutputSink& sink) { return WriteText(*document, file.source, sink); },
                 file.links);
         if (!ok) {
             result.messages =
@@ -395,18 +397,20 @@ class BatchRunner {
         result.written = true;
     }
 
-    HtmlPageOptions PageOptions() const {
-        HtmlPageOptions options;
-        options.lineNumbers = job_.lineNumbers;
-        options.threads = fileThreads_;
-        return options;
-    }
-
     // Writes the output of a document in the job's format to sink, in pieces as it is built.
-    bool WriteText(const SourceDocument& document, const OutputSink& sink) const {
+    bool WriteText(const SourceDocument& document, const std::string& source,
+                   const OutputSink& sink) const {
         switch (job_.format) {
-            case ExportFormat::Html:
-                return WriteHtmlPage(document, scheme_, PageOptions(), sink);
+            case ExportFormat::Html: {
+                // Titled as Save as HTML titles the page; standard input has no name.
+                const std::string title =
+                    source == kStandardStream ? std::string() : PageTitleOf(source);
+                HtmlPageOptions options;
+                options.title = title;
+                options.lineNumbers = job_.lineNumbers;
+                options.threads = fileThreads_;
+                return WriteHtmlPage(document, scheme_, options, sink);
+            }
             case ExportFormat::Rtf:
                 return WriteRtfText(document, scheme_, RtfAudience::OtherPrograms, sink);
             case ExportFormat::Ansi:

@@ -1,4 +1,4 @@
-// The names proposed for the outputs of a source file.
+// The names proposed for the outputs of a source file, and the name a page gives its source.
 #include "document/output_names.h"
 
 #include "platform/files.h"
@@ -14,6 +14,10 @@ std::string ProposeOutputName(const std::string& currentFile, std::string_view e
 
 std::string ProposeHtmlName(const std::string& currentFile) {
     return ProposeOutputName(currentFile, "html");
+}
+
+std::string PageTitleOf(const std::string& path) {
+    return FilePart(path);
 }
 
 }  // namespace tintwell

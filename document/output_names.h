@@ -1,4 +1,5 @@
-// The names proposed for the outputs of a source file (pages, RTF texts, PDF files).
+// The names proposed for the outputs of a source file (pages, RTF texts, PDF files), and the
+// name a page gives its source.
 #pragma once
 
 #include <string>
@@ -12,5 +13,9 @@ std::string ProposeOutputName(const std::string& currentFile, std::string_view e
 
 // currentFile with its extension (after the last "." of the file part) replaced by "html".
 std::string ProposeHtmlName(const std::string& currentFile);
+
+// The title of the page of the source at path, which names it by its file name ("demo.zt"), so
+// that Save as HTML and the command line write the same page; empty for an empty path.
+std::string PageTitleOf(const std::string& path);
 
 }  // namespace tintwell

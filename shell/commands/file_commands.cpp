@@ -132,7 +132,7 @@ void ExportHtml(const std::string& path) {
     const DocumentState& state = Documents();
     const SourceDocument& document = state.document ? *state.document : EmptyDocument();
     HtmlPageOptions options;
-    const std::string title = FilePart(state.currentFile);
+    const std::string title = PageTitleOf(state.currentFile);
     options.title = title;
     options.threads = ProcessorCount();  // the window waits for the page meanwhile
     if (WriteHtmlFile(path, document, Settings().scheme, options)) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -118,11 +119,13 @@ class BatchExport : public ::testing::Test {
     test::TempFolder root_{"tintwell-batch"};
 };
 
-std::string PageOf(const std::string& text, const ColourScheme& scheme, bool numbered = false) {
+// The page of a source named title, which it names in its title as Save as HTML does.
+std::string PageOf(const std::string& text, std::string_view title, const ColourScheme& scheme,
+                   bool numbered = false) {
     LoadKeywordTables();
     SourceDocument document = MakeSourceDocument(text);
     ClassifySource(document, ScanTrailingOptions(document.sourceBytes.data(), text.size()));
-    return BuildHtmlPage(document, scheme, HtmlPageOptions{{}, numbered});
+    return BuildHtmlPage(document, scheme, HtmlPageOptions{title, numbered});
 }
 
 TEST_F(BatchExport, TreeIntoAnOutputFolderMirrorsItsSourcesAndWritesNothingElse) {
@@ -154,12 +157,12 @@ TEST_F(BatchExport, TreeIntoAnOutputFolderMirrorsItsSourcesAndWritesNothingElse)
     std::map<std::string, std::string> expected = before;
     expected["out/"] = expected["out/pages/"] = expected["out/pages/lib/"] =
         expected["out/pages/lib/deep/"] = expected["out/pages/folder.zt/"] = "";
-    expected["out/pages/main.html"] = PageOf(demo, scheme);
-    expected["out/pages/lib/util.html"] = PageOf(other, scheme);
-    expected["out/pages/lib/deep/core.html"] = PageOf(other + demo, scheme);
-    expected["out/pages/folder.zt/inner.html"] = PageOf(demo, scheme);
-    expected["out/pages/plain.html"] = PageOf(other, scheme);
-    if (linked) expected["out/pages/lib/alias.html"] = PageOf(demo, scheme);
+    expected["out/pages/main.html"] = PageOf(demo, "main.zt", scheme);
+    expected["out/pages/lib/util.html"] = PageOf(other, "util.zti", scheme);
+    expected["out/pages/lib/deep/core.html"] = PageOf(other + demo, "core.zt", scheme);
+    expected["out/pages/folder.zt/inner.html"] = PageOf(demo, "inner.zt", scheme);
+    expected["out/pages/plain.html"] = PageOf(other, "plain.zt", scheme);
+    if (linked) expected["out/pages/lib/alias.html"] = PageOf(demo, "alias.zt", scheme);
     EXPECT_EQ(html.files, expected);
 
     // The RTF texts are named .rtf; with line numbers the pages have them.
@@ -167,7 +170,8 @@ TEST_F(BatchExport, TreeIntoAnOutputFolderMirrorsItsSourcesAndWritesNothingElse)
     EXPECT_EQ(rtf.status, 0) << rtf.err;
     EXPECT_EQ(rtf.files.count("texts/core.rtf"), 1u);
     const Outcome numbered = RunIn(work, {"--html", "-rn", "-o", "numbered", "src/lib/deep"});
-    EXPECT_EQ(numbered.files.at("numbered/core.html"), PageOf(other + demo, scheme, true));
+    EXPECT_EQ(numbered.files.at("numbered/core.html"),
+              PageOf(other + demo, "core.zt", scheme, true));
 }
 
 TEST_F(BatchExport, RecursiveNeedsAFolderUnlessAFileIsMissing) {

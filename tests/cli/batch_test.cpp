@@ -21,6 +21,7 @@
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/html_export.h"
+#include "document/output_names.h"
 #include "document/read_source.h"
 #include "document/rtf_render.h"
 #include "document/trailing_options.h"
@@ -175,9 +176,10 @@ struct RunResult {
 };
 
 // What the desktop program writes for the file: the page the Save command would write after
-// loading it with its own assembler option (or the given one) in the given scheme.
+// loading it with its own assembler option (or the given one) in the given scheme, titled with
+// the file's name. The page of standard input, which has no name, has no title.
 std::string PageOf(const fs::path& source, const ColourScheme& scheme,
-                   std::optional<bool> asmEnabled = std::nullopt) {
+                   std::optional<bool> asmEnabled = std::nullopt, bool titled = true) {
     LoadKeywordTables();
     std::optional<SourceDocument> document = ReadSourceDocument(source.string());
     if (!document) return "(unreadable)";
@@ -185,10 +187,16 @@ std::string PageOf(const fs::path& source, const ColourScheme& scheme,
         ScanTrailingOptions(document->sourceBytes.data(), document->sourceBytes.size() - 1));
     ClassifySource(*document, useAsm);
     const fs::path page = source.parent_path() / "expected.page";
-    if (!WriteHtmlFile(page.string(), *document, scheme)) return "(not written)";
+    const std::string title = titled ? PageTitleOf(source.string()) : std::string();
+    if (!WriteHtmlFile(page.string(), *document, scheme, title)) return "(not written)";
     std::string bytes = ReadBytes(page);
     fs::remove(page);
     return bytes;
+}
+
+// The page of the file's bytes given on standard input.
+std::string PageOfInput(const fs::path& source) {
+    return PageOf(source, DefaultColourScheme(), std::nullopt, false);
 }
 
 std::string RtfOf(const fs::path& source, const ColourScheme& scheme) {
@@ -357,6 +365,7 @@ TEST_F(BatchTest, AssemblerOptionComesFromTheFileUnlessGiven) {
 
 TEST_F(BatchTest, StandardInputAndOutput) {
     const std::string page = PageOf(demo_, DefaultColourScheme());
+    const std::string pageOfInput = PageOfInput(demo_);
     const std::string rtf = RtfOf(demo_, DefaultColourScheme());
     struct Case {
         Arguments arguments;
@@ -365,9 +374,9 @@ TEST_F(BatchTest, StandardInputAndOutput) {
         const std::string* expected;
     };
     const Case cases[] = {
-        {{"--html", "-"}, true, nullptr, &page},
+        {{"--html", "-"}, true, nullptr, &pageOfInput},
         {{"--html", "-o", "-", "demo.zt"}, false, nullptr, &page},
-        {{"--html", "-o", "in.html", "-"}, true, "in.html", &page},
+        {{"--html", "-o", "in.html", "-"}, true, "in.html", &pageOfInput},
         {{"--rtf", "demo.zt"}, false, nullptr, &rtf},
         {{"--rtf", "-"}, true, nullptr, &rtf},
         {{"--rtf", "--output=demo.rtf", "demo.zt"}, false, "demo.rtf", &rtf},
@@ -394,7 +403,7 @@ TEST_F(BatchTest, MissingFileAmongSeveralIsReportedAndTheOthersAreWritten) {
     EXPECT_EQ(result.err, "tintwell: no such file: missing.zt\n");
     const std::string page = PageOf(demo_, DefaultColourScheme());
     EXPECT_EQ(ReadBytes(work_ / "demo.html"), page);
-    EXPECT_EQ(ReadBytes(work_ / "second.html"), page);
+    EXPECT_EQ(ReadBytes(work_ / "second.html"), PageOf(work_ / "second.zt", DefaultColourScheme()));
     EXPECT_FALSE(fs::exists(work_ / "missing.html"));
 }
 
@@ -1109,8 +1118,7 @@ const std::vector<HostileCase>& HostileCases() {
          0,
          "",
          [](HostileContext& c, const RunResult&) {
-             EXPECT_TRUE(ReadBytes(c.work / "big.html") ==
-                         PageOf(c.work / "big.zt", DefaultColourScheme()));
+             EXPECT_TRUE(ReadBytes(c.work / "big.html") == PageOfInput(c.work / "big.zt"));
          }},
         {"EndlessStandardInputStopsAtTheDisk",
          kLimits,
@@ -1238,7 +1246,7 @@ const std::vector<HostileCase>& HostileCases() {
          0,
          "",
          [](HostileContext& c, const RunResult&) {
-             EXPECT_EQ(ReadBytes(c.work / "foo\\bar.html"), c.page);
+             EXPECT_EQ(ReadBytes(c.work / "foo\\bar.html"), PageOfFile(c.work / "foo\\bar.zt"));
              EXPECT_EQ(FolderEntries(c.work / "foo"), std::vector<std::string>{"bar.zt"});
          }},
         {"MissingNameWithABackslashIsShownAsGiven",
@@ -1260,7 +1268,9 @@ const std::vector<HostileCase>& HostileCases() {
          "",
          [](HostileContext& c, const RunResult&) {
              ExpectNothingOutsideTheTree(c);
-             EXPECT_EQ(ReadBytes(c.work / "t" / ClimbingPage(13)), c.page) << "beside its source";
+             EXPECT_EQ(ReadBytes(c.work / "t" / ClimbingPage(13)),
+                       PageOfFile(c.work / "t" / ClimbingName(13)))
+                 << "beside its source";
          }},
         {"BackslashNameCannotClimbOutOfTheOutputFolder",
          kByteNames,
@@ -1272,7 +1282,9 @@ const std::vector<HostileCase>& HostileCases() {
          "",
          [](HostileContext& c, const RunResult&) {
              ExpectNothingOutsideTheTree(c);
-             EXPECT_EQ(ReadBytes(c.work / "out" / ClimbingPage(2)), c.page) << "in the folder";
+             EXPECT_EQ(ReadBytes(c.work / "out" / ClimbingPage(2)),
+                       PageOfFile(c.work / "t" / ClimbingName(2)))
+                 << "in the folder";
          }},
         {"PageLinkedToASourceIsRefused",
          kLinks,
@@ -1289,7 +1301,8 @@ const std::vector<HostileCase>& HostileCases() {
          "tintwell: output would replace another input: t/b.html\n",
          [](HostileContext& c, const RunResult&) {
              EXPECT_EQ(ReadBytes(c.work / "t" / "a.zt"), ReadBytes(c.work / "demo.zt"));
-             EXPECT_EQ(ReadBytes(c.work / "t" / "a.html"), c.page) << "the others are done";
+             EXPECT_EQ(ReadBytes(c.work / "t" / "a.html"), PageOfFile(c.work / "t" / "a.zt"))
+                 << "the others are done";
              ExpectLink(c.work / "t" / "b.html", "a.zt");
          }},
         {"PageLinkedOutOfItsFolderIsRefused",
@@ -1324,7 +1337,7 @@ const std::vector<HostileCase>& HostileCases() {
          "",
          [](HostileContext& c, const RunResult&) {
              EXPECT_FALSE(fs::is_symlink(fs::symlink_status(c.work / "t" / "d.html")));
-             EXPECT_EQ(ReadBytes(c.work / "t" / "d.html"), c.page);
+             EXPECT_EQ(ReadBytes(c.work / "t" / "d.html"), PageOfFile(c.work / "t" / "d.zt"));
              EXPECT_EQ(ReadBytes(c.work / "t" / "sub" / "x.html"), "another page");
          }},
         {"OutputFolderLinkedOutOfItIsRefused",
@@ -1344,7 +1357,7 @@ const std::vector<HostileCase>& HostileCases() {
          "tintwell: output leads out of its folder through a link: out/lib/x.html\n",
          [](HostileContext& c, const RunResult&) {
              EXPECT_TRUE(FolderEntries(c.work / "elsewhere").empty());
-             EXPECT_EQ(ReadBytes(c.work / "out" / "y.html"), c.page);
+             EXPECT_EQ(ReadBytes(c.work / "out" / "y.html"), PageOfFile(c.work / "src" / "y.zt"));
          }},
         {"LaterSourceIsNotReplacedByAnEarlierPage",
          kPortable,
@@ -1426,7 +1439,7 @@ const std::vector<HostileCase>& HostileCases() {
          "tintwell: cannot read the folder (permission denied): t/locked\n",
          [](HostileContext& c, const RunResult&) {
              fs::permissions(c.work / "t" / "locked", fs::perms::all);
-             EXPECT_EQ(ReadBytes(c.work / "t" / "ok.html"), c.page);
+             EXPECT_EQ(ReadBytes(c.work / "t" / "ok.html"), PageOfFile(c.work / "t" / "ok.zt"));
          },
          {},
          true},

@@ -21,6 +21,7 @@
 #include "shell/commands/program_numbers.h"
 #include "shell/commands/view_commands.h"
 #include "tests/document/document_test_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
@@ -415,6 +416,33 @@ TEST_F(Commands, SaveProposesTheNameAndWritesTheChosenFile) {
     ExpectInformation(box, "L5");
     EXPECT_EQ(testing::ReadFileBytes(target),
               BuildHtmlPage(*Documents().document, Settings().scheme, "demo.zt"));
+}
+
+// Save as HTML and the command line write the same page of a source, its title included.
+TEST_F(Commands, SavedPageIsThePageOfTheCommandLine) {
+    const std::filesystem::path work = folder_ / "work";  // no settings beside it or above
+    std::filesystem::create_directories(work);
+    const std::string source = (work / "demo.zt").string();
+    std::filesystem::copy_file(std::filesystem::path(TINTWELL_SOURCE_DIR) / "examples" / "demo.zt",
+                               source);
+    Load(source);
+    Documents().currentFile = source;
+    SeenMessageBox box;
+    AnswerNextModal(AcceptFileDialog((work / "saved.html").string()));
+    AnswerNextModal(PressButton(DialogButton::Ok, &box));
+    SaveHtmlCommand();
+    ExpectInformation(box, "L5");
+
+    test::ProcessOptions options;
+    options.workingFolder = work;
+    const test::ProcessResult batch =
+        test::RunProcess(TINTWELL_EXE, {"--html", "-o", "batch.html", "demo.zt"}, options);
+    ASSERT_EQ(batch.exitCode, 0) << batch.startError << batch.err;
+    const std::optional<std::string> saved = testing::ReadFileBytes((work / "saved.html").string());
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_NE(saved->find("<title>demo.zt</title>"), std::string::npos);
+    EXPECT_TRUE(testing::ReadFileBytes((work / "batch.html").string()) == saved)
+        << "tintwell --html wrote another page than Save as HTML";
 }
 
 TEST_F(Commands, SaveWithoutDocumentWritesHeadAndEndOnly) {
