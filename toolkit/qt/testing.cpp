@@ -339,10 +339,10 @@ bool AnswerFontDialog(const std::string& face, double points) {
     return true;
 }
 
-bool AnswerNumberDialog(int value) {
+bool AnswerNumberDialog(std::int64_t value) {
     auto* dialog = qobject_cast<QInputDialog*>(ModalWidget());
     if (dialog == nullptr) return false;
-    dialog->setIntValue(value);
+    dialog->setIntValue(static_cast<int>(value));
     dialog->accept();
     return true;
 }

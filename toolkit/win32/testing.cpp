@@ -466,7 +466,7 @@ bool AnswerFontDialog(const std::string& face, double points) {
     return true;
 }
 
-bool AnswerNumberDialog(int value) {
+bool AnswerNumberDialog(std::int64_t value) {
     HWND hwnd = nullptr;
     const ModalRun* run = OpenRun(hwnd);
     if (run == nullptr || run->kind != ModalKind::Number) return false;

@@ -1,0 +1,84 @@
+// Not yet made: the new calls of the toolkit, answering as if they did nothing.
+#include "toolkit/qt/qt_toolkit.h"
+
+namespace tintwell {
+
+void SetDefaultButton(int /*window*/, int /*control*/) {}
+void SetToolbarButtonTip(int /*number*/, const std::string& /*text*/) {}
+std::string ToolbarButtonTip(int /*number*/) {
+    return {};
+}
+bool IsDefaultButton(int /*number*/) {
+    return false;
+}
+ScreenBox WindowFrame(int /*number*/) {
+    return {};
+}
+ScreenBox ScreenAreaOf(int /*window*/) {
+    return {};
+}
+void PressWindowKey(int /*window*/, ViewKey /*key*/, unsigned /*modifiers*/) {}
+int FocusedControl() {
+    return 0;
+}
+std::u16string MenuItemShownText(int /*number*/) {
+    return {};
+}
+std::int64_t StreamIn(int number, EditStream& stream, const ViewPlace& place) {
+    const std::int64_t taken = StreamIn(number, stream);
+    RestoreViewPlace(number, place);
+    return taken;
+}
+std::uint32_t StreamInWritten(int /*number*/, const RtfWriter& /*write*/) {
+    return 1;
+}
+std::uint32_t StreamInWritten(int /*number*/, const RtfWriter& /*write*/,
+                              const ViewPlace& /*place*/) {
+    return 1;
+}
+void SetViewCopyHandler(int /*number*/, ViewCopyHandler /*handler*/) {}
+ViewCaretInfo ViewCaretInfoOf(int number) {
+    ViewCaretInfo info;
+    info.line = ViewCaretLine(number);
+    return info;
+}
+void ShowViewLineNumbers(int /*number*/, bool /*shown*/) {}
+void SetViewWordWrap(int /*number*/, bool /*wrap*/) {}
+void SetViewFollowsEnd(int /*number*/, bool /*follow*/) {}
+bool ViewIsUtf8(int /*number*/) {
+    return false;
+}
+std::u16string ViewShownText(int /*number*/, std::size_t /*start*/, std::size_t /*end*/) {
+    return {};
+}
+int ViewGutterWidth(int /*number*/) {
+    return 0;
+}
+void TypeInFindField(int /*number*/, const std::u16string& /*text*/) {}
+void SetFindText(int /*number*/, const std::u16string& /*text*/, bool /*matchCase*/) {}
+std::u16string ClipboardCharacters(ClipboardFormat /*format*/) {
+    return {};
+}
+bool TypeInNumberDialog(const std::string& /*keys*/) {
+    return false;
+}
+PrintResult PrintView(int number, const std::string& dialogTitle, const std::string& documentName,
+                      const PrintOptions& /*options*/) {
+    return PrintView(number, dialogTitle, documentName);
+}
+PrintResult WriteViewPdf(int number, const std::string& documentName,
+                         const std::function<bool(std::string_view)>& sink,
+                         const PrintOptions& /*options*/) {
+    return WriteViewPdf(number, documentName, sink) ? PrintResult::Printed : PrintResult::Failed;
+}
+bool AskNumber(const std::string& title, const std::string& label, std::int64_t minimum,
+               std::int64_t maximum, std::int64_t& value) {
+    int shown = static_cast<int>(value);
+    if (!AskNumber(title, label, static_cast<int>(minimum), static_cast<int>(maximum), shown)) {
+        return false;
+    }
+    value = shown;
+    return true;
+}
+
+}  // namespace tintwell
