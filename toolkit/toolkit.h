@@ -320,7 +320,9 @@ bool SetToolkitLocale(const std::string& locale);
 // ---- Files ----
 // Reports each change of the file at path (written, replaced, removed, back again) as a
 // FileChanged event with number, once the change has settled for a moment. A watch replaces the
-// earlier one of the same number.
+// earlier one of the same number; watching the same file again under its number (as a program
+// does once it has read the file anew) goes on with the watch as it stands, so that a change made
+// meanwhile is still reported.
 void WatchFile(int number, const std::string& path);
 // path made absolute against the working directory, with native separators.
 std::string AbsoluteFilePath(const std::string& path);

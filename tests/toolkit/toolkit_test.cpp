@@ -458,40 +458,66 @@ TEST_F(ToolkitTest, NumberDialogGivesTheNumberWithinItsRange) {
     EXPECT_EQ(value, 40);
 }
 
+// Waits for a FileChanged event of one watch; events of other kinds are dropped.
+bool WaitForFileChange(int number, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+    bool seen = false;
+    return test::ProcessEventsUntil(
+        [&] {
+            Event event;
+            while (!seen && PollEvent(event))
+                seen = event.kind == EventKind::FileChanged && event.number == number;
+            return seen;
+        },
+        deadline);
+}
+
 TEST_F(ToolkitTest, WatchedFileReportsWritesRemovalAndReturn) {
     test::TempFolder folder("tintwell-watch");
     const std::filesystem::path file = folder.path() / "watched.zt";
     test::WriteBytes(file, "one\n");
     ClearEvents();
     WatchFile(7, file.string());
-    // Whether a change was reported since the last look that found one.
-    bool seen = false;
-    auto changed = [&seen] {
-        Event event;
-        while (!seen && PollEvent(event))
-            seen = event.kind == EventKind::FileChanged && event.number == 7;
-        const bool found = seen;
-        return found;
-    };
-    auto waitForChange = [&](std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
-        seen = false;
-        return test::ProcessEventsUntil(changed, deadline);
-    };
     test::WriteBytes(file, "two\n");
-    EXPECT_TRUE(waitForChange()) << "written";
+    EXPECT_TRUE(WaitForFileChange(7)) << "written";
     std::filesystem::remove(file);
-    EXPECT_TRUE(waitForChange()) << "removed";
+    EXPECT_TRUE(WaitForFileChange(7)) << "removed";
     test::WriteBytes(folder.path() / "other.zt", "x");
-    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)))
+    EXPECT_FALSE(WaitForFileChange(7, std::chrono::milliseconds(600)))
         << "another file of the folder is no change";
     test::WriteBytes(folder.path() / "new.tmp", "three\n");
     std::filesystem::rename(folder.path() / "new.tmp", file);
-    EXPECT_TRUE(waitForChange()) << "back, by a rename";
+    EXPECT_TRUE(WaitForFileChange(7)) << "back, by a rename";
     test::WriteBytes(file, "four\n");
-    EXPECT_TRUE(waitForChange()) << "written again after its return";
+    EXPECT_TRUE(WaitForFileChange(7)) << "written again after its return";
     StopWatchingFile(7);
     test::WriteBytes(file, "five\n");
-    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)));
+    EXPECT_FALSE(WaitForFileChange(7, std::chrono::milliseconds(600)));
+}
+
+// A program reads the file again on each report and then watches it anew, as the viewer does; a
+// change made while it reads (a large file takes a while) is reported once more, also after the
+// file was replaced by a rename, so that the last change is never missed.
+TEST_F(ToolkitTest, ChangeWhileTheProgramReadsIsReportedAfterItWatchesAgain) {
+    test::TempFolder folder("tintwell-watch-read");
+    const std::filesystem::path file = folder.path() / "growing.zt";
+    test::WriteBytes(file, "one\n");
+    ClearEvents();
+    WatchFile(9, file.string());
+    test::AppendBytes(file, "two\n");
+    ASSERT_TRUE(WaitForFileChange(9));
+    // The program reads; meanwhile the file grows, and then the program watches it again.
+    test::AppendBytes(file, "three\n");
+    WatchFile(9, file.string());
+    EXPECT_TRUE(WaitForFileChange(9)) << "the change made while the program read";
+    EXPECT_FALSE(WaitForFileChange(9, std::chrono::milliseconds(600))) << "and only once";
+
+    test::WriteBytes(folder.path() / "new.tmp", "four\n");
+    std::filesystem::rename(folder.path() / "new.tmp", file);
+    ASSERT_TRUE(WaitForFileChange(9)) << "replaced";
+    test::AppendBytes(file, "five\n");
+    WatchFile(9, file.string());
+    EXPECT_TRUE(WaitForFileChange(9)) << "the new file's change made while the program read";
+    StopWatchingFile(9);
 }
 
 // The watch holds nothing open: the user can still move or remove the file's folder.
