@@ -458,6 +458,33 @@ TEST_F(ToolkitTest, NumberDialogGivesTheNumberWithinItsRange) {
     EXPECT_EQ(value, 40);
 }
 
+// Typed as a user types: every digit is taken, and a number beyond the range is its end, also
+// beyond a million and beyond 32 bits.
+TEST_F(ToolkitTest, NumberTypedBeyondTheRangeIsItsEnd) {
+    struct Case {
+        const char* typed;
+        std::int64_t maximum;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"99999999", 4'900'000, 4'900'000},
+        {"1234567", 4'900'000, 1'234'567},
+        {"2999999999", 3'000'000'000, 2'999'999'999},
+        {"99999999999", 3'000'000'000, 3'000'000'000},
+    };
+    for (const Case& c : cases) {
+        std::int64_t value = 1;
+        DialogShown seen;
+        AnswerNextModal([&](const DialogShown& dialog) {
+            seen = dialog;
+            TypeInNumberDialog(c.typed);
+        });
+        ASSERT_TRUE(AskNumber("Go", "Line:", std::int64_t{1}, c.maximum, value)) << c.typed;
+        EXPECT_EQ(value, c.expected) << c.typed;
+        EXPECT_EQ(seen.maximum, c.maximum);
+    }
+}
+
 // Waits for a FileChanged event of one watch; events of other kinds are dropped.
 bool WaitForFileChange(int number, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
     bool seen = false;

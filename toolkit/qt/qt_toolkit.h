@@ -20,6 +20,7 @@
 
 class QAction;
 class QApplication;
+class QInputDialog;
 class QPaintDevice;
 class QPainter;
 class QTranslator;
@@ -121,6 +122,14 @@ QString PathToQString(const std::string& path);
 std::string PathFromQString(const QString& path);
 QColor ToQColor(std::uint32_t colour);
 std::uint32_t FromQColor(const QColor& colour);
+
+// The number dialog of AskNumber: its range and starting value are properties of its own, and
+// the number its field gives within that range.
+inline constexpr char kNumberMinimum[] = "tintwellMinimum";
+inline constexpr char kNumberMaximum[] = "tintwellMaximum";
+inline constexpr char kNumberStart[] = "tintwellStart";
+std::int64_t NumberOfDialog(const QInputDialog& dialog);
+bool IsNumberDialog(const QWidget* widget);
 
 // Frees the images when the toolkit shuts down.
 void ReleaseImages();

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -256,12 +257,13 @@ DialogShown ActiveDialog() {
         shown.kind = DialogKind::Font;
         shown.fontFace = FromQString(fonts->currentFont().family());
         shown.fontPoints = fonts->currentFont().pointSizeF();
-    } else if (auto* number = qobject_cast<QInputDialog*>(modal)) {
+    } else if (IsNumberDialog(modal)) {
+        const auto* number = static_cast<QInputDialog*>(modal);
         shown.kind = DialogKind::Number;
         shown.text = FromQString(number->labelText());
-        shown.number = number->intValue();
-        shown.minimum = number->intMinimum();
-        shown.maximum = number->intMaximum();
+        shown.number = NumberOfDialog(*number);
+        shown.minimum = number->property(kNumberMinimum).toLongLong();
+        shown.maximum = number->property(kNumberMaximum).toLongLong();
     } else if (qobject_cast<QPrintDialog*>(modal) != nullptr) {
         shown.kind = DialogKind::Print;
     }
@@ -340,10 +342,26 @@ bool AnswerFontDialog(const std::string& face, double points) {
 }
 
 bool AnswerNumberDialog(std::int64_t value) {
-    auto* dialog = qobject_cast<QInputDialog*>(ModalWidget());
-    if (dialog == nullptr) return false;
-    dialog->setIntValue(static_cast<int>(value));
+    QWidget* modal = ModalWidget();
+    if (!IsNumberDialog(modal)) return false;
+    auto* dialog = static_cast<QInputDialog*>(modal);
+    dialog->setTextValue(QString::number(value));
     dialog->accept();
+    return true;
+}
+
+bool TypeInNumberDialog(const std::string& keys) {
+    QWidget* modal = ModalWidget();
+    auto* field = IsNumberDialog(modal) ? modal->findChild<QLineEdit*>() : nullptr;
+    if (field == nullptr) return false;
+    field->setFocus();
+    field->selectAll();
+    for (const QChar c : ToQString(keys)) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
     return true;
 }
 

@@ -59,9 +59,6 @@ void SetFindText(int /*number*/, const std::u16string& /*text*/, bool /*matchCas
 std::u16string ClipboardCharacters(ClipboardFormat /*format*/) {
     return {};
 }
-bool TypeInNumberDialog(const std::string& /*keys*/) {
-    return false;
-}
 PrintResult PrintView(int number, const std::string& dialogTitle, const std::string& documentName,
                       const PrintOptions& /*options*/) {
     return PrintView(number, dialogTitle, documentName);
@@ -71,14 +68,4 @@ PrintResult WriteViewPdf(int number, const std::string& documentName,
                          const PrintOptions& /*options*/) {
     return WriteViewPdf(number, documentName, sink) ? PrintResult::Printed : PrintResult::Failed;
 }
-bool AskNumber(const std::string& title, const std::string& label, std::int64_t minimum,
-               std::int64_t maximum, std::int64_t& value) {
-    int shown = static_cast<int>(value);
-    if (!AskNumber(title, label, static_cast<int>(minimum), static_cast<int>(maximum), shown)) {
-        return false;
-    }
-    value = shown;
-    return true;
-}
-
 }  // namespace tintwell

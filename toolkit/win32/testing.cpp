@@ -29,7 +29,6 @@ constexpr int kRedField = 706;
 constexpr int kGreenField = 707;
 constexpr int kBlueField = 708;
 // The number dialog's field (dialogs.cpp).
-constexpr int kNumberField = 100;
 // The printer of Windows 10 and later that prints into PDF files.
 constexpr wchar_t kPdfPrinter[] = L"Microsoft Print to PDF";
 
@@ -357,9 +356,7 @@ DialogShown ActiveDialog() {
             break;
         case ModalKind::Number: {
             shown.text = run->text;
-            BOOL read = FALSE;
-            const int value = static_cast<int>(GetDlgItemInt(hwnd, kNumberField, &read, TRUE));
-            shown.number = read ? value : run->number;
+            shown.number = NumberInField(hwnd, run->minimum, run->maximum, run->number);
             shown.minimum = run->minimum;
             shown.maximum = run->maximum;
             break;
@@ -470,8 +467,23 @@ bool AnswerNumberDialog(std::int64_t value) {
     HWND hwnd = nullptr;
     const ModalRun* run = OpenRun(hwnd);
     if (run == nullptr || run->kind != ModalKind::Number) return false;
-    SetDlgItemInt(hwnd, kNumberField, static_cast<UINT>(value), TRUE);
+    SetDlgItemTextW(hwnd, kNumberDialogField, std::to_wstring(value).c_str());
     Press(hwnd, IDOK);
+    return true;
+}
+
+bool TypeInNumberDialog(const std::string& keys) {
+    HWND hwnd = nullptr;
+    const ModalRun* run = OpenRun(hwnd);
+    if (run == nullptr || run->kind != ModalKind::Number) return false;
+    HWND field = GetDlgItem(hwnd, kNumberDialogField);
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    for (const wchar_t c : WideText(keys))
+        SendMessageW(field, WM_CHAR, c, 1);
+    // Enter goes through the dialog's own loop, which presses its default button.
+    PostMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(field, WM_KEYUP, VK_RETURN, 1 | (3u << 30));
     return true;
 }
 

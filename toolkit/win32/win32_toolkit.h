@@ -165,9 +165,9 @@ struct ModalRun {
     std::uint32_t colour = 0;          // the colour dialog's preset
     std::string fontFace;              // the font dialog's preset
     int fontPoints = 0;
-    int number = 0, minimum = 0, maximum = 0;  // the number dialog
-    HWND hwnd = nullptr;                       // once the dialog's window is known
-    std::uintptr_t serial = 0;                 // tells one run from the next
+    std::int64_t number = 0, minimum = 0, maximum = 0;  // the number dialog
+    HWND hwnd = nullptr;                                // once the dialog's window is known
+    std::uintptr_t serial = 0;                          // tells one run from the next
 };
 // Noted while a dialog runs; nested runs stack.
 class ModalScope {
@@ -178,6 +178,11 @@ class ModalScope {
     ModalScope& operator=(const ModalScope&) = delete;
 };
 std::vector<ModalRun>& ModalRuns();
+// The number dialog's field, and the number it gives within minimum and maximum (fallback for
+// none).
+inline constexpr int kNumberDialogField = 100;
+std::int64_t NumberInField(HWND dialog, std::int64_t minimum, std::int64_t maximum,
+                           std::int64_t fallback);
 
 // The testing seam's tickers go with the toolkit (testing.cpp).
 void StopAllTickers();
