@@ -40,8 +40,9 @@ ScreenBox WindowFrame(int number);
 ScreenBox ScreenAreaOf(int window);
 // A key as the keyboard hands it to the window's control with the focus (or the window itself).
 void PressWindowKey(int window, ViewKey key, unsigned modifiers = 0);
-// The control with the keyboard focus, 0 for none of the program's.
-int FocusedControl();
+// The control of the window that has the keyboard focus in it (the one keys go to while the
+// window is active), 0 for none.
+int FocusedControl(int window);
 // Whether the push button is shown as its window's default.
 bool IsDefaultButton(int number);
 

@@ -173,6 +173,74 @@ TEST_F(ToolkitTest, TitleOnlyWindowsHaveNoCloseBoxAndFixedSize) {
     EXPECT_FALSE(IsWindowVisible(kChooserWindow));
 }
 
+// A chooser's list takes the focus given before the window shows, and Enter presses the default
+// button, or the push button that has the focus.
+TEST_F(ToolkitTest, EnterPressesTheDefaultButtonOfAWindowShownWithItsFocus) {
+    ASSERT_TRUE(OpenWindow(kChooserWindow, 0, 0, 240, 40, "", kWindowTitleOnly | kWindowCentred,
+                           kMainWindow));
+    ASSERT_TRUE(CreateComboBox(kChooserWindow, 30, 10, 10, 100, 200));
+    AddComboEntry(30, "English");
+    ASSERT_TRUE(CreatePushButton(kChooserWindow, 31, 120, 10, 50, 20, "OK"));
+    ASSERT_TRUE(CreatePushButton(kChooserWindow, 32, 180, 10, 50, 20, "Other"));
+    SetDefaultButton(kChooserWindow, 31);
+    EXPECT_TRUE(IsDefaultButton(31));
+    EXPECT_FALSE(IsDefaultButton(32));
+    FocusControl(30);
+    ShowWindow(kChooserWindow);
+    ASSERT_TRUE(test::ProcessEventsUntil([] { return FocusedControl(kChooserWindow) == 30; }))
+        << "the list has the focus once the window shows";
+    ClearEvents();
+    PressWindowKey(kChooserWindow, ViewKey::Enter);
+    std::vector<Event> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::Control);
+    EXPECT_EQ(events[0].number, 31);
+    FocusControl(32);
+    ASSERT_TRUE(test::ProcessEventsUntil([] { return FocusedControl(kChooserWindow) == 32; }));
+    PressWindowKey(kChooserWindow, ViewKey::Enter);
+    events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].number, 32) << "the push button with the focus";
+}
+
+// The toolbar's tool tips, and a tab in a file name of a menu item shown within its column.
+TEST_F(ToolkitTest, ToolbarTipsAndFileNamesInMenus) {
+    ASSERT_TRUE(CreateToolbar(kMainWindow));
+    AddToolbarButton(1, StandardImage::FileOpen);
+    SetToolbarButtonTip(1, "&Open...");
+    EXPECT_EQ(ToolbarButtonTip(1), "Open...");
+    CreateMenu(kMainWindow);
+    AddMenuTitle("File");
+    AddMenuItem(40, "");
+    SetMenuItemFileText(40, "&1 ", FileSystemName(u"a\tb\nc & d.zt"));
+    const std::u16string shown = MenuItemShownText(40);
+    EXPECT_EQ(shown.find(u'\t'), std::u16string::npos) << "no tab starts the shortcut's column";
+    EXPECT_NE(shown.find(u"a\u2192b c && d.zt"), std::u16string::npos);
+}
+
+// A window larger than the screen, or placed beyond it, opens within its available area, its
+// frame included.
+TEST_F(ToolkitTest, WindowsOpenWithinTheScreen) {
+    const ScreenBox area = ScreenAreaOf(kMainWindow);
+    ASSERT_GT(area.width, 0);
+    ASSERT_TRUE(OpenWindow(kMainWindow, area.x + area.width - 50, area.y + 20, area.width + 400,
+                           area.height + 300, "Large", kWindowNormal, 0));
+    ASSERT_TRUE(OpenWindow(kChooserWindow, 0, 0, area.width * 2, 40, "",
+                           kWindowTitleOnly | kWindowCentred, kMainWindow));
+    ShowWindow(kChooserWindow);
+    // A window manager frames the windows a moment after they show.
+    test::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(800));
+    for (const int window : {kMainWindow, kChooserWindow}) {
+        SCOPED_TRACE(window);
+        EXPECT_TRUE(test::ProcessEventsUntil([&] {
+            const ScreenBox frame = WindowFrame(window);
+            return frame.x >= area.x && frame.y >= area.y &&
+                   frame.x + frame.width <= area.x + area.width &&
+                   frame.y + frame.height <= area.y + area.height;
+        }));
+    }
+}
+
 TEST_F(ToolkitTest, TitleShowsAFileNameAsTheFileSystemNamesIt) {
     // The file system's name (UTF-8 on Linux, the active code page on Windows), after text in
     // the Windows-1252 table.

@@ -71,6 +71,8 @@ struct ToolkitState {
     int drawingMode = 0;
     std::unique_ptr<QTranslator> translator;  // Qt's own texts in the language in force
     std::unique_ptr<FileWatcher> watcher;
+    std::map<int, int> defaultButtons;  // by window: the push button Enter presses
+    std::map<int, int> pendingFocus;    // by window not shown yet: the control to focus
 };
 
 ToolkitState& Toolkit();
@@ -91,13 +93,21 @@ class ToolkitWindow : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // Brings the window with its frame within the screen's available area, once its frame is
+    // known.
+    void KeepOnScreen();
+
     int number_;
     QWidget* client_;
+    bool placed_ = false;  // kept on the screen since it was last shown
 };
 
 ToolkitWindow* FindWindow(int number);
+// Gives the focus to the control FocusControl named while the window was not shown.
+void FocusPending(int window);
 ControlRecord* FindControl(int number);
 // The text view of a rich-text view control, or null.
 TextView* TextViewOf(int number);

@@ -20,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -77,6 +78,36 @@ WindowTraits WindowTraitsOf(int number) {
 
 void RequestClose(int number) {
     if (ToolkitWindow* window = FindWindow(number)) window->close();
+}
+
+ScreenBox WindowFrame(int number) {
+    ToolkitWindow* window = FindWindow(number);
+    if (window == nullptr) return {};
+    const QRect frame = window->frameGeometry();
+    return {frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
+ScreenBox ScreenAreaOf(int window) {
+    ToolkitWindow* w = FindWindow(window);
+    QScreen* screen =
+        w != nullptr && w->screen() != nullptr ? w->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
+void PressWindowKey(int window, ViewKey key, unsigned modifiers) {
+    ToolkitWindow* w = FindWindow(window);
+    if (w == nullptr) return;
+    QWidget* target = w->focusWidget() != nullptr ? w->focusWidget() : w;
+    const int qtKey = key == ViewKey::Enter    ? Qt::Key_Return
+                      : key == ViewKey::Escape ? Qt::Key_Escape
+                                               : 0;
+    Qt::KeyboardModifiers held = Qt::NoModifier;
+    if ((modifiers & kShiftKey) != 0) held |= Qt::ShiftModifier;
+    if ((modifiers & kControlKey) != 0) held |= Qt::ControlModifier;
+    QKeyEvent press(QEvent::KeyPress, qtKey, held);
+    QApplication::sendEvent(target, &press);
 }
 
 void ResizeWindow(int number, int innerWidth, int innerHeight) {

@@ -3,27 +3,6 @@
 
 namespace tintwell {
 
-void SetDefaultButton(int /*window*/, int /*control*/) {}
-void SetToolbarButtonTip(int /*number*/, const std::string& /*text*/) {}
-std::string ToolbarButtonTip(int /*number*/) {
-    return {};
-}
-bool IsDefaultButton(int /*number*/) {
-    return false;
-}
-ScreenBox WindowFrame(int /*number*/) {
-    return {};
-}
-ScreenBox ScreenAreaOf(int /*window*/) {
-    return {};
-}
-void PressWindowKey(int /*window*/, ViewKey /*key*/, unsigned /*modifiers*/) {}
-int FocusedControl() {
-    return 0;
-}
-std::u16string MenuItemShownText(int /*number*/) {
-    return {};
-}
 std::int64_t StreamIn(int number, EditStream& stream, const ViewPlace& place) {
     const std::int64_t taken = StreamIn(number, stream);
     RestoreViewPlace(number, place);

@@ -147,6 +147,34 @@ void RequestClose(int number) {
     }
 }
 
+ScreenBox WindowFrame(int number) {
+    WindowRecord* record = FindWindowRecord(number);
+    RECT frame{};
+    if (record == nullptr || !GetWindowRect(record->hwnd, &frame)) return {};
+    return {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
+}
+
+ScreenBox ScreenAreaOf(int /*window*/) {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+void PressWindowKey(int window, ViewKey key, unsigned /*modifiers*/) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) return;
+    const WPARAM code = key == ViewKey::Enter ? VK_RETURN : key == ViewKey::Escape ? VK_ESCAPE : 0;
+    HWND focused = GetFocus();
+    HWND target = focused != nullptr && GetAncestor(focused, GA_ROOT) == record->hwnd
+                      ? focused
+                      : record->hwnd;
+    // Through the message loop, as the keyboard's messages come, where the dialog keys are seen.
+    MSG message{target, WM_KEYDOWN, code, 1, 0, {}};
+    DispatchMessageOf(message);
+    MSG up{target, WM_KEYUP, code, 1 | (3u << 30), 0, {}};
+    DispatchMessageOf(up);
+}
+
 void ResizeWindow(int number, int innerWidth, int innerHeight) {
     WindowRecord* record = FindWindowRecord(number);
     if (record == nullptr) return;

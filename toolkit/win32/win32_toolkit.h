@@ -77,6 +77,8 @@ struct WindowRecord {
     bool enabled = true;
     MenuModel menu;
     std::function<void(const std::string&)> dropHandler;
+    int defaultButton = 0;  // the push button Enter presses
+    int focus = 0;          // the control FocusControl gave the focus, taken when the window shows
 };
 
 // A watched file: what it was when last reported, and what it is as last looked at. Watched by
@@ -108,6 +110,7 @@ struct ToolkitState {
     int toolbarWindow = 0;
     HWND toolbar = nullptr;
     std::vector<int> toolbarButtons;
+    std::map<int, std::wstring> toolbarTips;  // by button
     HACCEL accelerators = nullptr;
     std::map<int, Bitmap> images;
     int drawingImage = -1;  // -1: no drawing begun
