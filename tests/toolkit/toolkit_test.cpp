@@ -218,6 +218,37 @@ TEST_F(ToolkitTest, ToolbarTipsAndFileNamesInMenus) {
     EXPECT_NE(shown.find(u"a\u2192b c && d.zt"), std::u16string::npos);
 }
 
+// The status bar lies along the bottom of the window at its full width; the first part takes the
+// room the others leave, also after the window changed size.
+TEST_F(ToolkitTest, StatusBarKeepsToTheBottomWithItsParts) {
+    ASSERT_TRUE(CreateStatusBar(kMainWindow, 60));
+    const int height = StatusBarHeight(60);
+    EXPECT_GT(height, 0);
+    SetStatusBarText(60, 0, "ready");
+    SetStatusBarParts(60, {100, 80, 60});
+    SetStatusBarText(60, 1, "Ln 1, Col 1");
+    SetStatusBarText(60, 2, "UTF-8");
+    SetStatusBarText(60, 3, "beyond the parts");
+    EXPECT_EQ(StatusBarText(60, 0), "ready") << "a part that stays keeps its text";
+    EXPECT_EQ(StatusBarText(60, 1), "Ln 1, Col 1");
+    EXPECT_EQ(StatusBarText(60, 2), "UTF-8");
+    EXPECT_EQ(StatusBarText(60, 3), "");
+    for (const int width : {400, 640}) {
+        SCOPED_TRACE(width);
+        ResizeWindow(kMainWindow, width, 300);
+        ASSERT_TRUE(test::ProcessEventsUntil([&] {
+            const ControlBox bar = ControlGeometry(60);
+            return bar.width == width && bar.y + bar.height == 300;
+        }));
+        const std::vector<int> widths = StatusBarPartWidths(60);
+        ASSERT_EQ(widths.size(), 3u);
+        EXPECT_EQ(widths[1], 80);
+        EXPECT_EQ(widths[2], 60);
+        EXPECT_GE(widths[0], width - 140 - 30) << "the first part takes the rest";
+        EXPECT_LE(widths[0], width - 140);
+    }
+}
+
 // A window larger than the screen, or placed beyond it, opens within its available area, its
 // frame included.
 TEST_F(ToolkitTest, WindowsOpenWithinTheScreen) {

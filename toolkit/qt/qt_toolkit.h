@@ -36,7 +36,7 @@ class FileWatcher;
 class TextView;
 class ToolkitWindow;
 
-enum class ControlKind { PushButton, TextLabel, ImageLabel, ComboBox, RichTextView };
+enum class ControlKind { PushButton, TextLabel, ImageLabel, ComboBox, RichTextView, StatusBar };
 
 struct ControlRecord {
     ControlKind kind = ControlKind::TextLabel;
@@ -76,6 +76,8 @@ struct ToolkitState {
 };
 
 ToolkitState& Toolkit();
+// Posts the event unless the same one waits in the FIFO already.
+void PostEventOnce(Event event);
 
 // A top-level window of the program: reports close requests instead of closing and hands dropped
 // files to its drop handler. Controls and the toolbar sit on its client area, below the menu bar.
@@ -106,6 +108,8 @@ class ToolkitWindow : public QMainWindow {
 };
 
 ToolkitWindow* FindWindow(int number);
+// Keeps the window's status bars along the bottom of its client area.
+void PlaceStatusBars(int window);
 // Gives the focus to the control FocusControl named while the window was not shown.
 void FocusPending(int window);
 ControlRecord* FindControl(int number);

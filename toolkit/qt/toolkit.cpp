@@ -182,6 +182,14 @@ void PostEvent(Event event) {
     Toolkit().events.push_back(event);
 }
 
+void PostEventOnce(Event event) {
+    auto& events = Toolkit().events;
+    const bool waiting = std::any_of(events.begin(), events.end(), [&](const Event& other) {
+        return other.kind == event.kind && other.number == event.number;
+    });
+    if (!waiting) events.push_back(event);
+}
+
 Event WaitEvent() {
     ToolkitState& state = Toolkit();
     while (state.events.empty() && ToolkitReady()) {
@@ -258,6 +266,7 @@ void ToolkitWindow::dropEvent(QDropEvent* event) {
 bool ToolkitWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_ && event->type() == QEvent::Resize) {
         if (Toolkit().toolbarWindow == number_) ResizeToolbar();
+        PlaceStatusBars(number_);
         CallHook(number_, true);
     }
     return QMainWindow::eventFilter(watched, event);

@@ -14,6 +14,11 @@ std::size_t PreviousCharacter(const ViewContent& /*content*/, std::size_t positi
     return position > 0 ? position - 1 : 0;
 }
 
+std::size_t CountCharacters(const ViewContent& content, std::size_t from, std::size_t to) {
+    to = std::min(to, content.Size());
+    return from < to ? to - from : 0;
+}
+
 double NextTabStop(const ViewMetrics& metrics, double x) {
     return (std::floor(x / metrics.tabStop) + 1) * metrics.tabStop;
 }

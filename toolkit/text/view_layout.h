@@ -27,6 +27,8 @@ struct ViewMetrics {
 // these two and the callers stay as they are. Positions are byte indices from 0 to Size().
 std::size_t NextCharacter(const ViewContent& content, std::size_t position);
 std::size_t PreviousCharacter(const ViewContent& content, std::size_t position);
+// The characters from from to to (positions within the text, from <= to).
+std::size_t CountCharacters(const ViewContent& content, std::size_t from, std::size_t to);
 
 double NextTabStop(const ViewMetrics& metrics, double x);
 // x of the character after the one at position, which stands at x.

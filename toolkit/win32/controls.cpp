@@ -168,6 +168,7 @@ void SetControlText(int number, const std::string& text) {
             break;
         case ControlKind::ImageLabel:
         case ControlKind::RichTextView:
+        case ControlKind::StatusBar:
             break;
     }
 }
@@ -184,6 +185,7 @@ std::string ControlText(int number) {
         case ControlKind::RichTextView:
             return ViewText(number);
         case ControlKind::ImageLabel:
+        case ControlKind::StatusBar:
             break;
     }
     return {};

@@ -16,22 +16,12 @@ std::uint32_t StreamInWritten(int /*number*/, const RtfWriter& /*write*/,
     return 1;
 }
 void SetViewCopyHandler(int /*number*/, ViewCopyHandler /*handler*/) {}
-ViewCaretInfo ViewCaretInfoOf(int number) {
-    ViewCaretInfo info;
-    info.line = ViewCaretLine(number);
-    return info;
-}
-void ShowViewLineNumbers(int /*number*/, bool /*shown*/) {}
 void SetViewWordWrap(int /*number*/, bool /*wrap*/) {}
-void SetViewFollowsEnd(int /*number*/, bool /*follow*/) {}
 bool ViewIsUtf8(int /*number*/) {
     return false;
 }
 std::u16string ViewShownText(int /*number*/, std::size_t /*start*/, std::size_t /*end*/) {
     return {};
-}
-int ViewGutterWidth(int /*number*/) {
-    return 0;
 }
 void TypeInFindField(int /*number*/, const std::u16string& /*text*/) {}
 void SetFindText(int /*number*/, const std::u16string& /*text*/, bool /*matchCase*/) {}

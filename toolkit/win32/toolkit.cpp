@@ -174,6 +174,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             if (state.toolbar != nullptr && GetParent(state.toolbar) == hwnd) {
                 SendMessageW(state.toolbar, TB_AUTOSIZE, 0, 0);
             }
+            PlaceStatusBars(window);
             CallHook(window, true);
             return 0;
         case WM_CLOSE:
@@ -371,6 +372,14 @@ void ShutdownToolkit() {
 
 void PostEvent(Event event) {
     Toolkit().events.push_back(event);
+}
+
+void PostEventOnce(Event event) {
+    auto& events = Toolkit().events;
+    const bool waiting = std::any_of(events.begin(), events.end(), [&](const Event& other) {
+        return other.kind == event.kind && other.number == event.number;
+    });
+    if (!waiting) events.push_back(event);
 }
 
 Event WaitEvent() {

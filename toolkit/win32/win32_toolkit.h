@@ -24,7 +24,7 @@
 
 namespace tintwell {
 
-enum class ControlKind { PushButton, TextLabel, ImageLabel, ComboBox, RichTextView };
+enum class ControlKind { PushButton, TextLabel, ImageLabel, ComboBox, RichTextView, StatusBar };
 
 // A 32-bit top-down DIB section: what an image is, and what an image label shows.
 struct Bitmap {
@@ -47,6 +47,7 @@ struct ControlRecord {
     int order = 0;  // creation order within the toolkit
     Bitmap image;   // what an image label shows, its own copy
     std::shared_ptr<ViewState> view;
+    std::vector<int> partWidths;  // a status bar's parts as the program gave them
 };
 
 // The menu as the program built it; the system's menu bar is made from it whenever it changes,
@@ -123,6 +124,8 @@ struct ToolkitState {
 
 ToolkitState& Toolkit();
 bool ToolkitReady();
+// Posts the event unless the same one waits in the FIFO already.
+void PostEventOnce(Event event);
 
 WindowRecord* FindWindowRecord(int number);
 int WindowNumberOf(HWND hwnd);
@@ -189,6 +192,9 @@ std::int64_t NumberInField(HWND dialog, std::int64_t minimum, std::int64_t maxim
 
 // The testing seam's tickers go with the toolkit (testing.cpp).
 void StopAllTickers();
+
+// Keeps the window's status bars along the bottom of its client area (status_bar.cpp).
+void PlaceStatusBars(int window);
 
 // File watches (file_watch.cpp).
 void StopAllWatches();
