@@ -549,10 +549,13 @@ TEST_F(ViewTest, PrintedPagesWrapLongLinesAndKeepTheColoursOnWhitePaper) {
     const auto background = std::count(first.pixels.begin(), first.pixels.end(), 0x00DFFFFFu);
     EXPECT_EQ(background, 0) << "the light background gives way to the paper";
 
-    // A dark background is printed, so that light text stays readable.
+    // A dark background is printed, so that light text stays readable, and the header (the name,
+    // the page numbers and the rule) is light on it.
     SetViewBackground(kViewControl, 0x00202020);
     const ViewPicture dark = PrintedViewPage(kViewControl, 2, "demo.zt");
     EXPECT_EQ(dark.At(dark.width - 3, dark.height - 3), 0x00202020u);
+    const ViewBox header{0, 0, dark.width, 70};  // above the first row of 15 mm margin and more
+    EXPECT_TRUE(BoxHolds(dark, header, 0x00C8C8C8)) << "a light header";
 }
 
 TEST_F(ViewTest, PdfIsHandedToTheSinkAndAFailingSinkFailsIt) {

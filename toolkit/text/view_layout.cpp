@@ -51,6 +51,19 @@ std::size_t PositionAtX(const ViewContent& content, const ViewMetrics& metrics, 
     return end;
 }
 
+PrintInks PrintInksFor(std::uint32_t background) {
+    int lowest = 255;
+    int highest = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const auto c = static_cast<int>((background >> shift) & 0xFF);
+        lowest = std::min(lowest, c);
+        highest = std::max(highest, c);
+    }
+    // The lightness of the colour: below the middle its light text would not read on paper.
+    if ((lowest + highest) / 2 < 128) return {true, 0x00E0E0E0, 0x00C8C8C8};
+    return {false, 0x00000000, 0x00505050};
+}
+
 int CountPrintedPages(const ViewContent& content, const ViewMetrics& metrics, double width,
                       int rowsPerPage) {
     std::size_t rows = 0;

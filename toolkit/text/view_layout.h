@@ -177,6 +177,16 @@ bool ForEachPrintedRow(const ViewContent& content, const ViewMetrics& metrics, d
     if (!begun) start();
     return ok;
 }
+// The inks of printed pages: a light background gives way to the white paper and the text
+// without a colour of its own and the header are dark on it; a dark background is printed, and
+// they are light on it (0x00BBGGRR).
+struct PrintInks {
+    bool printBackground = false;
+    std::uint32_t text = 0;
+    std::uint32_t header = 0;
+};
+PrintInks PrintInksFor(std::uint32_t background);
+
 // How many pages the rows of width make at rowsPerPage to a page; at least one.
 int CountPrintedPages(const ViewContent& content, const ViewMetrics& metrics, double width,
                       int rowsPerPage);
