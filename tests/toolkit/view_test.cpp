@@ -190,6 +190,84 @@ TEST_F(ViewTest, KeysMoveTheCaretAndShiftSelects) {
     EXPECT_EQ(Selected(), "line ");
 }
 
+// Every move of the caret or the selection, and a new text, is told by one event waiting in the
+// FIFO at a time; the caret's line, column and the selection's length are there to be read.
+TEST_F(ViewTest, CaretAndSelectionChangesAreToldAsEvents) {
+    auto told = [] {
+        int count = 0;
+        Event event;
+        while (PollEvent(event)) {
+            if (event.kind == EventKind::ViewChanged && event.number == kViewControl) ++count;
+        }
+        return count;
+    };
+    Show(LinesRtf({"alpha beta", "\tgamma"}));
+    EXPECT_EQ(told(), 1) << "a new text";
+    EXPECT_EQ(told(), 0);
+    Key(ViewKey::Right);
+    Key(ViewKey::Right, kShiftKey);
+    EXPECT_EQ(told(), 1) << "one event waits for any number of changes";
+    Key(ViewKey::Home, kControlKey);
+    Key(ViewKey::Home, kControlKey);
+    told();
+    Key(ViewKey::Home, kControlKey);
+    EXPECT_EQ(told(), 0) << "a key that moves nothing tells nothing";
+    SelectInView(kViewControl, 13, 11);
+    EXPECT_EQ(told(), 1);
+    const ViewCaretInfo info = ViewCaretInfoOf(kViewControl);
+    EXPECT_EQ(info.line, 1u);
+    EXPECT_EQ(info.column, 0u);
+    EXPECT_EQ(info.selectedCharacters, 2u);
+    Key(ViewKey::End);
+    EXPECT_EQ(ViewCaretInfoOf(kViewControl).column, 6u) << "a tab counts one";
+}
+
+// Line numbers stand in a gutter of their own colour left of the text, which moves right by the
+// gutter's width and is hit where it is painted.
+TEST_F(ViewTest, LineNumbersShowInAGutterLeftOfTheText) {
+    SetViewBackground(kViewControl, 0x00FFFFFF);
+    Show(LinesRtf(NumberedLines(1000)));
+    const ViewBox before = Cell(5);
+    EXPECT_EQ(ViewGutterWidth(kViewControl), 0) << "off at first";
+    ShowViewLineNumbers(kViewControl, true);
+    const int gutter = ViewGutterWidth(kViewControl);
+    EXPECT_GE(gutter, 4 * Cell(0).width) << "room for four digits";
+    EXPECT_EQ(Cell(5).x, before.x + gutter);
+    Mouse(ViewMouse::Press, 7);
+    Mouse(ViewMouse::Release, 7);
+    EXPECT_EQ(ViewCaret(kViewControl), 7u);
+    const ViewPicture picture = PaintedView(kViewControl);
+    EXPECT_NE(picture.At(1, picture.height / 2), 0x00FFFFFFu) << "the gutter's own background";
+    EXPECT_TRUE(BoxHolds(picture, {0, Cell(0).y, gutter, Cell(0).height}, 0x00808080))
+        << "the first line's number";
+    ShowViewLineNumbers(kViewControl, false);
+    EXPECT_EQ(Cell(5).x, before.x);
+}
+
+// While following the end, every new text shows its last line, also once the place of the text
+// before is put back; the caret and the selection come back as they were.
+TEST_F(ViewTest, FollowingTheEndShowsTheLastLineOfEachNewText) {
+    Show(LinesRtf(NumberedLines(300)));
+    SelectInView(kViewControl, 20, 25);
+    ScrollViewTo(kViewControl, 0);
+    const ViewPlace place = ViewPlaceOf(kViewControl);
+    SetViewFollowsEnd(kViewControl, true);
+    auto showsLastLine = [] {
+        return ViewTopLine(kViewControl) + ViewVisibleLines(kViewControl) >=
+               ViewLineCount(kViewControl);
+    };
+    EXPECT_TRUE(showsLastLine()) << "at once";
+    Show(LinesRtf(NumberedLines(400)));
+    EXPECT_TRUE(showsLastLine());
+    RestoreViewPlace(kViewControl, place);
+    EXPECT_TRUE(showsLastLine());
+    EXPECT_EQ(ViewSelectionStart(kViewControl), 20u);
+    EXPECT_EQ(ViewSelectionEnd(kViewControl), 25u);
+    SetViewFollowsEnd(kViewControl, false);
+    Show(LinesRtf(NumberedLines(500)));
+    EXPECT_EQ(ViewTopLine(kViewControl), 0u);
+}
+
 TEST_F(ViewTest, SelectAllAndCopyGiveThePlainText) {
     Show(
         "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 caf\\'e9 \\b bold\\b0\\line\t\\'80 2}");
@@ -471,10 +549,13 @@ TEST_F(ViewTest, PrintedPagesWrapLongLinesAndKeepTheColoursOnWhitePaper) {
     const auto background = std::count(first.pixels.begin(), first.pixels.end(), 0x00DFFFFFu);
     EXPECT_EQ(background, 0) << "the light background gives way to the paper";
 
-    // A dark background is printed, so that light text stays readable.
+    // A dark background is printed, so that light text stays readable, and the header (the name,
+    // the page numbers and the rule) is light on it.
     SetViewBackground(kViewControl, 0x00202020);
     const ViewPicture dark = PrintedViewPage(kViewControl, 2, "demo.zt");
     EXPECT_EQ(dark.At(dark.width - 3, dark.height - 3), 0x00202020u);
+    const ViewBox header{0, 0, dark.width, 70};  // above the first row of 15 mm margin and more
+    EXPECT_TRUE(BoxHolds(dark, header, 0x00C8C8C8)) << "a light header";
 }
 
 TEST_F(ViewTest, PdfIsHandedToTheSinkAndAFailingSinkFailsIt) {

@@ -35,10 +35,12 @@ class PagePainter {
         headerHeight_ = std::ceil(header.height() * 2);
         rowsPerPage_ = std::max(1, static_cast<int>(std::floor((device.height() - headerHeight_) /
                                                                metrics_.layout.lineHeight)));
-        // Light backgrounds give way to the paper; a dark one stays, or its text would not read.
+        // Light backgrounds give way to the paper; a dark one stays, or its text would not read:
+        // text without a colour of its own and the header are light on it then.
         background_ = view.palette().color(QPalette::Base);
-        printBackground_ = background_.lightness() < 128;
-        autoColour_ = printBackground_ ? view.palette().color(QPalette::Text) : QColor(Qt::black);
+        inks_ = PrintInksFor(FromQColor(background_));
+        printBackground_ = inks_.printBackground;
+        autoColour_ = ToQColor(inks_.text);
     }
 
     int CountPages() const {
@@ -65,7 +67,7 @@ class PagePainter {
     void PaintPageFrame(QPainter& painter, const QRectF& paper, int page, int pages) {
         if (printBackground_) painter.fillRect(paper, background_);
         painter.setFont(headerFont_);
-        const QColor ink = printBackground_ ? autoColour_ : QColor(80, 80, 80);
+        const QColor ink = ToQColor(inks_.header);
         painter.setPen(ink);
         const QFontMetricsF header(headerFont_, &device_);
         const QString number =
@@ -100,6 +102,7 @@ class PagePainter {
     qreal headerHeight_ = 0;
     int rowsPerPage_ = 1;
     QColor background_;
+    PrintInks inks_;
     bool printBackground_ = false;
     QColor autoColour_;
 };

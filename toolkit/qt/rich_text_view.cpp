@@ -59,6 +59,7 @@ bool CreateRichTextView(int window, int number, int x, int y, int width, int hei
     }
     auto* frame = new ViewFrame(client);
     TextView* view = frame->View();
+    view->changed = [number] { PostEventOnce({EventKind::ViewChanged, number}); };
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -196,6 +197,28 @@ std::size_t ViewLineCount(int number) {
 std::size_t ViewCaretLine(int number) {
     TextView* view = ViewOf(number);
     return view == nullptr ? 0 : view->Content().LineOf(view->Caret());
+}
+
+ViewCaretInfo ViewCaretInfoOf(int number) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return {};
+    const ViewContent& content = view->Content();
+    const std::size_t line = content.LineOf(view->Caret());
+    return {line, CountCharacters(content, content.LineStart(line), view->Caret()),
+            CountCharacters(content, view->SelectionStart(), view->SelectionEnd())};
+}
+
+void ShowViewLineNumbers(int number, bool shown) {
+    if (TextView* view = ViewOf(number)) view->SetLineNumbers(shown);
+}
+
+int ViewGutterWidth(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : static_cast<int>(view->GutterWidth());
+}
+
+void SetViewFollowsEnd(int number, bool follow) {
+    if (TextView* view = ViewOf(number)) view->SetFollowEnd(follow);
 }
 
 std::size_t ViewTopLine(int number) {

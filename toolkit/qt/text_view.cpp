@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/text/view_gutter.h"
 
 namespace tintwell {
 namespace {
@@ -74,8 +75,17 @@ void TextView::SetContent(ViewContent content) {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     UpdateScrollBars();
+    if (followEnd_) ShowEnd();
     CountMatches();
     viewport()->update();
+    NoteChange(true);
+}
+
+void TextView::NoteChange(bool contentReplaced) {
+    if (!contentReplaced && toldCaret_ == caret_ && toldAnchor_ == anchor_) return;
+    toldCaret_ = caret_;
+    toldAnchor_ = anchor_;
+    if (changed) changed();
 }
 
 qreal TextView::ZoomFactor() const {
@@ -84,6 +94,53 @@ qreal TextView::ZoomFactor() const {
 
 void TextView::UpdateFonts() {
     screen_ = MetricsFor(viewport(), ZoomFactor());
+    UpdateGutter();
+}
+
+qreal TextView::TextLeft() const {
+    return kMargin + gutter_;
+}
+
+void TextView::UpdateGutter() {
+    gutter_ =
+        lineNumbers_ ? std::ceil(tintwell::GutterWidth(screen_.layout, content_.LineCount())) : 0;
+}
+
+void TextView::SetLineNumbers(bool shown) {
+    if (shown == lineNumbers_) return;
+    lineNumbers_ = shown;
+    UpdateGutter();
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void TextView::PaintGutter(QPainter& painter, std::size_t first, std::size_t last) {
+    const std::uint32_t background = FromQColor(palette().color(QPalette::Base));
+    painter.fillRect(QRectF(0, 0, gutter_, viewport()->height()),
+                     ToQColor(GutterBackground(background)));
+    painter.setPen(ToQColor(GutterInk(background)));
+    QFont font = screen_.drawn.front().font;
+    font.setWeight(QFont::Normal);
+    painter.setFont(font);
+    const qreal blank = screen_.layout.advances.front()[' '];
+    last = std::min(last, content_.LineCount());
+    for (std::size_t line = first; line < last; ++line) {
+        const qreal y = kMargin + static_cast<qreal>(line - first) * LineHeight();
+        const QString number = QString::fromStdString(LineNumberText(line));
+        const qreal width =
+            static_cast<qreal>(number.size()) * screen_.layout.advances.front()['0'];
+        painter.drawText(QPointF(gutter_ - blank - width, y + screen_.layout.ascent), number);
+    }
+}
+
+void TextView::SetFollowEnd(bool follow) {
+    followEnd_ = follow;
+    if (follow) ShowEnd();
+}
+
+void TextView::ShowEnd() {
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setValue(vertical->maximum());
 }
 
 TextView::Metrics TextView::MetricsFor(const QPaintDevice* device, qreal scale) const {
@@ -142,8 +199,8 @@ void TextView::UpdateScrollBars() {
     vertical->setPageStep(visible);
     QScrollBar* horizontal = horizontalScrollBar();
     const int width = viewport()->width();
-    horizontal->setRange(0,
-                         std::max(0, static_cast<int>(std::ceil(widest_ + 2 * kMargin)) - width));
+    horizontal->setRange(
+        0, std::max(0, static_cast<int>(std::ceil(widest_ + kMargin + TextLeft())) - width));
     horizontal->setPageStep(width);
     horizontal->setSingleStep(
         std::max(1, static_cast<int>(screen_.layout.advances.front()['x'] * 2)));
@@ -170,7 +227,7 @@ std::size_t TextView::PositionAt(const QPoint& point) const {
     const qreal row = std::floor((point.y() - kMargin) / screen_.layout.lineHeight);
     const qreal line = std::clamp<qreal>(static_cast<qreal>(TopLine()) + row, 0,
                                          static_cast<qreal>(content_.LineCount() - 1));
-    const qreal x = point.x() + horizontalScrollBar()->value() - kMargin;
+    const qreal x = point.x() + horizontalScrollBar()->value() - TextLeft();
     return PositionAtX(content_, screen_.layout, static_cast<std::size_t>(line), x);
 }
 
@@ -226,7 +283,7 @@ void TextView::PaintLines(QPainter& painter, const QRectF& clip, std::size_t fir
 QRect TextView::CellOf(std::size_t position) const {
     position = std::min(position, content_.Size());
     const std::size_t line = content_.LineOf(position);
-    const qreal x = kMargin - horizontalScrollBar()->value() + XOf(position);
+    const qreal x = TextLeft() - horizontalScrollBar()->value() + XOf(position);
     const qreal next =
         position < content_.Size() && content_.Text()[position] != '\n'
             ? NextX(content_, screen_.layout, position, XOf(position)) - XOf(position)
@@ -246,7 +303,7 @@ void TextView::paintEvent(QPaintEvent* event) {
     const QRectF clip = event->rect();
     const std::size_t top = TopLine();
     const std::size_t last = top + static_cast<std::size_t>(VisibleLines()) + 2;
-    const qreal left = kMargin - horizontalScrollBar()->value();
+    const qreal left = TextLeft() - horizontalScrollBar()->value();
     std::vector<Highlight> highlights;
     AddSearchMarks(top, last, highlights);
     if (HasSelection()) {
@@ -255,7 +312,11 @@ void TextView::paintEvent(QPaintEvent* event) {
                               palette().color(group, QPalette::Highlight),
                               palette().color(group, QPalette::HighlightedText)});
     }
-    PaintLines(painter, clip, top, last, kMargin, left, highlights);
+    painter.save();
+    if (gutter_ > 0)
+        painter.setClipRect(QRectF(gutter_, 0, viewport()->width(), viewport()->height()));
+    PaintLines(painter, clip.intersected(QRectF(gutter_, clip.top(), clip.width(), clip.height())),
+               top, last, kMargin, left, highlights);
 
     const std::size_t caretLine = content_.LineOf(caret_);
     if (caretShown_ && caretLine >= top && caretLine < last) {
@@ -268,6 +329,8 @@ void TextView::paintEvent(QPaintEvent* event) {
         }
         painter.fillRect(QRectF(left + XOf(caret_), y, 1, LineHeight()), colour);
     }
+    painter.restore();
+    if (gutter_ > 0) PaintGutter(painter, top, last);
 
     // Lines wider than any seen before widen the horizontal range.
     qreal widest = widest_;
@@ -312,6 +375,7 @@ void TextView::SelectAll() {
     caret_ = content_.Size();
     goalX_ = -1;
     viewport()->update();
+    NoteChange();
 }
 
 void TextView::MoveCaret(std::size_t position, bool keepAnchor, bool keepGoal) {
@@ -321,6 +385,7 @@ void TextView::MoveCaret(std::size_t position, bool keepAnchor, bool keepGoal) {
     EnsureCaretVisible();
     RestartBlink();
     viewport()->update();
+    NoteChange();
 }
 
 void TextView::EnsureCaretVisible() {
@@ -334,10 +399,10 @@ void TextView::EnsureCaretVisible() {
         vertical->setValue(static_cast<int>(line - visible + 1));
     }
     QScrollBar* horizontal = horizontalScrollBar();
-    const qreal x = XOf(caret_) + kMargin;
+    const qreal x = XOf(caret_) + TextLeft();
     const qreal width = viewport()->width();
-    if (x < horizontal->value() + kMargin) {
-        horizontal->setValue(static_cast<int>(std::max<qreal>(0, x - width / 4)));
+    if (x < horizontal->value() + TextLeft()) {
+        horizontal->setValue(static_cast<int>(std::max<qreal>(0, x - TextLeft() - width / 4)));
     } else if (x > horizontal->value() + width - kMargin) {
         if (x > widest_ + kMargin) {
             widest_ = x;
@@ -363,7 +428,7 @@ void TextView::timerEvent(QTimerEvent* event) {
         const std::size_t line = content_.LineOf(caret_);
         if (line >= TopLine()) {
             const qreal y = kMargin + static_cast<qreal>(line - TopLine()) * LineHeight();
-            const qreal x = kMargin - horizontalScrollBar()->value() + XOf(caret_);
+            const qreal x = TextLeft() - horizontalScrollBar()->value() + XOf(caret_);
             viewport()->update(QRectF(x - 1, y, 3, LineHeight()).toAlignedRect());
         }
     } else if (event->timerId() == countTimer_.timerId()) {
@@ -582,9 +647,11 @@ void TextView::RestorePlace(const ViewPlace& place) {
     caret_ = std::min(place.caret, content_.Size());
     goalX_ = -1;
     verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(place.topLine, INT_MAX)));
+    if (followEnd_) ShowEnd();
     horizontalScrollBar()->setValue(place.left);
     CountMatches();
     viewport()->update();
+    NoteChange();
 }
 
 void TextView::ZoomBy(int steps) {

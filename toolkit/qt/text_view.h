@@ -54,6 +54,8 @@ class TextView : public QAbstractScrollArea, public FindView {
     CopyFormats copyFormats;
     // Escape pressed in the view.
     std::function<void()> escapePressed;
+    // The caret or the selection moved, or the content was replaced.
+    std::function<void()> changed;
 
     std::size_t TopLine() const;
     int VisibleLines() const;  // lines that fit whole
@@ -66,6 +68,12 @@ class TextView : public QAbstractScrollArea, public FindView {
     // Where the view stands, to be put back after the content was replaced by a new version.
     ViewPlace CurrentPlace() const;
     void RestorePlace(const ViewPlace& place);
+
+    // Line numbers in a gutter at the left; the last line kept in view when a new text comes.
+    void SetLineNumbers(bool shown);
+    bool LineNumbers() const { return lineNumbers_; }
+    qreal GutterWidth() const { return gutter_; }
+    void SetFollowEnd(bool follow);
 
     // Zoom in steps of a fixed scale from the font's own size (0); the font stays as set.
     void ZoomBy(int steps);
@@ -153,6 +161,11 @@ class TextView : public QAbstractScrollArea, public FindView {
 
   private:
     void UpdateFonts();
+    // Where the text's lines start in the viewport, right of the gutter, before scrolling.
+    qreal TextLeft() const;
+    void UpdateGutter();
+    void PaintGutter(QPainter& painter, std::size_t first, std::size_t last);
+    void ShowEnd();
     void UpdateScrollBars();
     qreal ZoomFactor() const;
     // x of a position within its line, from the text's left edge.
@@ -160,6 +173,8 @@ class TextView : public QAbstractScrollArea, public FindView {
     std::size_t PositionAt(const QPoint& point) const;
     qreal LineWidth(std::size_t line) const;
     void MoveCaret(std::size_t position, bool keepAnchor, bool keepGoal = false);
+    // Tells of a caret or selection other than the one told of last.
+    void NoteChange(bool contentReplaced = false);
     void EnsureCaretVisible();
     void RestartBlink();
     // The caret move of a key, or false when it moves none.
@@ -194,6 +209,11 @@ class TextView : public QAbstractScrollArea, public FindView {
     MatchCounter counter_;
     QBasicTimer countTimer_;
     std::size_t paints_ = 0;
+    bool lineNumbers_ = false;
+    qreal gutter_ = 0;
+    bool followEnd_ = false;
+    std::size_t toldCaret_ = 0;
+    std::size_t toldAnchor_ = 0;
 };
 
 }  // namespace tintwell

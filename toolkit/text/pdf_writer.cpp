@@ -58,13 +58,6 @@ std::string Literal(std::string_view bytes) {
     return text + ")";
 }
 
-int Lightness(std::uint32_t colour) {
-    const int r = static_cast<int>(colour & 0xFF);
-    const int g = static_cast<int>((colour >> 8) & 0xFF);
-    const int b = static_cast<int>((colour >> 16) & 0xFF);
-    return (std::max({r, g, b}) + std::min({r, g, b})) / 2;
-}
-
 }  // namespace
 
 PdfWriter::PdfWriter(const Sink& sink, const std::string& title) : sink_(sink) {
@@ -186,9 +179,10 @@ bool WritePdfPages(const ViewContent& content, const PdfPageOptions& options,
     const int rowsPerPage = std::max(1, static_cast<int>(std::floor(room / metrics.lineHeight)));
     const int pages = CountPrintedPages(content, metrics, width, rowsPerPage);
     // Light backgrounds give way to the paper; a dark one stays, or its text would not read.
-    const bool printBackground = Lightness(options.background) < 128;
-    const std::uint32_t ink = printBackground ? 0x00E0E0E0 : 0x00000000;
-    const std::uint32_t headerInk = printBackground ? 0x00C8C8C8 : 0x00505050;
+    const PrintInks inks = PrintInksFor(options.background);
+    const bool printBackground = inks.printBackground;
+    const std::uint32_t ink = inks.text;
+    const std::uint32_t headerInk = inks.header;
 
     PdfWriter pdf(sink, options.documentName);
     const double left = options.margin;

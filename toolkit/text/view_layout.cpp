@@ -14,6 +14,11 @@ std::size_t PreviousCharacter(const ViewContent& /*content*/, std::size_t positi
     return position > 0 ? position - 1 : 0;
 }
 
+std::size_t CountCharacters(const ViewContent& content, std::size_t from, std::size_t to) {
+    to = std::min(to, content.Size());
+    return from < to ? to - from : 0;
+}
+
 double NextTabStop(const ViewMetrics& metrics, double x) {
     return (std::floor(x / metrics.tabStop) + 1) * metrics.tabStop;
 }
@@ -44,6 +49,19 @@ std::size_t PositionAtX(const ViewContent& content, const ViewMetrics& metrics, 
         left = right;
     }
     return end;
+}
+
+PrintInks PrintInksFor(std::uint32_t background) {
+    int lowest = 255;
+    int highest = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const auto c = static_cast<int>((background >> shift) & 0xFF);
+        lowest = std::min(lowest, c);
+        highest = std::max(highest, c);
+    }
+    // The lightness of the colour: below the middle its light text would not read on paper.
+    if ((lowest + highest) / 2 < 128) return {true, 0x00E0E0E0, 0x00C8C8C8};
+    return {false, 0x00000000, 0x00505050};
 }
 
 int CountPrintedPages(const ViewContent& content, const ViewMetrics& metrics, double width,

@@ -27,6 +27,8 @@ struct ViewMetrics {
 // these two and the callers stay as they are. Positions are byte indices from 0 to Size().
 std::size_t NextCharacter(const ViewContent& content, std::size_t position);
 std::size_t PreviousCharacter(const ViewContent& content, std::size_t position);
+// The characters from from to to (positions within the text, from <= to).
+std::size_t CountCharacters(const ViewContent& content, std::size_t from, std::size_t to);
 
 double NextTabStop(const ViewMetrics& metrics, double x);
 // x of the character after the one at position, which stands at x.
@@ -175,6 +177,16 @@ bool ForEachPrintedRow(const ViewContent& content, const ViewMetrics& metrics, d
     if (!begun) start();
     return ok;
 }
+// The inks of printed pages: a light background gives way to the white paper and the text
+// without a colour of its own and the header are dark on it; a dark background is printed, and
+// they are light on it (0x00BBGGRR).
+struct PrintInks {
+    bool printBackground = false;
+    std::uint32_t text = 0;
+    std::uint32_t header = 0;
+};
+PrintInks PrintInksFor(std::uint32_t background);
+
 // How many pages the rows of width make at rowsPerPage to a page; at least one.
 int CountPrintedPages(const ViewContent& content, const ViewMetrics& metrics, double width,
                       int rowsPerPage);

@@ -29,7 +29,6 @@ constexpr int kRedField = 706;
 constexpr int kGreenField = 707;
 constexpr int kBlueField = 708;
 // The number dialog's field (dialogs.cpp).
-constexpr int kNumberField = 100;
 // The printer of Windows 10 and later that prints into PDF files.
 constexpr wchar_t kPdfPrinter[] = L"Microsoft Print to PDF";
 
@@ -146,6 +145,34 @@ void RequestClose(int number) {
     if (WindowRecord* record = FindWindowRecord(number)) {
         SendMessageW(record->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
+}
+
+ScreenBox WindowFrame(int number) {
+    WindowRecord* record = FindWindowRecord(number);
+    RECT frame{};
+    if (record == nullptr || !GetWindowRect(record->hwnd, &frame)) return {};
+    return {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
+}
+
+ScreenBox ScreenAreaOf(int /*window*/) {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+void PressWindowKey(int window, ViewKey key, unsigned /*modifiers*/) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) return;
+    const WPARAM code = key == ViewKey::Enter ? VK_RETURN : key == ViewKey::Escape ? VK_ESCAPE : 0;
+    HWND focused = GetFocus();
+    HWND target = focused != nullptr && GetAncestor(focused, GA_ROOT) == record->hwnd
+                      ? focused
+                      : record->hwnd;
+    // Through the message loop, as the keyboard's messages come, where the dialog keys are seen.
+    MSG message{target, WM_KEYDOWN, code, 1, 0, {}};
+    DispatchMessageOf(message);
+    MSG up{target, WM_KEYUP, code, 1 | (3u << 30), 0, {}};
+    DispatchMessageOf(up);
 }
 
 void ResizeWindow(int number, int innerWidth, int innerHeight) {
@@ -357,9 +384,7 @@ DialogShown ActiveDialog() {
             break;
         case ModalKind::Number: {
             shown.text = run->text;
-            BOOL read = FALSE;
-            const int value = static_cast<int>(GetDlgItemInt(hwnd, kNumberField, &read, TRUE));
-            shown.number = read ? value : run->number;
+            shown.number = NumberInField(hwnd, run->minimum, run->maximum, run->number);
             shown.minimum = run->minimum;
             shown.maximum = run->maximum;
             break;
@@ -466,12 +491,27 @@ bool AnswerFontDialog(const std::string& face, double points) {
     return true;
 }
 
-bool AnswerNumberDialog(int value) {
+bool AnswerNumberDialog(std::int64_t value) {
     HWND hwnd = nullptr;
     const ModalRun* run = OpenRun(hwnd);
     if (run == nullptr || run->kind != ModalKind::Number) return false;
-    SetDlgItemInt(hwnd, kNumberField, static_cast<UINT>(value), TRUE);
+    SetDlgItemTextW(hwnd, kNumberDialogField, std::to_wstring(value).c_str());
     Press(hwnd, IDOK);
+    return true;
+}
+
+bool TypeInNumberDialog(const std::string& keys) {
+    HWND hwnd = nullptr;
+    const ModalRun* run = OpenRun(hwnd);
+    if (run == nullptr || run->kind != ModalKind::Number) return false;
+    HWND field = GetDlgItem(hwnd, kNumberDialogField);
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    for (const wchar_t c : WideText(keys))
+        SendMessageW(field, WM_CHAR, c, 1);
+    // Enter goes through the dialog's own loop, which presses its default button.
+    PostMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(field, WM_KEYUP, VK_RETURN, 1 | (3u << 30));
     return true;
 }
 

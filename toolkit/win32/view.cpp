@@ -33,6 +33,7 @@ bool CreateRichTextView(int window, int number, int x, int y, int width, int hei
     if (auto it = controls.find(number); it != controls.end()) controls.erase(it);
     auto view = std::make_shared<ViewState>();
     if (!view->Create(client, x, y, width, height)) return false;
+    view->changed = [number] { PostEventOnce({EventKind::ViewChanged, number}); };
     ControlRecord record;
     record.kind = ControlKind::RichTextView;
     record.window = window;
@@ -138,6 +139,28 @@ std::size_t ViewLineCount(int number) {
 std::size_t ViewCaretLine(int number) {
     ViewState* view = ViewOf(number);
     return view == nullptr ? 0 : view->Content().LineOf(view->Caret());
+}
+
+ViewCaretInfo ViewCaretInfoOf(int number) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return {};
+    const ViewContent& content = view->Content();
+    const std::size_t line = content.LineOf(view->Caret());
+    return {line, CountCharacters(content, content.LineStart(line), view->Caret()),
+            CountCharacters(content, view->SelectionStart(), view->SelectionEnd())};
+}
+
+void ShowViewLineNumbers(int number, bool shown) {
+    if (ViewState* view = ViewOf(number)) view->SetLineNumbers(shown);
+}
+
+int ViewGutterWidth(int number) {
+    ViewState* view = ViewOf(number);
+    return view == nullptr ? 0 : view->GutterWidth();
+}
+
+void SetViewFollowsEnd(int number, bool follow) {
+    if (ViewState* view = ViewOf(number)) view->SetFollowEnd(follow);
 }
 
 std::size_t ViewTopLine(int number) {

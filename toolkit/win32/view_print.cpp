@@ -19,13 +19,6 @@ namespace {
 constexpr double kMarginMillimetres = 15;
 constexpr int kHeaderPoints = 8;
 
-int Lightness(COLORREF colour) {
-    const int r = GetRValue(colour);
-    const int g = GetGValue(colour);
-    const int b = GetBValue(colour);
-    return (std::max({r, g, b}) + std::min({r, g, b})) / 2;
-}
-
 // The dialog's title is the program's; the system's dialog has no field for it.
 UINT_PTR CALLBACK PrintHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
@@ -96,9 +89,10 @@ bool PrintPages(const ViewState& view, const PrintSheet& sheet, const std::wstri
 
     // Light backgrounds give way to the paper; a dark one stays, or its text would not read.
     const auto background = static_cast<COLORREF>(view.background);
-    const bool printBackground = Lightness(background) < 128;
-    const COLORREF ink = printBackground ? RGB(224, 224, 224) : RGB(0, 0, 0);
-    const COLORREF headerInk = printBackground ? RGB(200, 200, 200) : RGB(80, 80, 80);
+    const PrintInks inks = PrintInksFor(view.background);
+    const bool printBackground = inks.printBackground;
+    const auto ink = static_cast<COLORREF>(inks.text);
+    const auto headerInk = static_cast<COLORREF>(inks.header);
 
     const HGDIOBJ oldFont = SelectObject(dc, layout.headerFont);
     bool ok = true;

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 
+#include "toolkit/text/view_gutter.h"
 #include "toolkit/text/windows_1252.h"
 
 namespace tintwell {
@@ -314,6 +315,54 @@ void ViewState::UpdateFonts() {
     HDC dc = GetDC(text);
     MeasureFonts(dc, kZoomFactors[zoomStep_], screen_);
     ReleaseDC(text, dc);
+    UpdateGutter();
+}
+
+int ViewState::TextLeft() const {
+    return kMargin + gutter_;
+}
+
+void ViewState::UpdateGutter() {
+    gutter_ = lineNumbers_ ? static_cast<int>(std::ceil(
+                                 tintwell::GutterWidth(screen_.layout, content_.LineCount())))
+                           : 0;
+}
+
+void ViewState::SetLineNumbers(bool shown) {
+    if (shown == lineNumbers_) return;
+    lineNumbers_ = shown;
+    UpdateGutter();
+    UpdateScrollBars();
+    InvalidateRect(text, nullptr, FALSE);
+}
+
+void ViewState::PaintGutter(HDC dc, std::size_t first, std::size_t last) const {
+    const RECT box{0, 0, gutter_, ViewportHeight()};
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GutterBackground(background)));
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+    // The numbers in the first format's face, upright.
+    SelectObject(dc, screen_.byFormat.front());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, static_cast<COLORREF>(GutterInk(background)));
+    SetTextAlign(dc, TA_BASELINE | TA_RIGHT | TA_NOUPDATECP);
+    const int blank = static_cast<int>(screen_.layout.advances.front()[' ']);
+    last = std::min(last, content_.LineCount());
+    for (std::size_t line = first; line < last; ++line) {
+        const int y = kMargin + static_cast<int>(line - first) * LineHeight();
+        const std::wstring number = WideOf(LineNumberText(line));
+        TextOutW(dc, gutter_ - blank, y + static_cast<int>(screen_.layout.ascent), number.c_str(),
+                 static_cast<int>(number.size()));
+    }
+}
+
+void ViewState::SetFollowEnd(bool follow) {
+    followEnd_ = follow;
+    if (follow) ShowEnd();
+}
+
+void ViewState::ShowEnd() {
+    ScrollTo(LLONG_MAX / 2);
 }
 
 int ViewState::ViewportWidth() const {
@@ -376,7 +425,7 @@ void ViewState::PaintInto(HDC dc, const RECT& area) {
     const HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     FillRect(dc, &area, backgroundBrush_);
     const std::size_t last = top_ + VisibleLines() + 2;
-    const int left = kMargin - left_;
+    const int left = TextLeft() - left_;
     std::vector<ViewHighlight> highlights;
     if (!search_.Empty() && top_ < content_.LineCount()) {
         const COLORREF mark = MarkColour();
@@ -392,7 +441,11 @@ void ViewState::PaintInto(HDC dc, const RECT& area) {
                               GetSysColor(COLOR_HIGHLIGHTTEXT)});
     }
     const COLORREF autoColour = GetSysColor(COLOR_WINDOWTEXT);
-    PaintLines(dc, screen_, area, top_, last, kMargin, left, highlights, autoColour);
+    RECT textArea = area;
+    textArea.left = std::max<LONG>(area.left, gutter_);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, textArea.left, textArea.top, textArea.right, textArea.bottom);
+    PaintLines(dc, screen_, textArea, top_, last, kMargin, left, highlights, autoColour);
 
     const std::size_t caretLine = content_.LineOf(caret_);
     if (caretShown_ && caretLine >= top_ && caretLine < last) {
@@ -408,6 +461,8 @@ void ViewState::PaintInto(HDC dc, const RECT& area) {
         FillRect(dc, &bar, brush);
         DeleteObject(brush);
     }
+    RestoreDC(dc, saved);
+    if (gutter_ > 0) PaintGutter(dc, top_, last);
     SelectObject(dc, oldFont);
 }
 
@@ -447,8 +502,17 @@ void ViewState::SetContent(ViewContent content) {
     top_ = 0;
     left_ = 0;
     UpdateScrollBars();
+    if (followEnd_) ShowEnd();
     CountMatches();
     InvalidateRect(text, nullptr, FALSE);
+    NoteChange(true);
+}
+
+void ViewState::NoteChange(bool contentReplaced) {
+    if (!contentReplaced && toldCaret_ == caret_ && toldAnchor_ == anchor_) return;
+    toldCaret_ = caret_;
+    toldAnchor_ = anchor_;
+    if (changed) changed();
 }
 
 void ViewState::SetFont(const std::string& face, int points) {
@@ -486,7 +550,8 @@ void ViewState::UpdateScrollBars() {
     horizontal.cbSize = sizeof(horizontal);
     horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     const int width = ViewportWidth();
-    const int range = static_cast<int>(std::min<double>(std::ceil(widest_ + 2 * kMargin), INT_MAX));
+    const int range =
+        static_cast<int>(std::min<double>(std::ceil(widest_ + kMargin + TextLeft()), INT_MAX));
     horizontal.nMax = std::max(0, range - 1);
     horizontal.nPage = static_cast<UINT>(std::max(0, width));
     left_ = std::clamp(left_, 0, std::max(0, range - width));
@@ -547,9 +612,11 @@ void ViewState::RestorePlace(const ViewPlace& place) {
     caret_ = std::min(place.caret, content_.Size());
     goalX_ = -1;
     ScrollTo(static_cast<long long>(std::min<std::size_t>(place.topLine, LLONG_MAX)));
+    if (followEnd_) ShowEnd();
     ScrollLeftTo(place.left);
     CountMatches();
     InvalidateRect(text, nullptr, FALSE);
+    NoteChange();
 }
 
 void ViewState::ZoomBy(int steps) {
@@ -574,7 +641,7 @@ POINT ViewState::PointOf(std::size_t position) const {
     const std::size_t line = content_.LineOf(std::min(position, content_.Size()));
     const double x = XOf(content_, screen_.layout, position);
     return {
-        kMargin - left_ + static_cast<LONG>(x),
+        TextLeft() - left_ + static_cast<LONG>(x),
         kMargin + static_cast<LONG>((static_cast<long long>(line) - static_cast<long long>(top_)) *
                                     LineHeight())};
 }
@@ -583,7 +650,7 @@ std::size_t ViewState::PositionAt(POINT point) const {
     const double row = std::floor(static_cast<double>(point.y - kMargin) / LineHeight());
     const double line = std::clamp<double>(static_cast<double>(top_) + row, 0,
                                            static_cast<double>(content_.LineCount() - 1));
-    const double x = point.x + left_ - kMargin;
+    const double x = point.x + left_ - TextLeft();
     return PositionAtX(content_, screen_.layout, static_cast<std::size_t>(line), x);
 }
 
@@ -599,6 +666,7 @@ void ViewState::SelectAll() {
     caret_ = content_.Size();
     goalX_ = -1;
     InvalidateRect(text, nullptr, FALSE);
+    NoteChange();
 }
 
 void ViewState::MoveCaret(std::size_t position, bool keepAnchor, double goalX) {
@@ -608,6 +676,7 @@ void ViewState::MoveCaret(std::size_t position, bool keepAnchor, double goalX) {
     EnsureCaretVisible();
     RestartBlink();
     InvalidateRect(text, nullptr, FALSE);
+    NoteChange();
 }
 
 void ViewState::MoveCaretBy(CaretMove move, bool select) {
@@ -625,10 +694,10 @@ void ViewState::EnsureCaretVisible() {
     } else if (line >= top_ + visible) {
         ScrollTo(static_cast<long long>(line - visible + 1));
     }
-    const double x = XOf(content_, screen_.layout, caret_) + kMargin;
+    const double x = XOf(content_, screen_.layout, caret_) + TextLeft();
     const int width = ViewportWidth();
-    if (x < left_ + kMargin) {
-        ScrollLeftTo(static_cast<long long>(std::max<double>(0, x - width / 4.0)));
+    if (x < left_ + TextLeft()) {
+        ScrollLeftTo(static_cast<long long>(std::max<double>(0, x - TextLeft() - width / 4.0)));
     } else if (x > left_ + width - kMargin) {
         if (x > widest_ + kMargin) {
             widest_ = x;

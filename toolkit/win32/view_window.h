@@ -101,6 +101,8 @@ struct ViewState : FindView {
     void SelectAll();
     void CopySelection();
     ViewCopyFormats copyFormats;
+    // The caret or the selection moved, or the content was replaced.
+    std::function<void()> changed;
 
     // ---- Scrolling, lines, places, zoom ----
     std::size_t TopLine() const { return top_; }
@@ -112,6 +114,11 @@ struct ViewState : FindView {
     void RestorePlace(const ViewPlace& place);
     void ZoomBy(int steps);
     void ResetZoom();
+    // Line numbers in a gutter at the left; the last line kept in view when a new text comes.
+    void SetLineNumbers(bool shown);
+    bool LineNumbers() const { return lineNumbers_; }
+    int GutterWidth() const { return gutter_; }
+    void SetFollowEnd(bool follow);
     int ZoomPercent() const { return ZoomPercentOf(zoomStep_); }
     // The size of text in the first format, which print and PDF lay out in.
     double BasePoints() const { return basePoints_; }
@@ -168,6 +175,11 @@ struct ViewState : FindView {
   private:
     void UpdateFonts();
     void UpdateScrollBars();
+    // Where the text's lines start in the pane, right of the gutter, before scrolling.
+    int TextLeft() const;
+    void UpdateGutter();
+    void PaintGutter(HDC dc, std::size_t first, std::size_t last) const;
+    void ShowEnd();
     void ScrollTo(long long top);
     void ScrollLeftTo(long long left);
     void Paint();
@@ -175,6 +187,8 @@ struct ViewState : FindView {
     int ViewportHeight() const;
     std::size_t PositionAt(POINT point) const;
     void MoveCaret(std::size_t position, bool keepAnchor, double goalX = -1);
+    // Tells of a caret or selection other than the one told of last.
+    void NoteChange(bool contentReplaced = false);
     void MoveCaretBy(CaretMove move, bool select);
     void EnsureCaretVisible();
     void RestartBlink();
@@ -215,6 +229,11 @@ struct ViewState : FindView {
     MatchCounter counter_;
     bool counting_ = false;  // a count goes on in slices on a timer
     std::size_t paints_ = 0;
+    bool lineNumbers_ = false;
+    int gutter_ = 0;
+    bool followEnd_ = false;
+    std::size_t toldCaret_ = 0;
+    std::size_t toldAnchor_ = 0;
 
     // The find bar.
     bool barShown_ = false;
