@@ -328,8 +328,9 @@ void PutLineNumbers(std::size_t lines, OutputBuffer& output) {
 }
 
 // The page's head: its character set and title.
-void EmitHead(std::string_view title, OutputBuffer& output) {
-    output.Put("<meta charset=windows-1252>");
+void EmitHead(std::string_view title, TextEncoding encoding, OutputBuffer& output) {
+    output.Put(encoding == TextEncoding::Utf8 ? "<meta charset=utf-8>"
+                                              : "<meta charset=windows-1252>");
     if (!title.empty()) {
         output.Put("<title>");
         output.Put(EscapeTitle(title));
@@ -341,9 +342,10 @@ void EmitHead(std::string_view title, OutputBuffer& output) {
 // The text's block: its "<pre>", or with line numbers the flex row of the numbers' and the text's.
 // colours, when not empty, goes into the style of the block's outer element.
 void EmitBlock(const SourceDocument& document, const ColourScheme& scheme, bool lineNumbers,
-               unsigned threads, std::string_view colours, OutputBuffer& output) {
+               unsigned threads, std::string_view colours, TextEncoding encoding,
+               OutputBuffer& output) {
     const std::string face = EscapeAttribute(scheme.fontName);
-    const WrittenText text(document);
+    const WrittenText text(document, encoding);
     if (lineNumbers) {
         // The numbers are a column of their own, so that a selection of the text holds none of
         // them; in one font both columns have the same line height and stay aligned.
@@ -375,19 +377,19 @@ void EmitBlock(const SourceDocument& document, const ColourScheme& scheme, bool 
 
 // The page's body: the colours, then the text's block.
 void EmitBody(const SourceDocument& document, const ColourScheme& scheme, bool lineNumbers,
-              unsigned threads, OutputBuffer& output) {
+              unsigned threads, TextEncoding encoding, OutputBuffer& output) {
     output.Put("<body bgcolor=");
     output.Put(FormatHtmlColour(scheme.colours[0]));
     output.Put(" text=");
     output.Put(FormatHtmlColour(scheme.colours[1]));
     output.Put(">\r\n");
-    EmitBlock(document, scheme, lineNumbers, threads, {}, output);
+    EmitBlock(document, scheme, lineNumbers, threads, {}, encoding, output);
 }
 
 void EmitPage(const SourceDocument& document, const ColourScheme& scheme,
               const HtmlPageOptions& options, OutputBuffer& output) {
-    EmitHead(options.title, output);
-    EmitBody(document, scheme, options.lineNumbers, options.threads, output);
+    EmitHead(options.title, options.encoding, output);
+    EmitBody(document, scheme, options.lineNumbers, options.threads, options.encoding, output);
 }
 
 }  // namespace
@@ -419,9 +421,10 @@ std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& sc
     return BuildHtmlPage(document, scheme, HtmlPageOptions{});
 }
 
-std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme) {
+std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme,
+                              TextEncoding encoding) {
     OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 256);
-    EmitBody(document, scheme, false, 1, output);
+    EmitBody(document, scheme, false, 1, encoding, output);
     return output.TakeText();
 }
 
@@ -430,7 +433,7 @@ std::string BuildHtmlBlock(const SourceDocument& document, const ColourScheme& s
     const std::string colours = "background-color:#" + FormatHtmlColour(scheme.colours[0]) +
                                 ";color:#" + FormatHtmlColour(scheme.colours[1]);
     OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 256);
-    EmitBlock(document, scheme, lineNumbers, 1, colours, output);
+    EmitBlock(document, scheme, lineNumbers, 1, colours, TextEncoding::Windows1252, output);
     return output.TakeText();
 }
 
