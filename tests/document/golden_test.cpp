@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,54 @@ TEST(Golden, DemoInTheTerminal) {
         GTEST_SKIP() << "rewritten: " << expectedPath;
     }
     ExpectSameAsFile(expectedPath, shown);
+}
+
+// The demo's opening comment says what is true of the lines below it, as the rules colour them.
+TEST(Golden, DemoIsWhatItsCommentSays) {
+    const auto text =
+        testing::ReadFileBytes(std::string(TINTWELL_SOURCE_DIR) + "/examples/demo.zt");
+    ASSERT_TRUE(text.has_value());
+    SourceDocument document = testing::MakeDocument(*text);
+    LoadKeywordTables();
+    ClassifySource(document, ScanTrailingOptions(document.sourceBytes.data(), text->size()));
+    // Each line's classes, the blanks and line ends left out.
+    std::vector<std::string> lines;
+    std::vector<std::set<StyleClass>> classes(1);
+    lines.emplace_back();
+    for (std::size_t i = 0; i < text->size(); ++i) {
+        const char c = (*text)[i];
+        if (c == '\n') {
+            lines.emplace_back();
+            classes.emplace_back();
+        } else if (c != '\r') {
+            lines.back() += c;
+            if (c != ' ') {
+                classes.back().insert(
+                    static_cast<StyleClass>(DrawnClassOf(document.styleBytes[i])));
+            }
+        }
+    }
+    const std::string comment = lines[0] + "\n" + lines[1] + "\n" + lines[2];
+    std::set<StyleClass> used;
+    for (std::size_t k = 3; k < lines.size(); ++k)
+        used.insert(classes[k].begin(), classes[k].end());
+    used.insert(StyleClass::Background);  // drawn as normal text, never as a class of its own
+    if (comment.find("every style class") != std::string::npos) {
+        EXPECT_EQ(used.size(), static_cast<std::size_t>(kStyleClassCount)) << comment;
+    }
+    if (comment.find("Each line below shows") != std::string::npos) {
+        for (std::size_t k = 3; k < lines.size(); ++k) {
+            const bool coloured = std::any_of(classes[k].begin(), classes[k].end(),
+                                              [](auto c) { return c != StyleClass::NormalText; });
+            EXPECT_TRUE(lines[k].empty() || coloured) << "line " << k + 1 << ": " << lines[k];
+        }
+    }
+    // The line the comment names as normal text alone.
+    const auto named = std::find(lines.begin(), lines.end(), "  Price.f");
+    ASSERT_NE(named, lines.end());
+    EXPECT_NE(comment.find("\"Price.f\" are normal text alone"), std::string::npos) << comment;
+    EXPECT_EQ(classes[static_cast<std::size_t>(named - lines.begin())],
+              std::set<StyleClass>{StyleClass::NormalText});
 }
 
 }  // namespace
