@@ -111,6 +111,23 @@ constexpr std::array<std::string_view, kLanguageStringCount - kBaseStringCount>
         "The PDF file cannot be created.",
         "Print",
         "The document could not be printed.",
+        "There is no file open.",
+        "Export Selection as P&DF...",
+        "Print &Selection...",
+        "Nothing is selected.",
+        "&Line Numbers",
+        "&Word Wrap",
+        "&Follow End",
+        "Encoding: &Automatic",
+        "Encoding: &UTF-8",
+        "Encoding: Windows-&1252",
+        "Line %1, column %2",
+        "%1 selected",
+        "Assembler on",
+        "Assembler off",
+        "The file is no longer on the disk; the view shows its last version.",
+        "The file changed on disk but could not be read; the view shows its last version.",
+        "Making the pages...",
 };
 
 }  // namespace
