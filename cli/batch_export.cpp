@@ -28,6 +28,7 @@
 #include "document/read_source.h"
 #include "document/rtf_render.h"
 #include "document/spill_file.h"
+#include "document/text_encoding.h"
 #include "document/trailing_options.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -400,6 +401,7 @@ class BatchRunner {
     // Writes the output of a document in the job's format to sink, in pieces as it is built.
     bool WriteText(const SourceDocument& document, const std::string& source,
                    const OutputSink& sink) const {
+        const TextEncoding encoding = EncodingOf(document, job_.encoding);
         switch (job_.format) {
             case ExportFormat::Html: {
                 // Titled as Save as HTML titles the page; standard input has no name.
@@ -409,13 +411,15 @@ class BatchRunner {
                 options.title = title;
                 options.lineNumbers = job_.lineNumbers;
                 options.threads = fileThreads_;
+                options.encoding = encoding;
                 return WriteHtmlPage(document, scheme_, options, sink);
             }
             case ExportFormat::Rtf:
-                return WriteRtfText(document, scheme_, RtfAudience::OtherPrograms, sink);
+                return WriteRtfText(document, scheme_, RtfAudience::OtherPrograms, encoding, sink);
             case ExportFormat::Ansi:
                 return WriteAnsiText(document, scheme_,
-                                     AnsiOptions{job_.ansiColours, job_.lineNumbers}, sink);
+                                     AnsiOptions{job_.ansiColours, job_.lineNumbers, encoding},
+                                     sink);
         }
         return false;
     }

@@ -2,6 +2,7 @@
 // or the usage error they hold. Parsing only: no I/O, no process exit, nothing global.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "document/ansi_text.h"
+#include "document/text_encoding.h"
 
 namespace tintwell {
 
@@ -33,14 +35,20 @@ struct ExportJob {
     bool recursive = false;          // -r: a FILE that is a folder stands for its sources
     unsigned jobs = 0;               // -j: files exported at a time; 0 for one per processor
     bool lineNumbers = false;        // -n, with --html and --ansi
-    AnsiColours ansiColours = AnsiColours::TrueColour;  // --ansi=256: Palette256
+    AnsiColours ansiColours = AnsiColours::TrueColour;    // --ansi=256: Palette256
+    EncodingChoice encoding = EncodingChoice::Automatic;  // --encoding
 
     bool operator==(const ExportJob&) const = default;
 };
 
-// No batch option: the desktop program starts with the arguments as given (its first one, if
-// any, is the file to show).
+// No batch option: the desktop program starts, showing the FILE given, if any.
 struct StartDesktop {
+    // As given: FILE:LINE is told from a file of that name only when the program starts.
+    std::optional<std::string> file;
+    std::optional<std::uint64_t> line;  // --line N, from 1
+    AsmChoice asmChoice = AsmChoice::FromFile;
+    EncodingChoice encoding = EncodingChoice::Automatic;
+
     bool operator==(const StartDesktop&) const = default;
 };
 struct ShowHelp {
