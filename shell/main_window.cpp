@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/language.h"
 #include "shell/commands/edit_commands.h"
 #include "shell/commands/program_numbers.h"
+#include "shell/commands/view_commands.h"
 #include "shell/shell.h"
 #include "toolkit/toolkit.h"
 
@@ -46,12 +48,20 @@ void BuildToolbar() {
     AddToolbarButton(kQuitCommand, StandardImage::Delete);
 }
 
+// The status bar's parts: the note about the file (the room the others leave), where the caret
+// stands, the selection, the encoding and the assembler option.
+const std::vector<int> kStatusParts = {120, 170, 120, 100, 110};
+
 void CreateView(int innerWidth, int innerHeight) {
+    // The status bar first, so that the view is laid out above it.
+    if (CreateStatusBar(kMainWindow, kStatusBar)) SetStatusBarParts(kStatusBar, kStatusParts);
     if (!CreateRichTextView(kMainWindow, kViewControl, 0, ToolbarHeight(), 0, 0)) return;
     LayoutView(innerWidth, innerHeight);
     FocusControl(kViewControl);
     // Copies keep their colours: the program's own outputs of the selected source bytes.
     SetViewCopyFormats(kViewControl, CopyFormatsOfView);
+    SetViewCopyHandler(kViewControl, CopyOfView);
+    ApplyViewOptions();
 }
 
 // The size handler: any window's size change lays the view out anew from the main window.
@@ -91,6 +101,8 @@ void UnhookMainWindow() {
 }
 
 void BuildMenu() {
+    // The assembler option is its check mark, which the new menu keeps.
+    const bool asmEnabled = MenuItemChecked(kAsmCommand);
     CreateMenu(kMainWindow);
     // The items of the first and the last menu keep their order; the viewer's stand among them
     // and in menus of their own.
@@ -100,7 +112,9 @@ void BuildMenu() {
     AddMenuSeparator();
     AddMenuItem(kSaveHtmlCommand, L(Text::SaveHtmlItem));
     AddMenuItem(kExportPdfCommand, L(Text::ExportPdfItem));
+    AddMenuItem(kExportSelectionPdfCommand, L(Text::ExportSelectionPdfItem));
     AddMenuItem(kPrintCommand, L(Text::PrintItem));
+    AddMenuItem(kPrintSelectionCommand, L(Text::PrintSelectionItem));
     AddMenuSeparator(kRecentFilesSeparator);
     for (int i = 0; i < kRecentFileCommands; ++i)
         AddMenuItem(RecentFileCommandOf(i), "");
@@ -119,6 +133,14 @@ void BuildMenu() {
     AddMenuItem(kZoomInCommand, L(Text::ZoomInItem));
     AddMenuItem(kZoomOutCommand, L(Text::ZoomOutItem));
     AddMenuItem(kZoomResetCommand, L(Text::ZoomResetItem));
+    AddMenuSeparator();
+    AddMenuItem(kLineNumbersCommand, L(Text::LineNumbersItem));
+    AddMenuItem(kWordWrapCommand, L(Text::WordWrapItem));
+    AddMenuItem(kFollowEndCommand, L(Text::FollowEndItem));
+    AddMenuSeparator();
+    AddMenuItem(kEncodingAutomaticCommand, L(Text::EncodingAutomaticItem));
+    AddMenuItem(kEncodingUtf8Command, L(Text::EncodingUtf8Item));
+    AddMenuItem(kEncodingWindows1252Command, L(Text::EncodingWindows1252Item));
     AddMenuTitle(L(Text::OptionsMenu));
     AddMenuItem(kOwnSchemeCommand, L(Text::OwnScheme) + "...");
     AddMenuItem(kIdeSchemeCommand, L(Text::IdeScheme));
@@ -133,6 +155,8 @@ void BuildMenu() {
     } else {
         SetMenuItemChecked(kIdeSchemeCommand, true);
     }
+    SetMenuItemChecked(kAsmCommand, asmEnabled);
+    ApplyViewOptions();
     Shell().recentFilesShown.reset();
     ShowRecentFiles();
 }
@@ -154,6 +178,17 @@ void ShowRecentFiles() {
     shown = files;
 }
 
+void ApplyToolbarTips() {
+    for (const auto& [button, text] :
+         {std::pair{kOpenCommand, Text::OpenItem}, std::pair{kSaveHtmlCommand, Text::SaveHtmlItem},
+          std::pair{kQuitCommand, Text::QuitItem}}) {
+        // The item's text without the dots that say a dialog follows.
+        std::string tip = L(text);
+        if (tip.ends_with("...")) tip.resize(tip.size() - 3);
+        SetToolbarButtonTip(button, tip);
+    }
+}
+
 void ApplyFindBarTexts() {
     SetFindBarTexts(kViewControl, {L(Text::FindLabel), L(Text::MatchCase), L(Text::NotFound),
                                    L(Text::FindNextItem), L(Text::FindPreviousItem)});
@@ -161,7 +196,7 @@ void ApplyFindBarTexts() {
 
 void LayoutView(int innerWidth, int innerHeight) {
     const int top = ToolbarHeight();
-    const int height = innerHeight - top - StandardMenuBarHeight();
+    const int height = innerHeight - top - StandardMenuBarHeight() - StatusBarHeight(kStatusBar);
     MoveControl(kViewControl, 0, top, std::max(innerWidth, 0), std::max(height, 0));
 }
 
