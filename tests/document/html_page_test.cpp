@@ -11,6 +11,7 @@
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/html_export.h"
+#include "document/line_marks.h"
 #include "document/source_document.h"
 #include "platform/files.h"
 #include "tests/document/document_test_support.h"
@@ -276,17 +277,28 @@ HtmlPageOptions Numbered(std::string_view title = {}) {
 }
 
 TEST(NumberedHtmlPage, NumbersStandInAColumnOfTheirOwn) {
-    const std::string page =
-        BuildHtmlPage(MakeDocument("If a\r\n; c", {67, 67, 0, 0, 0, 0, 4, 4, 4}),
-                      DefaultColourScheme(), Numbered("n.zt"));
-    EXPECT_EQ(page,
-              "<meta charset=windows-1252><title>n.zt</title>\r\n"
+    HtmlPageOptions options = Numbered("n.zt");
+    options.marks = *LineMarks::Parse("2");
+    const std::string page = BuildHtmlPage(
+        MakeDocument("If a\r\n; c", {67, 67, 0, 0, 0, 0, 4, 4, 4}), DefaultColourScheme(), options);
+    const std::string head = "<meta charset=windows-1252><title>n.zt</title><style>";
+    ASSERT_EQ(page.substr(0, head.size()), head);
+    const std::size_t body = page.find("</style>\r\n");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(page.substr(body + 10),
               "<body bgcolor=FFFFDF text=000000>\r\n"
-              "<div style=\"display:flex\"><pre style=\"padding-right:1em;opacity:.6;"
-              "user-select:none;-webkit-user-select:none\"><font face=\"Courier\"size=2>1\r\n2"
+              "<div class=tw-row><pre class=tw-ln><font face=\"Courier\"size=2>"
+              "<a id=L1 href=#L1>1</a>\r\n<a id=L2 href=#L2 class=tw-mk>2</a>"
               "</font></pre><pre><font face=\"Courier\"size=2>"
               "<font color=006666><b>If</b> </font>a\r\n<font color=00AAAA>; c</font>"
               "</font></pre></div>");
+    // The rules: the row, the column that no selection takes, the band of a line reached by its
+    // anchor or marked.
+    const std::string rules = page.substr(head.size(), body - head.size());
+    for (const char* rule : {".tw-row{display:flex", "user-select:none", ":target::after",
+                             ".tw-mk::after", "background:#FFEA95"}) {
+        EXPECT_NE(rules.find(rule), std::string::npos) << rule;
+    }
 }
 
 // One number per line as the browser lays the text out, so that both cells have as many lines.
