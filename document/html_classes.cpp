@@ -86,19 +86,21 @@ std::string ColourRules(const ColourScheme& scheme, const std::array<bool, kClas
 }
 
 // The whole style sheet: the block's font, the elements' weights, the colours, the line column,
-// and the dark scheme's colours in their media query.
+// and the dark scheme's colours in their media query. A page shows its text on the background of
+// the whole page; a block that is pasted elsewhere has its own, and its runs take the block's
+// font whatever the other page's style sheet says of span and b elements.
 std::string Rules(const ColourScheme& scheme, const ColourScheme* dark, const Used& used,
-                  bool column, std::string_view blockSelector) {
-    // The runs take the block's font whatever a site's style sheet says of span and b elsewhere.
+                  bool column, bool fragment) {
+    const std::string_view block = fragment ? ".tw" : "html";
     std::string rules = ".tw{font:small " + writer_detail::CssString(scheme.fontName) +
-                        ",monospace}.tw span,.tw b" + (column ? ",.tw pre" : "") +
-                        "{font:inherit}";
+                        ",monospace}";
+    if (fragment) rules += ".tw span,.tw b,.tw pre{font:inherit}";
+    if (!fragment && column) rules += ".tw pre{font:inherit}";
     if (used.bold) rules += ".tw b{font-weight:bold}";
-    rules += ColourRules(scheme, used.classes, blockSelector);
+    rules += ColourRules(scheme, used.classes, block);
     if (column) rules += writer_detail::RowRules(scheme);
     if (dark != nullptr) {
-        rules += "@media(prefers-color-scheme:dark){" +
-                 ColourRules(*dark, used.classes, blockSelector);
+        rules += "@media(prefers-color-scheme:dark){" + ColourRules(*dark, used.classes, block);
         if (column) rules += writer_detail::RowColourRules(*dark);
         rules += "}";
     }
@@ -147,8 +149,7 @@ void EmitClassPage(const SourceDocument& document, const ColourScheme& scheme,
     const bool linked = !options.stylesheetHref.empty();
     const std::string rules =
         linked ? std::string()
-               : Rules(scheme, options.darkScheme, UsedBy(text, own), column,
-                       options.fragment ? ".tw" : "html,.tw");
+               : Rules(scheme, options.darkScheme, UsedBy(text, own), column, options.fragment);
     if (options.fragment) {
         if (!linked) output.Put("<style>" + rules + "</style>");
     } else {
@@ -192,7 +193,7 @@ std::string BuildStylesheet(const ColourScheme& scheme, const ColourScheme* dark
     Used all;
     all.classes = ClassesWithElements(scheme, darkScheme);
     all.bold = true;
-    return Rules(scheme, darkScheme, all, true, "html,.tw") + "\n";
+    return Rules(scheme, darkScheme, all, true, false) + "\n";
 }
 
 }  // namespace tintwell

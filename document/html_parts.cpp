@@ -1,6 +1,8 @@
 // The pieces the page writers share: escaping, the head, the line column and its rules.
 #include "document/html_parts.h"
 
+#include <algorithm>
+
 #include "document/html_export.h"
 
 namespace tintwell::writer_detail {
@@ -94,10 +96,22 @@ std::string EscapeTitle(std::string_view name) {
 }
 
 std::string CssColour(std::uint32_t colour) {
-    return "#" + FormatHtmlColour(colour);
+    const std::string hex = FormatHtmlColour(colour);
+    // #RRGGBB as #RGB where each pair is one digit twice.
+    if (hex[0] == hex[1] && hex[2] == hex[3] && hex[4] == hex[5])
+        return std::string{'#', hex[0], hex[2], hex[4]};
+    return "#" + hex;
 }
 
 std::string CssString(std::string_view text) {
+    // A name of letters alone (words apart by single blanks) is a family name as it stands.
+    const bool plain =
+        !text.empty() && text.front() != ' ' && text.back() != ' ' &&
+        text.find("  ") == std::string_view::npos &&
+        std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ';
+        });
+    if (plain) return std::string(text);
     std::string quoted = "\"";
     for (const char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);

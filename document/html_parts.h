@@ -24,9 +24,10 @@ std::string EscapeAttribute(std::string_view name);
 // A file name as title text: UTF-8 sequences become character references (the page is
 // Windows-1252), control bytes are left out.
 std::string EscapeTitle(std::string_view name);
-// Six hex digits with a number sign, for style sheets.
+// A colour for style sheets: "#RRGGBB", or "#RGB" where that says the same.
 std::string CssColour(std::uint32_t colour);
-// A font name as a CSS string, that nothing in it can end early (no quote, backslash, line end
+// A font name for a style sheet: as it stands when it is letters and single blanks, else as a
+// CSS string that nothing in it can end early (no quote, backslash, line end
 // or "<" of "</style>" passes as itself).
 std::string CssString(std::string_view text);
 
