@@ -17,8 +17,9 @@
 #include "document/commands/program_numbers.h"
 #include "document/rtf_render.h"
 #include "tests/support/zanthic_generator.h"
-#include "toolkit/rtf_reader.h"
+#include "toolkit/text/rtf_reader.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 namespace tintwell {
 namespace {

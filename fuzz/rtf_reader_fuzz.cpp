@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/rtf_reader.h"
-#include "toolkit/view_content.h"
+#include "toolkit/text/rtf_reader.h"
+#include "toolkit/text/view_content.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
-// The thin layer over Qt: windows, controls, menus and images by the program's own numbers, the
-// event FIFO, dialogs and message boxes, and the rich-text view with its RTF stream-in.
-// Texts are bytes shown through the Windows-1252 table. No Qt type appears in this header.
-// Operations on a window, control or image that does not exist do nothing (queries give 0/empty).
+// The thin layer over the GUI (Qt on Linux, Win32 on Windows): windows, controls, menus and
+// images by the program's own numbers, the event FIFO, dialogs and message boxes, and the
+// rich-text view with its RTF stream-in. Texts are bytes shown through the Windows-1252 table.
+// No type of either GUI appears in this header. Operations on a window, control or image that
+// does not exist do nothing (queries give 0/empty). What only tests and benchmarks ask of the
+// toolkit is in toolkit_testing.h.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +20,6 @@ namespace tintwell {
 bool InitToolkit(int& argc, char** argv);
 // Closes every window, frees images and fonts, and destroys the application.
 void ShutdownToolkit();
-bool ToolkitReady();
 
 // ---- Events ----
 // FileChanged: a file watched under the number changed on disk (see WatchFile).
@@ -28,10 +29,8 @@ struct Event {
     int number = 0;  // menu item / toolbar button, control, window or watch number
 };
 void PostEvent(Event event);
-// Runs Qt's event processing until the FIFO holds an event, then returns the oldest one.
+// Runs the GUI's event processing until the FIFO holds an event, then returns the oldest one.
 Event WaitEvent();
-// Processes pending Qt events once and pops an event if there is one.
-bool PollEvent(Event& event);
 void ClearEvents();
 
 // Called for every window message the toolkit sees; `sizeChanged` when a window changed size.
@@ -57,17 +56,14 @@ void ShowWindow(int number);
 void HideWindow(int number);
 void EnableWindow(int number, bool enabled);
 bool IsWindowEnabled(int number);
-bool IsWindowVisible(int number);
 void SetWindowTitle(int number, const std::string& title);
 // The title text, shown through the Windows-1252 table, followed by fileName, a name from the
 // file system, decoded as the file system's names are (UTF-8 on Linux, the active code page on
 // Windows).
 void SetWindowTitle(int number, const std::string& text, const std::string& fileName);
-std::string WindowTitle(int number);
 int WindowInnerWidth(int number);
 int WindowInnerHeight(int number);  // includes the menu bar
 bool IsWindowMaximised(int number);
-bool IsWindowMinimised(int number);
 int StandardMenuBarHeight();
 // Files dropped on a window arrive through this callback (the path as bytes).
 void SetDropHandler(int window, std::function<void(const std::string& path)> handler);
@@ -81,31 +77,20 @@ void AddMenuSeparator();
 void AddMenuSeparator(int number);
 // Each key a standard key's name ("Open", "Quit", "Copy", ...) or keys as written in menus
 // ("Ctrl+G", "Shift+F3"); the first one is shown beside the item, every one of them triggers it.
-void SetMenuItemShortcut(int number, const std::string& key);
 void SetMenuItemShortcuts(int number, const std::vector<std::string>& keys);
-std::vector<std::string> MenuItemShortcuts(int number);  // as written in menus, for tests
-void SetMenuItemText(int number, const std::string& text);
 // The text, then path, a name from the file system shown as the file system's names are
 // decoded; an "&" in the path is shown as itself.
 void SetMenuItemFileText(int number, const std::string& text, const std::string& path);
 void ShowMenuItem(int number, bool shown);
-bool MenuItemShown(int number);
 bool MenuItemChecked(int number);
 void SetMenuItemChecked(int number, bool checked);
-std::string MenuItemText(int number);
-std::vector<std::string> MenuTitles();
-// The numbers of the items (separators with a number too) in the order the menus show them.
-std::vector<int> MenuItemOrder();
-// Triggers the item as a user would (for tests); no effect when the window is disabled.
-void TriggerMenuItem(int number);
 
 // ---- Toolbar ----
 enum class StandardImage { Delete = 5, FileOpen = 7, FileSave = 8 };
 bool CreateToolbar(int window);
 void AddToolbarButton(int number, StandardImage image);
 void AddToolbarSeparator();
-int ToolbarHeight();                  // 0 when there is none
-void ClickToolbarButton(int number);  // for tests
+int ToolbarHeight();  // 0 when there is none
 
 // ---- Controls ----
 bool CreatePushButton(int window, int number, int x, int y, int width, int height,
@@ -115,19 +100,15 @@ bool CreateTextLabel(int window, int number, int x, int y, int width, int height
 // Takes the size of its image.
 bool CreateImageLabel(int window, int number, int x, int y, int image);
 bool CreateComboBox(int window, int number, int x, int y, int width, int height);
-bool ControlExists(int number);
 void SetControlText(int number, const std::string& text);
-std::string ControlText(int number);
 void SetImageLabelImage(int number, int image);
 void MoveControl(int number, int x, int y, int width, int height);
 void FocusControl(int number);
-void ClickButton(int number);  // for tests
 // Combo box: entries in the order added; the text selects the entry equal to it without regard
 // to case, an empty text clears the selection, an unknown one leaves it.
 void AddComboEntry(int number, const std::string& text);
 void SetComboText(int number, const std::string& text);
 std::string ComboText(int number);
-std::vector<std::string> ComboEntries(int number);
 
 // ---- Images ----
 bool CreateImage(int number, int width, int height);  // replaces one of the same number; black
@@ -135,8 +116,6 @@ bool BeginDrawing(int image);
 void DrawBox(int x, int y, int width, int height, std::uint32_t colour);  // 0x00BBGGRR
 void SetDrawingMode(int mode);  // 4: boxes as their one-pixel edge only
 void EndDrawing();
-std::uint32_t ImagePixel(int image, int x, int y);  // 0x00BBGGRR
-std::uint32_t ImageLabelPixel(int number, int x, int y);
 
 // ---- Rich-text view ----
 bool CreateRichTextView(int window, int number, int x, int y, int width, int height);
@@ -154,16 +133,6 @@ struct EditStream {
 // Replaces the view's whole content with the RTF read from the stream; returns the number of
 // bytes read. Sets stream.error.
 std::int64_t StreamIn(int number, EditStream& stream);
-// What the view shows, for tests: text as bytes (LF for line breaks) and one run per character.
-struct ViewCharFormat {
-    std::uint32_t colour;
-    bool bold;
-};
-std::string ViewText(int number);
-std::vector<ViewCharFormat> ViewFormats(int number);
-std::uint32_t ViewBackground(int number);
-std::string ViewFontName(int number);
-int ViewFontPoints(int number);
 
 // Copying from the view (its keys, its context menu, CopyViewSelection) puts the selection on the
 // clipboard as plain text and, as formats gives them, as HTML and as RTF: formats receives the
@@ -174,15 +143,10 @@ using ViewCopyFormats =
 void SetViewCopyFormats(int number, ViewCopyFormats formats);
 void CopyViewSelection(int number);
 void SelectAllInView(int number);
-// Positions in the view's text (ViewText); the caret goes to end.
-void SelectInView(int number, std::size_t start, std::size_t end);
-std::size_t ViewSelectionStart(int number);
-std::size_t ViewSelectionEnd(int number);
 
 // Lines of the view's text, counted from 0; there is always one.
 std::size_t ViewLineCount(int number);
 std::size_t ViewCaretLine(int number);
-std::size_t ViewTopLine(int number);
 // The caret to the start of line, which is scrolled to the middle unless it is in view.
 void GoToViewLine(int number, std::size_t line);
 
@@ -199,7 +163,6 @@ void RestoreViewPlace(int number, const ViewPlace& place);
 // Zoom: steps of a fixed scale (also Ctrl with the mouse wheel); the view's font stays as set.
 void ZoomView(int number, int steps);
 void ResetViewZoom(int number);
-int ViewZoomPercent(int number);
 
 // The find bar under the view's text: typing finds as one types and marks every match, Enter
 // and Shift+Enter go to the next and previous match, Escape closes it (also from the text), and
@@ -214,23 +177,10 @@ struct FindBarTexts {
 void SetFindBarTexts(int number, const FindBarTexts& texts);
 // Shows the bar with the field focused; a selection within one line becomes the text to find.
 void ShowFindBar(int number);
-void HideFindBar(int number);
-bool FindBarShown(int number);
-// Puts text in the field as typing it would (the search runs), and sets the switch.
-void SetFindText(int number, const std::string& text, bool matchCase);
-std::string FindText(int number);
 // The next (or previous) match after (before) the selection, wrapping round the ends: selected
 // and shown, the bar shown. False, with the bar shown and its field focused, when the field is
 // empty or nothing matches.
 bool FindInView(int number, bool forward);
-// Which match is selected (1 for the first, 0 when the selection is no match) of how many.
-struct FindCount {
-    std::size_t current = 0;
-    std::size_t total = 0;
-};
-FindCount ViewFindCount(int number);
-// The find bar's status line as shown, for tests.
-std::string FindBarStatus(int number);
 
 // ---- Printing ----
 // The pages of the view's text as the view shows it, without its zoom: the font, the colours
@@ -239,7 +189,7 @@ std::string FindBarStatus(int number);
 // when the view's background is light, as printed code is expected to; a dark background is
 // printed, so that its light text stays readable.
 enum class PrintResult { Printed, Cancelled, Failed };
-// Qt's print dialog with title, then the pages on the chosen printer.
+// The system's print dialog with title, then the pages on the chosen printer.
 PrintResult PrintView(int number, const std::string& dialogTitle, const std::string& documentName);
 // The same pages as a PDF file, handed to sink piece by piece; false when the sink refused a
 // piece or the pages could not be painted.
@@ -270,9 +220,9 @@ bool AskNumber(const std::string& title, const std::string& label, int minimum, 
                int& value);
 
 // ---- Language ----
-// Qt's own texts (the standard buttons, the file, colour, font and print dialogs, the view's
-// context menu) in the language of locale ("de", "pt_BR"); an empty or unknown locale gives Qt's
-// English. True when a translation was found.
+// The toolkit's own texts (the standard buttons, the file, colour, font and print dialogs, the
+// view's context menu) in the language of locale ("de", "pt_BR") where the GUI has them; an empty
+// or unknown locale gives English. True when a translation was found.
 bool SetToolkitLocale(const std::string& locale);
 
 // ---- Files ----
@@ -280,12 +230,7 @@ bool SetToolkitLocale(const std::string& locale);
 // FileChanged event with number, once the change has settled for a moment. A watch replaces the
 // earlier one of the same number.
 void WatchFile(int number, const std::string& path);
-void StopWatchingFile(int number);
 // path made absolute against the working directory, with native separators.
 std::string AbsoluteFilePath(const std::string& path);
-
-// ---- Text conversion at the Qt boundary (declared for the toolkit's own tests) ----
-std::u16string Windows1252ToUtf16(const std::string& bytes);
-std::string Utf16ToWindows1252(const std::u16string& text);  // unmappable -> '?'
 
 }  // namespace tintwell

@@ -1,5 +1,5 @@
-// Reading an RTF text back through the view's own reader (toolkit/rtf_reader.cpp is compiled into
-// the tests that include this), as characters with their colour and weight.
+// Reading an RTF text back through the view's own reader (the tests that include this link the
+// toolkit's text library), as characters with their colour and weight.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "core/style_classes.h"
 #include "document/rtf_render.h"
 #include "tests/document/document_test_support.h"
-#include "toolkit/rtf_reader.h"
+#include "toolkit/text/rtf_reader.h"
 
 namespace tintwell::testing {
 

@@ -26,7 +26,7 @@
 #include "document/rtf_render.h"
 #include "document/source_document.h"
 #include "tests/support/test_files.h"
-#include "toolkit/rtf_reader.h"
+#include "toolkit/text/rtf_reader.h"
 #include "ui/command_line.h"
 
 #include <fcntl.h>

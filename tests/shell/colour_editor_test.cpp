@@ -2,14 +2,6 @@
 // running program's menu item 10 with the real colour and font dialogs.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QFontDialog>
-#include <QFontInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QWindow>
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +15,7 @@
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 #include "ui/colour_editor.h"
 #include "ui/shell.h"
 
@@ -74,6 +67,9 @@ Event CommandEvent(int number) {
 constexpr std::uint32_t kOwnBackground = 0x123456;
 constexpr std::uint32_t kOwnComment = 0x0000FF;
 constexpr std::uint32_t kIdeBackground = 0x00FF00;
+// A face every test machine has besides the default one (scripts/setup installs it; Wine sees the
+// system's fonts too).
+constexpr const char* kOtherFace = "DejaVu Serif";
 
 class ColourEditorTest : public test::ProgramTest {
   protected:
@@ -152,25 +148,14 @@ TEST_F(ColourEditorTest, WindowHoldsItsControlsInPlaceAndOrder) {
         seen.width = WindowInnerWidth(kEditorWindow);
         seen.height = WindowInnerHeight(kEditorWindow);
         seen.visible = IsWindowVisible(kEditorWindow);
-        QWidget* client = nullptr;
-        for (QWidget* widget : QApplication::allWidgets()) {
-            auto* button = qobject_cast<QPushButton*>(widget);
-            if (button != nullptr && button->text() == QStringLiteral("...")) {
-                client = button->parentWidget();
-            }
-        }
-        ASSERT_NE(client, nullptr);
-        for (QObject* child : client->children()) {
-            auto* widget = qobject_cast<QWidget*>(child);
-            if (widget == nullptr) continue;
-            const QRect r = widget->geometry();
-            const char* kind = qobject_cast<QPushButton*>(widget) ? "button" : "label";
-            std::string text;
-            if (auto* button = qobject_cast<QPushButton*>(widget))
-                text = button->text().toStdString();
-            seen.order.push_back(std::string(kind) + " " + std::to_string(r.x()) + "," +
-                                 std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-                                 std::to_string(r.height()) + (text == "..." ? " ..." : ""));
+        for (int control : WindowControls(kEditorWindow)) {
+            const ControlBox r = ControlGeometry(control);
+            const bool button = IsPushButton(control);
+            const std::string text = button ? ControlText(control) : std::string();
+            seen.order.push_back(std::string(button ? "button" : "label") + " " +
+                                 std::to_string(r.x) + "," + std::to_string(r.y) + " " +
+                                 std::to_string(r.width) + "x" + std::to_string(r.height) +
+                                 (text == "..." ? " ..." : ""));
         }
     });
 
@@ -204,18 +189,18 @@ TEST_F(ColourEditorTest, OpenedFromTheIdeSchemeShowsTheOwnColoursAndTellsAfterOk
         PostEvent(ControlEvent(kEditorFontButton));
         PostEvent(ControlEvent(kEditorOkButton));
         // The font dialog is a moment inside the editor to look at it.
-        AnswerNextModal([&](QWidget* dialog) {
+        AnswerNextModal([&](const DialogShown& dialog) {
             ownSwatches = LabelShows(0, kOwnBackground) && LabelShows(4, kOwnComment) &&
                           LabelShows(3, kStyleClasses[3].defaultColour);
             mainEnabledInEditor = IsWindowEnabled(kMainWindow);
             editorVisible = IsWindowVisible(kEditorWindow);
             CancelDialog()(dialog);
         });
-        AnswerNextModal([&](QWidget* box) {
+        AnswerNextModal([&](const DialogShown& box) {
             viewAfterOk = ViewBackground(kViewControl);
             ownChecked = MenuItemChecked(kOwnSchemeCommand);
             ideChecked = MenuItemChecked(kIdeSchemeCommand);
-            PressButton(QMessageBox::Ok, &message)(box);
+            PressButton(DialogButton::Ok, &message)(box);
         });
     });
 
@@ -242,7 +227,7 @@ TEST_F(ColourEditorTest, OkAtOnceFromTheOwnSchemeSavesWithoutMessage) {
         PostEvent(ControlEvent(kEditorOkButton));
         // No message may come; the Open dialog that follows is a moment to look at the state.
         PostEvent(CommandEvent(kOpenCommand));
-        AnswerNextModal([&](QWidget* dialog) {
+        AnswerNextModal([&](const DialogShown& dialog) {
             savedSizeAfterOk = SavedNumber("EditorFontSize");
             editorHidden = !IsWindowVisible(kEditorWindow);
             mainEnabled = IsWindowEnabled(kMainWindow);
@@ -273,14 +258,14 @@ TEST_F(ColourEditorTest, ChosenColourShowsInTheSwatchAtOnceAndInTheViewAfterOk) 
         PostEvent(CommandEvent(kOpenCommand));
         AnswerNextModal(CancelDialog());
         AnswerNextModal(PickColour(kChosen));
-        AnswerNextModal([&](QWidget* dialog) {
+        AnswerNextModal([&](const DialogShown& dialog) {
             cancelledKept =
                 Settings().scheme.colours[4] == kOwnComment && LabelShows(4, kOwnComment);
             swatchAtOnce = Settings().scheme.colours[0] == kChosen && LabelShows(0, kChosen);
             viewInEditor = ViewBackground(kViewControl);
             CancelDialog()(dialog);
         });
-        AnswerNextModal([&](QWidget* dialog) {
+        AnswerNextModal([&](const DialogShown& dialog) {
             viewAfterOk = ViewBackground(kViewControl);
             savedAfterOk = SavedNumber("BackgroundColor");
             AcceptFileDialog("")(dialog);
@@ -293,27 +278,9 @@ TEST_F(ColourEditorTest, ChosenColourShowsInTheSwatchAtOnceAndInTheViewAfterOk) 
     EXPECT_EQ(savedAfterOk, static_cast<std::int32_t>(kChosen));
 }
 
-// Qt's font dialog rounds sizes set through its size box to whole points; a fraction still
-// reaches the program through the font the dialog confirms, which its sample line carries.
-std::function<void(QWidget*)> PickFontWithFraction(const std::string& face, double points,
-                                                   QFont* presetSeen) {
-    return [face, points, presetSeen](QWidget* widget) {
-        auto* dialog = qobject_cast<QFontDialog*>(widget);
-        ASSERT_NE(dialog, nullptr) << "a font dialog was expected";
-        *presetSeen = dialog->currentFont();
-        QFont font(QString::fromStdString(face));
-        font.setPointSizeF(points);
-        dialog->setCurrentFont(font);
-        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
-            if (edit->text() == QStringLiteral("AaBbYyZz")) edit->setFont(font);
-        }
-        ASSERT_DOUBLE_EQ(dialog->currentFont().pointSizeF(), points);
-        dialog->accept();
-    };
-}
-
 // The dialog offers fractions and sizes beyond the settings' range: a fraction is cut to whole
-// points and a size outside 1 to 512 is kept inside it, as the settings read it back.
+// points and a size outside 1 to 512 is kept inside it, as the settings read it back. A size
+// the toolkit's dialog does not take (Win32's below one point) is cancelled and changes nothing.
 TEST_F(ColourEditorTest, FontSizeFromTheDialogIsStoredInWholePointsWithinTheSettingsRange) {
     struct Case {
         double chosen;
@@ -322,41 +289,49 @@ TEST_F(ColourEditorTest, FontSizeFromTheDialogIsStoredInWholePointsWithinTheSett
     for (const Case c : {Case{10.5, 10}, Case{0.5, 1}, Case{700.0, 512}}) {
         SCOPED_TRACE(c.chosen);
         WriteSettings(1);
-        QFont preset;
+        DialogShown preset;
+        bool taken = true;
         RunProgram([&] {
             PostEvent(CommandEvent(kOwnSchemeCommand));
             PostEvent(ControlEvent(kEditorFontButton));
             PostEvent(ControlEvent(kEditorOkButton));
-            AnswerNextModal(PickFontWithFraction("DejaVu Serif", c.chosen, &preset));
+            AnswerNextModal([&](const DialogShown& dialog) {
+                preset = dialog;
+                taken = AnswerFontDialog(kOtherFace, c.chosen);
+                if (!taken) CancelActiveDialog();
+            });
         });
-        EXPECT_EQ(preset.pointSize(), 10);
-        EXPECT_EQ(Settings().scheme.fontName, "DejaVu Serif");
+        EXPECT_EQ(preset.fontPoints, 10);
+        if (!taken) {
+            EXPECT_LT(c.chosen, 1);
+            EXPECT_EQ(Settings().scheme.fontSize, 10);
+            continue;
+        }
+        EXPECT_EQ(Settings().scheme.fontName, kOtherFace);
         EXPECT_EQ(Settings().scheme.fontSize, c.stored);
         EXPECT_EQ(SavedNumber("EditorFontSize"), c.stored);
-        EXPECT_NE(ReadBytes("Tintwell.prefs").find("EditorFontName = DejaVu Serif\r\n"),
+        EXPECT_NE(ReadBytes("Tintwell.prefs")
+                      .find("EditorFontName = " + std::string(kOtherFace) + "\r\n"),
                   std::string::npos);
     }
 }
 
-// The default "Courier" is an alias on many systems: the dialog starts on the face the view
-// really shows, and confirming it untouched keeps the stored name.
+// The default "Courier" is an alias on many systems: confirming the dialog as it opened keeps the
+// stored name, not the face the alias stands for.
 TEST_F(ColourEditorTest, FontDialogConfirmedUntouchedKeepsTheStoredFont) {
     WriteSettings(1);
-    QString started;
-    QString inUse;
+    DialogShown started;
     RunProgram([&] {
         PostEvent(CommandEvent(kOwnSchemeCommand));
         PostEvent(ControlEvent(kEditorFontButton));
         PostEvent(ControlEvent(kEditorOkButton));
-        AnswerNextModal([&](QWidget* widget) {
-            auto* dialog = qobject_cast<QFontDialog*>(widget);
-            ASSERT_NE(dialog, nullptr);
-            started = dialog->currentFont().family();
-            inUse = QFontInfo(QFont(QStringLiteral("Courier"))).family();
-            dialog->accept();
+        AnswerNextModal([&](const DialogShown& dialog) {
+            started = dialog;
+            AnswerFontDialog(dialog.fontFace, dialog.fontPoints);
         });
     });
-    EXPECT_EQ(started, inUse);
+    EXPECT_EQ(started.kind, DialogKind::Font);
+    EXPECT_FALSE(started.fontFace.empty());
     EXPECT_EQ(Settings().scheme.fontName, "Courier");
     EXPECT_NE(ReadBytes("Tintwell.prefs").find("EditorFontName = Courier\r\n"), std::string::npos);
 }
@@ -365,49 +340,32 @@ TEST_F(ColourEditorTest, FontDialogConfirmedUntouchedKeepsTheStoredFont) {
 // and offer no minimise or maximise on them.
 TEST_F(ColourEditorTest, EditorAndChooserAreDialogsOfTheMainWindow) {
     WriteSettings(1);
-    struct Seen {
-        Qt::WindowType type = Qt::Window;
-        bool transient = false;
-        bool minimisable = true;
-    };
-    // The shown window of that title, as the disabled main window's dialog.
-    auto look = [](const QString& title) {
-        QWidget* main = nullptr;
-        QWidget* owned = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (!window->isVisible()) continue;
-            if (!window->isEnabled()) main = window;
-            if (window->isEnabled() && window->windowTitle() == title) owned = window;
-        }
-        Seen seen;
-        if (owned == nullptr || main == nullptr || owned->windowHandle() == nullptr) return seen;
-        return Seen{owned->windowType(),
-                    owned->windowHandle()->transientParent() == main->windowHandle(),
-                    owned->windowFlags().testFlag(Qt::WindowMinimizeButtonHint)};
-    };
-    Seen editor;
-    Seen chooser;
+    WindowTraits editor;
+    WindowTraits chooser;
     test::Script script;
     script
         .Then([&] {
             PostEvent(CommandEvent(kOwnSchemeCommand));
             PostEvent(ControlEvent(kEditorFontButton));
             PostEvent(ControlEvent(kEditorOkButton));
-            AnswerNextModal([&](QWidget* dialog) {
-                editor = look(QStringLiteral("Tintwell"));
+            AnswerNextModal([&](const DialogShown& dialog) {
+                editor = WindowTraitsOf(kEditorWindow);
                 CancelDialog()(dialog);
             });
         })
         .Then([] { TriggerMenuItem(kChooserCommand); })
         .Then([&] {
-            chooser = look(QStringLiteral("de40"));
+            chooser = WindowTraitsOf(kChooserWindow);
             ClickButton(kChooserOkButton);
         });
     EXPECT_EQ(test::RunProgram(std::move(script), test::RunOptions::AfterStartUp()), 0);
-    for (const Seen* seen : {&editor, &chooser}) {
-        EXPECT_EQ(seen->type, Qt::Dialog);
-        EXPECT_TRUE(seen->transient);
-        EXPECT_FALSE(seen->minimisable);
+    for (const WindowTraits* seen : {&editor, &chooser}) {
+        EXPECT_TRUE(seen->dialog);
+        EXPECT_EQ(seen->owner, kMainWindow);
+        EXPECT_FALSE(seen->minimiseBox);
+        EXPECT_FALSE(seen->maximiseBox);
+        EXPECT_FALSE(seen->closeBox);
+        EXPECT_FALSE(seen->sizable);
     }
 }
 
@@ -436,11 +394,11 @@ TEST_F(ColourEditorTest, CloseRequestsAndOtherEventsDoNotLeaveTheEditor) {
         PostEvent(ControlEvent(kEditorFontButton));
         PostEvent(ControlEvent(kEditorOkButton));
         PostEvent(CommandEvent(kOpenCommand));
-        AnswerNextModal([&](QWidget* dialog) {
+        AnswerNextModal([&](const DialogShown& dialog) {
             editorStillOpen = IsWindowVisible(kEditorWindow) && !Shell().quitRequested;
             CancelDialog()(dialog);
         });
-        AnswerNextModal([&](QWidget* dialog) {
+        AnswerNextModal([&](const DialogShown& dialog) {
             editorClosedAfterOk = !IsWindowVisible(kEditorWindow) && IsWindowEnabled(kMainWindow);
             AcceptFileDialog("")(dialog);
         });

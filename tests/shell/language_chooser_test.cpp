@@ -2,10 +2,6 @@
 // language through its button in the running program.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QComboBox>
-#include <QPushButton>
-
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -19,6 +15,7 @@
 #include "tests/shell/program_driver.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 #include "ui/language_chooser.h"
 #include "ui/shell.h"
 
@@ -104,8 +101,8 @@ TEST_F(LanguageChooserTest, ListsTheLanguageFilesOnceInListingOrder) {
         bool visible = true;
         int width = 0;
         int height = 0;
-        QRect list;
-        QRect button;
+        ControlBox list;
+        ControlBox button;
     } window;
     RunProgram({
         [&] {
@@ -114,14 +111,8 @@ TEST_F(LanguageChooserTest, ListsTheLanguageFilesOnceInListingOrder) {
             window.visible = IsWindowVisible(kChooserWindow);
             window.width = WindowInnerWidth(kChooserWindow);
             window.height = WindowInnerHeight(kChooserWindow);
-            for (QWidget* widget : QApplication::allWidgets()) {
-                if (auto* combo = qobject_cast<QComboBox*>(widget)) window.list = combo->geometry();
-                auto* button = qobject_cast<QPushButton*>(widget);
-                if (button != nullptr && button->text() == QStringLiteral("de17") &&
-                    button->width() == 30) {
-                    window.button = button->geometry();
-                }
-            }
+            window.list = ControlGeometry(kLanguageList);
+            window.button = ControlGeometry(kChooserOkButton);
             // A file added while the program runs waits for the next start.
             WriteBytes(work_ / "Language" / "Added.txt", LanguageText("ad"));
             PostEvent({EventKind::Command, kChooserCommand});
@@ -136,9 +127,10 @@ TEST_F(LanguageChooserTest, ListsTheLanguageFilesOnceInListingOrder) {
     EXPECT_FALSE(window.visible);
     EXPECT_EQ(window.width, 200);
     EXPECT_EQ(window.height, 40);
-    EXPECT_EQ(window.list.topLeft(), QPoint(10, 10));
-    EXPECT_EQ(window.list.width(), 140);
-    EXPECT_EQ(window.button, QRect(160, 10, 30, 20));
+    EXPECT_EQ(window.list.x, 10);
+    EXPECT_EQ(window.list.y, 10);
+    EXPECT_EQ(window.list.width, 140);
+    EXPECT_EQ(window.button, (ControlBox{160, 10, 30, 20}));
 }
 
 TEST_F(LanguageChooserTest, ButtonAppliesTheChosenLanguageEverywhere) {

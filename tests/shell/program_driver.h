@@ -7,21 +7,13 @@
 //     options.arguments = {"missing.zt"};
 //     EXPECT_EQ(RunProgram(std::move(script), options), 0);
 //
-// Steps are played one per turn of the timer: an action while no modal dialog is open, an
-// answer on the modal dialog that is open. A run whose next step does not come within 15 s
-// fails the test and is ended, so that a fault never hangs it. Needs the offscreen platform (or a
-// display).
+// Steps are played one per turn of a ticker: an action while no modal dialog is open, an answer
+// on the modal dialog that is open. A run whose next step does not come within 15 s fails the
+// test and is ended, so that a fault never hangs it. Runs on either toolkit (Qt's offscreen
+// platform, or a display).
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QDialog>
-#include <QMessageBox>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
 
 #include <chrono>
 #include <deque>
@@ -35,6 +27,7 @@
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 #include "ui/shell.h"
 
 namespace tintwell::test {
@@ -50,7 +43,7 @@ class Script {
     struct Step {
         bool modal;  // an answer, played on the open dialog
         std::function<void()> action;
-        std::function<void(QWidget*)> answer;
+        DialogAnswer answer;
         std::function<bool()> ready;  // when set, the step waits for it (within the deadline)
     };
 
@@ -58,7 +51,7 @@ class Script {
         steps.push_back({false, std::move(action), {}, {}});
         return *this;
     }
-    Script& Answer(std::function<void(QWidget*)> answer) {
+    Script& Answer(DialogAnswer answer) {
         steps.push_back({true, {}, std::move(answer), {}});
         return *this;
     }
@@ -68,14 +61,14 @@ class Script {
         return *this;
     }
     // Notes the box, then presses the given button.
-    Script& AnswerBox(SeenMessageBox* seen, QMessageBox::StandardButton button = QMessageBox::Ok) {
+    Script& AnswerBox(SeenMessageBox* seen, DialogButton button = DialogButton::Ok) {
         return Answer(PressButton(button, seen));
     }
     // Answers a file dialog with path (empty: cancels it); notes its title.
     Script& AnswerFileDialog(const std::string& path, std::string* title = nullptr) {
-        return Answer([path, title](QWidget* widget) {
-            if (title != nullptr) *title = detail::Bytes(widget->windowTitle());
-            AcceptFileDialog(path)(widget);
+        return Answer([path, title](const DialogShown& dialog) {
+            if (title != nullptr) *title = dialog.title;
+            AcceptFileDialog(path)(dialog);
         });
     }
     // Asks the main window to close, as its close box does.
@@ -110,16 +103,8 @@ struct RunOptions {
     }
 };
 
-namespace detail {
-
-inline void CloseModalDialog() {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->done(0);
-}
-
-}  // namespace detail
-
-// Runs the program with script; returns its exit code (-1 without a GUI application). Fails
-// the test when the program ends before every step was played.
+// Runs the program with script; returns its exit code (-1 without a toolkit). Fails the test
+// when the program ends before every step was played.
 inline int RunProgram(Script script, const RunOptions& options = {}) {
     std::vector<std::string> storage{"tintwell"};
     storage.insert(storage.end(), options.arguments.begin(), options.arguments.end());
@@ -128,65 +113,63 @@ inline int RunProgram(Script script, const RunOptions& options = {}) {
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     int argc = static_cast<int>(storage.size());
-    // The timer needs the application before the program starts.
+    // The ticker needs the toolkit before the program starts.
     if (!InitToolkit(argc, argv.data())) {
-        ADD_FAILURE() << "no GUI application";
+        ADD_FAILURE() << "no GUI toolkit";
         return -1;
     }
     // A run stalls when its next step (or, after the last one, the end) does not come in time.
+    using Clock = std::chrono::steady_clock;
     constexpr std::chrono::seconds kStepDeadline(15);
-    QDeadlineTimer deadline(kStepDeadline);
+    Clock::time_point deadline = Clock::now() + kStepDeadline;
     std::deque<Script::Step>& steps = script.steps;
     bool started = !options.afterStartUp;
-    QPointer<QTimer> timer = new QTimer(qApp);  // goes with the application at the latest
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [&] {
-        if (deadline.hasExpired()) {
-            ADD_FAILURE() << "the program stalled with " << steps.size() << " steps left";
-            steps.clear();
-            ClearModalAnswers();
-            detail::CloseModalDialog();
-            // OK leaves the colour editor's loop, which ignores close requests.
-            PostEvent({EventKind::Control, kEditorOkButton});
-            Shell().quitRequested = true;
-            PostEvent({EventKind::Close, kMainWindow});
-            timer->stop();
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        started = started || (WindowExists(kChooserWindow) &&
-                              !ControlText(kEditorOkButton).empty() && modal == nullptr);
-        if (!started) return;
-        const bool answerDue = !steps.empty() && steps.front().modal;
-        if (steps.empty() || (modal != nullptr) != answerDue) {
-            // Either the step waits for a dialog that is still to come, or a dialog is up that
-            // no step expects.
-            if (modal != nullptr && !answerDue && options.stepsAnswerDialogs) {
-                ADD_FAILURE() << "unexpected dialog: " << modal->windowTitle().toStdString()
-                              << " / "
-                              << (qobject_cast<QMessageBox*>(modal)
-                                      ? qobject_cast<QMessageBox*>(modal)->text().toStdString()
-                                      : std::string());
-                detail::CloseModalDialog();
+    int ticker = 0;
+    ticker = StartTicker(
+        [&] {
+            if (Clock::now() >= deadline) {
+                ADD_FAILURE() << "the program stalled with " << steps.size() << " steps left";
+                steps.clear();
+                ClearModalAnswers();
+                CancelActiveDialog();
+                // OK leaves the colour editor's loop, which ignores close requests.
+                PostEvent({EventKind::Control, kEditorOkButton});
+                Shell().quitRequested = true;
+                PostEvent({EventKind::Close, kMainWindow});
+                StopTicker(ticker);
+                return;
             }
-            return;
-        }
-        if (steps.front().ready && !steps.front().ready()) return;
-        Script::Step step = std::move(steps.front());
-        steps.pop_front();
-        deadline.setRemainingTime(kStepDeadline);
-        if (step.modal) {
-            step.answer(modal);
-        } else {
-            step.action();
-        }
-        if (steps.empty() && options.closeAfterLastStep) {
-            PostEvent({EventKind::Close, kMainWindow});
-        }
-    });
-    timer->start();
+            const DialogShown modal = ActiveDialog();
+            const bool open = modal.kind != DialogKind::None;
+            started = started || (WindowExists(kChooserWindow) &&
+                                  !ControlText(kEditorOkButton).empty() && !open);
+            if (!started) return;
+            const bool answerDue = !steps.empty() && steps.front().modal;
+            if (steps.empty() || open != answerDue) {
+                // Either the step waits for a dialog that is still to come, or a dialog is up
+                // that no step expects.
+                if (open && !answerDue && options.stepsAnswerDialogs) {
+                    ADD_FAILURE() << "unexpected dialog: " << modal.title << " / " << modal.text;
+                    CancelActiveDialog();
+                }
+                return;
+            }
+            if (steps.front().ready && !steps.front().ready()) return;
+            Script::Step step = std::move(steps.front());
+            steps.pop_front();
+            deadline = Clock::now() + kStepDeadline;
+            if (step.modal) {
+                step.answer(modal);
+            } else {
+                step.action();
+            }
+            if (steps.empty() && options.closeAfterLastStep) {
+                PostEvent({EventKind::Close, kMainWindow});
+            }
+        },
+        5);
     const int code = RunTintwell(argc, argv.data());
-    delete timer.data();  // its handler refers to this frame
+    StopTicker(ticker);  // its tick refers to this frame
     EXPECT_TRUE(steps.empty()) << "the program ended with " << steps.size() << " steps left";
     return code;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 #include "ui/shell.h"
 
 namespace {

@@ -1,17 +1,6 @@
 // GUI tests of the desktop program: start-up, the command loop and quitting, driven through the
-// real windows, menus and dialogs under the offscreen platform.
+// real windows, menus and dialogs (Qt's offscreen platform, or Win32 under Wine).
 #include <gtest/gtest.h>
-
-#include <QAbstractButton>
-#include <QAbstractScrollArea>
-#include <QApplication>
-#include <QDropEvent>
-#include <QFileDialog>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QPushButton>
-#include <QUrl>
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +16,7 @@
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 #include "ui/shell.h"
 
 namespace tintwell {
@@ -35,10 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::Script;
 using test::WriteBytes;
-
-std::string ToBytes(const QString& text) {
-    return Utf16ToWindows1252(text.toStdU16String());
-}
 
 class ShellTest : public test::ProgramTest {
   protected:
@@ -74,46 +60,20 @@ std::uint32_t ClassColour(StyleClass styleClass) {
     return Settings().scheme.colours[static_cast<std::size_t>(styleClass)];
 }
 
-// The view control of a window: the widget on its client area that holds the scrolling text,
-// or null.
-QWidget* ViewWidget(QWidget* window) {
-    auto* main = qobject_cast<QMainWindow*>(window);
-    if (main == nullptr || main->centralWidget() == nullptr) return nullptr;
-    for (QWidget* child :
-         main->centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->findChild<QAbstractScrollArea*>() != nullptr) return child;
-    }
-    return nullptr;
-}
-
-// The main window's widget: the one that holds the view (the editor's title is "Tintwell" too).
-QWidget* MainWindowWidget() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (ViewWidget(window) != nullptr) return window;
-    }
-    return nullptr;
-}
-
-// Where the view sits in the main window.
-QRect ViewGeometry() {
-    QWidget* window = MainWindowWidget();
-    return window != nullptr ? ViewWidget(window)->geometry() : QRect();
-}
-
 TEST_F(ShellTest, MissingLanguageFileShowsTheFixedErrorAndWritesNothing) {
     fs::remove_all(work_ / "Language");
     test::SeenMessageBox box;
     bool windowOpen = true;
     Script script;
-    script.Answer([&](QWidget* widget) {
+    script.Answer([&](const DialogShown& dialog) {
         windowOpen = WindowExists(kMainWindow);
-        test::PressButton(QMessageBox::Ok, &box)(widget);
+        test::PressButton(DialogButton::Ok, &box)(dialog);
     });
 
     EXPECT_EQ(Run({}, script), 0);
     EXPECT_EQ(box.title, "Error");
     EXPECT_EQ(box.text, "Not LanguageFile");
-    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    EXPECT_EQ(box.buttons, std::vector<DialogButton>{DialogButton::Ok});
     EXPECT_FALSE(windowOpen);
     EXPECT_FALSE(fs::exists("Tintwell.prefs"));
 }
@@ -176,9 +136,9 @@ TEST_F(ShellTest, StartsWithAFileArgumentAndShowsItColoured) {
     bool asmChecked = false;
     Script script;
     script
-        .Answer([&](QWidget* widget) {
+        .Answer([&](const DialogShown& dialog) {
             titleDuringBox = WindowTitle(kMainWindow);
-            test::PressButton(QMessageBox::Ok, &box)(widget);
+            test::PressButton(DialogButton::Ok, &box)(dialog);
         })
         .Then([&] {
             text = ViewText(kViewControl);
@@ -191,7 +151,7 @@ TEST_F(ShellTest, StartsWithAFileArgumentAndShowsItColoured) {
     EXPECT_EQ(titleDuringBox, "Tintwell - start.zt");
     EXPECT_EQ(box.title, L(Text::InformationTitle));
     EXPECT_EQ(box.text, L(Text::FileLoaded));
-    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.icon, MessageIcon::None);
     EXPECT_TRUE(asmChecked);
     EXPECT_EQ(text, "If x = 1 ; {note}\n  Debug \"a\\b\"\nEndIf\n; EnableAsm\n");
     ASSERT_EQ(formats.size(), text.size());
@@ -205,34 +165,34 @@ TEST_F(ShellTest, StartsWithAFileArgumentAndShowsItColoured) {
     EXPECT_EQ(Documents().currentFile, "start.zt");
 }
 
-// File names come from the file system, which on Linux writes them in UTF-8; the source text
-// and the program's own texts stay in the Windows-1252 table.
+// File names come from the file system, which writes them in its own encoding (UTF-8 on Linux,
+// the active code page on Windows); the source text and the program's own texts stay in the
+// Windows-1252 table.
 TEST_F(ShellTest, AFileNameOutsideAsciiShowsInTheTitleAsTheFileSystemNamesIt) {
     WriteOwnSettings();
-    const std::string name =
-        "Gr\xC3\xBC\xC3\x9F"
-        "e \xC3\xBC"
-        "ber \xC3\xB6.zt";
-    WriteBytes(name, "x = 1\r\n");
-    QString title;
+    const std::string name = FileSystemName(u"Gr\u00fc\u00dfe \u00fcber \u00f6.zt");
+    WriteBytes(fs::path(std::u16string(u"Gr\u00fc\u00dfe \u00fcber \u00f6.zt")), "x = 1\r\n");
+    std::string title;
     Script script;
-    script.AnswerBox(nullptr).Then([&] { title = MainWindowWidget()->windowTitle(); }).Quit();
+    script.AnswerBox(nullptr).Then([&] { title = WindowTitle(kMainWindow); }).Quit();
 
     EXPECT_EQ(Run({name}, script), 0);
-    EXPECT_EQ(title, QStringLiteral(u"Tintwell - Gr\u00fc\u00dfe \u00fcber \u00f6.zt"));
+    EXPECT_EQ(title,
+              "Tintwell - Gr\xFC\xDF"
+              "e \xFC"
+              "ber \xF6.zt");
 }
 
-// Qt's own buttons and dialogs speak the language in force from the first question on, and
-// follow the language chooser.
+// The toolkit's own buttons and dialogs speak the language in force from the first question on,
+// and follow the language chooser.
 TEST_F(ShellTest, StandardButtonsFollowTheLanguageAndItsSwitch) {
     WriteBytes("Tintwell.prefs", "[Style]\r\nMyStyle = 0\r\n[Editor]\r\nLanguage = English\r\n");
-    QStringList atStart;
-    QStringList afterSwitch;
-    auto buttonsThenNo = [](QStringList* into) {
-        return [into](QWidget* widget) {
-            for (QAbstractButton* button : widget->findChildren<QAbstractButton*>())
-                *into << button->text();
-            test::PressButton(QMessageBox::No)(widget);
+    std::vector<std::string> atStart;
+    std::vector<std::string> afterSwitch;
+    auto buttonsThenNo = [](std::vector<std::string>* into) {
+        return [into](const DialogShown& dialog) {
+            *into = dialog.buttonTexts;
+            test::PressButton(DialogButton::No)(dialog);
         };
     };
     Script script;
@@ -249,8 +209,8 @@ TEST_F(ShellTest, StandardButtonsFollowTheLanguageAndItsSwitch) {
         .Quit();
 
     EXPECT_EQ(Run({}, script), 0);
-    EXPECT_EQ(atStart, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
-    EXPECT_EQ(afterSwitch, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+    EXPECT_EQ(atStart, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(afterSwitch, (std::vector<std::string>{"Ja", "Nein"}));
     SetToolkitLocale("");
 }
 
@@ -264,7 +224,7 @@ TEST_F(ShellTest, AMissingFileArgumentReportsTheErrorAndKeepsTheName) {
     EXPECT_EQ(Run({"missing.zt"}, script), 0);
     EXPECT_EQ(box.title, L(Text::ErrorTitle));
     EXPECT_EQ(box.text, L(Text::FileNotOpened));
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.icon, MessageIcon::Error);
     EXPECT_EQ(title, "Tintwell");
     EXPECT_EQ(Documents().currentFile, "missing.zt");
 }
@@ -313,7 +273,7 @@ TEST_F(ShellTest, OpenLoadsTheChosenFileAndAFailedOpenKeepsEverything) {
 
     EXPECT_EQ(failed.title, L(Text::ErrorTitle));
     EXPECT_EQ(failed.text, L(Text::FileNotOpened));
-    EXPECT_EQ(failed.icon, QMessageBox::Critical);
+    EXPECT_EQ(failed.icon, MessageIcon::Error);
     EXPECT_EQ(afterFailure.title, afterOpen.title);
     EXPECT_EQ(afterFailure.file, afterOpen.file);
     EXPECT_EQ(afterFailure.text, afterOpen.text);
@@ -374,7 +334,7 @@ TEST_F(ShellTest, IdeSchemeItemLoadsTheIdeFileAndSaysSo) {
     EXPECT_EQ(Run({}, script), 0);
     EXPECT_EQ(first.title, L(Text::InformationTitle));
     EXPECT_EQ(first.text, L(Text::IdeScheme) + " " + L(Text::SchemeInUse));
-    EXPECT_EQ(first.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(first.icon, MessageIcon::None);
     EXPECT_EQ(second.text, first.text);
     EXPECT_FALSE(ownChecked);
     EXPECT_TRUE(ideChecked);
@@ -394,7 +354,7 @@ TEST_F(ShellTest, IdeSchemeItemWithoutIdeFileFallsBackToTheOwnScheme) {
     std::uint32_t background = 0;
     Script script;
     script.Then([] { TriggerMenuItem(kIdeSchemeCommand); })
-        .AnswerBox(&question, QMessageBox::No)
+        .AnswerBox(&question, DialogButton::No)
         .AnswerBox(&result)
         .Then([&] {
             ownChecked = MenuItemChecked(kOwnSchemeCommand);
@@ -405,7 +365,7 @@ TEST_F(ShellTest, IdeSchemeItemWithoutIdeFileFallsBackToTheOwnScheme) {
 
     EXPECT_EQ(Run({}, script), 0);
     EXPECT_EQ(question.text, L(Text::LocateIdeQuestion));
-    EXPECT_EQ(question.icon, QMessageBox::Question);
+    EXPECT_EQ(question.icon, MessageIcon::Question);
     EXPECT_EQ(result.title, L(Text::InformationTitle));
     EXPECT_EQ(result.text, L(Text::OwnScheme) + " " + L(Text::SchemeInUse));
     EXPECT_TRUE(ownChecked);
@@ -423,7 +383,7 @@ TEST_F(ShellTest, IdeSchemeItemFindsTheIdeFileInTheFolderTheUserChooses) {
     std::uint32_t background = 0;
     Script script;
     script.Then([] { TriggerMenuItem(kIdeSchemeCommand); })
-        .AnswerBox(&question, QMessageBox::Yes)
+        .AnswerBox(&question, DialogButton::Yes)
         .Answer(test::AcceptFolderDialog((work_ / "ide").string(), &folderTitle))
         .AnswerBox(nullptr)
         .Then([&] { background = ViewBackground(kViewControl); })
@@ -462,9 +422,9 @@ TEST_F(ShellTest, SaveButtonShowsTheSaveDialogLikeItsItem) {
     std::string fromItem;
     std::string fromButton;
     auto cancel = [](std::string* title) {
-        return [title](QWidget* widget) {
-            *title = ToBytes(widget->windowTitle());
-            qobject_cast<QDialog*>(widget)->reject();
+        return [title](const DialogShown& dialog) {
+            *title = dialog.title;
+            CancelActiveDialog();
         };
     };
     Script script;
@@ -519,12 +479,12 @@ TEST_F(ShellTest, QuitWritesTheSettingsWithTheMaximisedFlag) {
 
 TEST_F(ShellTest, TheViewFillsTheAreaBelowMenuAndToolbarAfterEveryResize) {
     WriteOwnSettings("Width = 640\r\nHeight = 480\r\n");
-    std::vector<QRect> seen;
+    std::vector<ControlBox> seen;
     int toolbar = 0;
     int menuBar = 0;
     std::vector<std::pair<int, int>> inner;
     auto observe = [&] {
-        seen.push_back(ViewGeometry());
+        seen.push_back(ControlGeometry(kViewControl));
         inner.emplace_back(WindowInnerWidth(kMainWindow), WindowInnerHeight(kMainWindow));
     };
     Script script;
@@ -533,7 +493,7 @@ TEST_F(ShellTest, TheViewFillsTheAreaBelowMenuAndToolbarAfterEveryResize) {
             toolbar = ToolbarHeight();
             menuBar = StandardMenuBarHeight();
             observe();
-            MainWindowWidget()->resize(500, 300);
+            ResizeWindow(kMainWindow, 500, 300);
         })
         .Then(observe)
         .Quit();
@@ -543,10 +503,10 @@ TEST_F(ShellTest, TheViewFillsTheAreaBelowMenuAndToolbarAfterEveryResize) {
     EXPECT_GT(toolbar, 0);
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(seen[i].x(), 0);
-        EXPECT_EQ(seen[i].y(), toolbar);
-        EXPECT_EQ(seen[i].width(), inner[i].first);
-        EXPECT_EQ(seen[i].height(), inner[i].second - toolbar - menuBar);
+        EXPECT_EQ(seen[i].x, 0);
+        EXPECT_EQ(seen[i].y, toolbar);
+        EXPECT_EQ(seen[i].width, inner[i].first);
+        EXPECT_EQ(seen[i].height, inner[i].second - toolbar - menuBar);
     }
     EXPECT_EQ(inner[1].first, 500);
 }
@@ -601,16 +561,7 @@ TEST_F(ShellTest, AFileDroppedOnTheWindowOpensLikeOpen) {
     test::SeenMessageBox failed;
     std::string title;
     auto drop = [](const fs::path& path) {
-        return [path] {
-            QMimeData data;
-            data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path.string()))});
-            // The drop goes to the widget that accepted the drag's entry, as in a real drag.
-            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
-                                  Qt::NoModifier);
-            QApplication::sendEvent(MainWindowWidget(), &enter);
-            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(MainWindowWidget(), &drop);
-        };
+        return [path] { DropFiles(kMainWindow, {path.string()}); };
     };
     Script script;
     script.Then(drop(work_ / "dropped.zt"))

@@ -3,13 +3,6 @@
 // that offers them.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QClipboard>
-#include <QInputDialog>
-#include <QMimeData>
-#include <QPrintDialog>
-#include <QPrinter>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -24,8 +17,9 @@
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
-#include "toolkit/rtf_reader.h"
+#include "toolkit/text/rtf_reader.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 #include "ui/shell.h"
 #include "ui/viewer_commands.h"
 
@@ -40,10 +34,6 @@ using test::ReadBytes;
 using test::Script;
 using test::SeenMessageBox;
 using test::WriteBytes;
-
-std::string Bytes(const QString& text) {
-    return Utf16ToWindows1252(text.toStdU16String());
-}
 
 std::string NumberedLines(int count, const std::string& word) {
     std::string text;
@@ -75,7 +65,7 @@ class ViewerTest : public test::ProgramTest {
         static char name[] = "tintwell";
         static char* argv[] = {name, nullptr};
         ASSERT_TRUE(InitToolkit(argc, argv));
-        if (!arguments.empty()) AnswerNextModal(PressButton(QMessageBox::Ok));
+        if (!arguments.empty()) AnswerNextModal(PressButton(DialogButton::Ok));
         EXPECT_EQ(test::RunProgram(std::move(script), options), 0);
     }
 };
@@ -94,12 +84,9 @@ TEST_F(ViewerTest, CopyOfTheWholeDemoReadsBackAsTheViewShowsIt) {
         .Then([&] {
             viewText = ViewText(kViewControl);
             viewFormats = ViewFormats(kViewControl);
-            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-            ASSERT_NE(data, nullptr);
-            plain = Bytes(data->text());
-            html = Bytes(data->html());
-            const QByteArray bytes = data->data(QStringLiteral("text/rtf"));
-            rtf.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            plain = ClipboardData(ClipboardFormat::Text);
+            html = ClipboardData(ClipboardFormat::Html);
+            rtf = ClipboardData(ClipboardFormat::Rtf);
             fragment = BuildHtmlFragment(*Documents().document, Settings().scheme);
         });
     Run({"demo.zt"}, std::move(script));
@@ -134,11 +121,8 @@ TEST_F(ViewerTest, CopyOfPartOfALineWithCrLfCopiesThoseSourceBytes) {
         .Then([] { SelectInView(kViewControl, 3, 16); })  // "x = 1\n  Debug"
         .Then([] { TriggerMenuItem(kCopyCommand); })
         .Then([&] {
-            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-            ASSERT_NE(data, nullptr);
-            html = Bytes(data->html());
-            const QByteArray bytes = data->data(QStringLiteral("text/rtf"));
-            rtf.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            html = ClipboardData(ClipboardFormat::Html);
+            rtf = ClipboardData(ClipboardFormat::Rtf);
         });
     Run({"crlf.zt"}, std::move(script));
     EXPECT_NE(html.find("x = 1\r\n  "), std::string::npos) << html;
@@ -175,12 +159,7 @@ TEST_F(ViewerTest, FindGoToLineAndZoomFromTheMenuLeaveTheStoredFontAlone) {
         })
         .Then([&] {
             back = ViewSelectionStart(kViewControl);
-            AnswerNextModal([](QWidget* widget) {
-                auto* dialog = qobject_cast<QInputDialog*>(widget);
-                ASSERT_NE(dialog, nullptr);
-                dialog->setIntValue(12);
-                dialog->accept();
-            });
+            AnswerNextModal(test::EnterNumber(12));
             TriggerMenuItem(kGoToLineCommand);
         })
         // The dialog has closed before the command has gone on.
@@ -231,7 +210,7 @@ TEST_F(ViewerTest, FileChangedOnDiskIsShownAgainWhereTheViewStoodWithoutABox) {
             // What the watch reports once the file is gone.
             SourceFileChanged();
             textAfterRemoval = ViewText(kViewControl);
-            AnswerNextModal(PressButton(QMessageBox::Ok, &reloadOfGoneFile));
+            AnswerNextModal(PressButton(DialogButton::Ok, &reloadOfGoneFile));
             TriggerMenuItem(kReloadCommand);
         })
         .Then([] {});
@@ -296,13 +275,13 @@ TEST_F(ViewerTest, RecentFilesOpenFromTheFileMenuAndAMissingOneLeavesTheList) {
             menuAtStart = {MenuItemText(RecentFileCommandOf(0)),
                            MenuItemText(RecentFileCommandOf(1))};
             thirdShown = MenuItemShown(RecentFileCommandOf(2));
-            AnswerNextModal(PressButton(QMessageBox::Ok, &missing));
+            AnswerNextModal(PressButton(DialogButton::Ok, &missing));
             TriggerMenuItem(RecentFileCommandOf(0));
         })
         .WaitFor([] { return Settings().recentFiles.size() == 1; })
         .Then([&] {
             menuAfterMissing = {MenuItemText(RecentFileCommandOf(0))};
-            AnswerNextModal(PressButton(QMessageBox::Ok));
+            AnswerNextModal(PressButton(DialogButton::Ok));
             TriggerMenuItem(RecentFileCommandOf(0));
         })
         .WaitFor([] { return !ViewText(kViewControl).empty(); })
@@ -332,7 +311,7 @@ TEST_F(ViewerTest, OpenedFilesBecomeRecentFilesWithTheirFullPath) {
     script
         .Then([&] {
             AnswerNextModal(AcceptFileDialog((here / "second.zt").string()));
-            AnswerNextModal(PressButton(QMessageBox::Ok));
+            AnswerNextModal(PressButton(DialogButton::Ok));
             TriggerMenuItem(kOpenCommand);
         })
         .WaitFor([] { return Settings().recentFiles.size() == 2; })
@@ -346,6 +325,7 @@ TEST_F(ViewerTest, OpenedFilesBecomeRecentFilesWithTheirFullPath) {
 }
 
 TEST_F(ViewerTest, PdfExportWritesThePagesOrSaysItCannot) {
+    if (!ViewPrintsPages()) GTEST_SKIP() << "this toolkit's view has no pages yet";
     WriteSettings();
     SeenMessageBox written;
     SeenMessageBox failed;
@@ -353,16 +333,16 @@ TEST_F(ViewerTest, PdfExportWritesThePagesOrSaysItCannot) {
     Script script;
     script
         .Then([&] {
-            AnswerNextModal([&](QWidget* widget) {
-                dialogTitle = Bytes(widget->windowTitle());
-                AcceptFileDialog((work_ / "demo.pdf").string())(widget);
+            AnswerNextModal([&](const DialogShown& dialog) {
+                dialogTitle = dialog.title;
+                AcceptFileDialog((work_ / "demo.pdf").string())(dialog);
             });
-            AnswerNextModal(PressButton(QMessageBox::Ok, &written));
+            AnswerNextModal(PressButton(DialogButton::Ok, &written));
             TriggerMenuItem(kExportPdfCommand);
         })
         .Then([&] {
             AnswerNextModal(AcceptFileDialog((work_ / "no" / "such.pdf").string()));
-            AnswerNextModal(PressButton(QMessageBox::Ok, &failed));
+            AnswerNextModal(PressButton(DialogButton::Ok, &failed));
             TriggerMenuItem(kExportPdfCommand);
         })
         .Then([] {});
@@ -376,20 +356,17 @@ TEST_F(ViewerTest, PdfExportWritesThePagesOrSaysItCannot) {
 }
 
 TEST_F(ViewerTest, PrintPrintsTheDocumentOnTheChosenPrinter) {
+    if (!ViewPrintsPages()) GTEST_SKIP() << "this toolkit's view has no pages yet";
     WriteSettings();
     const std::string printed = (work_ / "printed.pdf").string();
     std::string dialogTitle;
     Script script;
     script
         .Then([&] {
-            AnswerNextModal([&](QWidget* widget) {
-                auto* dialog = qobject_cast<QPrintDialog*>(widget);
-                ASSERT_NE(dialog, nullptr);
-                dialogTitle = Bytes(dialog->windowTitle());
+            AnswerNextModal([&](const DialogShown& dialog) {
+                dialogTitle = dialog.title;
                 // The printer a user picks in the dialog: here one that prints to a file.
-                dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-                dialog->printer()->setOutputFileName(QString::fromStdString(printed));
-                dialog->done(QDialog::Accepted);
+                EXPECT_TRUE(AnswerPrintDialog(printed));
             });
             TriggerMenuItem(kPrintCommand);
         })

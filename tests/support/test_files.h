@@ -2,12 +2,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace tintwell::test {
 
@@ -37,14 +39,24 @@ inline std::filesystem::path MakeTempFolder(std::string_view prefix) {
     }
 }
 
+// Removes folder with everything in it. A dialog of the system that has just shown the folder may
+// hold it for a moment after it closed (Windows' file dialogs do), so the removal is tried again
+// for a while before it is given up; true when the folder is gone.
+inline bool RemoveFolder(const std::filesystem::path& folder) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        if (!error && !std::filesystem::exists(folder, error)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 // A fresh temporary folder for the lifetime of the object; it goes with everything in it.
 class TempFolder {
   public:
     explicit TempFolder(std::string_view prefix) : folder_(MakeTempFolder(prefix)) {}
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    ~TempFolder() { RemoveFolder(folder_); }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 

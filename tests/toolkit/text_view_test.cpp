@@ -26,9 +26,11 @@
 #include "tests/support/event_wait.h"
 #include "tests/support/test_files.h"
 #include "tests/toolkit/toolkit_test_support.h"
-#include "toolkit/text_view.h"
+#include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/qt/text_view.h"
+#include "toolkit/text/windows_1252.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_private.h"
+#include "toolkit/toolkit_testing.h"
 
 namespace tintwell {
 namespace {
@@ -45,6 +47,19 @@ std::string LinesRtf(const std::vector<std::string>& lines) {
         rtf += lines[i];
     }
     return rtf + "}";
+}
+
+// The search's case folding, written out for the table, is Qt's simple folding of every byte.
+TEST(CaseFolding, IsQtsFoldingOfTheTablesCharacters) {
+    const CaseFoldTable& fold = Windows1252CaseFolding();
+    for (std::size_t b = 0; b < fold.size(); ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const char16_t folded = QChar(Windows1252Unit(byte)).toCaseFolded().unicode();
+        const char back = Windows1252Byte(folded);
+        const auto expected =
+            back != '?' || folded == u'?' ? static_cast<unsigned char>(back) : byte;
+        EXPECT_EQ(fold[b], expected) << "byte " << b;
+    }
 }
 
 class TextViewTest : public ::testing::Test {
@@ -531,42 +546,6 @@ TEST_F(TextViewTest, PdfIsHandedToTheSinkAndAFailingSinkFailsIt) {
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
     EXPECT_NE(pdf.find("/Count 4"), std::string::npos) << "200 lines of 10 points: four pages";
     EXPECT_FALSE(WriteViewPdf(kViewControl, "demo.zt", [](std::string_view) { return false; }));
-}
-
-TEST_F(TextViewTest, WatchedFileReportsWritesRemovalAndReturn) {
-    test::TempFolder folder("tintwell-watch");
-    const std::filesystem::path file = folder.path() / "watched.zt";
-    test::WriteBytes(file, "one\n");
-    ClearEvents();
-    WatchFile(7, file.string());
-    // Whether a change was reported since the last look that found one.
-    bool seen = false;
-    auto changed = [&seen] {
-        Event event;
-        while (!seen && PollEvent(event))
-            seen = event.kind == EventKind::FileChanged && event.number == 7;
-        const bool found = seen;
-        return found;
-    };
-    auto waitForChange = [&](std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
-        seen = false;
-        return test::ProcessEventsUntil(changed, deadline);
-    };
-    test::WriteBytes(file, "two\n");
-    EXPECT_TRUE(waitForChange()) << "written";
-    std::filesystem::remove(file);
-    EXPECT_TRUE(waitForChange()) << "removed";
-    test::WriteBytes(folder.path() / "other.zt", "x");
-    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)))
-        << "another file of the folder is no change";
-    test::WriteBytes(folder.path() / "new.tmp", "three\n");
-    std::filesystem::rename(folder.path() / "new.tmp", file);
-    EXPECT_TRUE(waitForChange()) << "back, by a rename";
-    test::WriteBytes(file, "four\n");
-    EXPECT_TRUE(waitForChange()) << "written again after its return";
-    StopWatchingFile(7);
-    test::WriteBytes(file, "five\n");
-    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)));
 }
 
 }  // namespace

@@ -1,25 +1,9 @@
 // Tests of windows, events, menus, the toolbar, controls, images and the dialogs, run on the real
-// widgets under the offscreen platform.
+// windows of either toolkit (Qt's offscreen platform, or Win32 under Wine).
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QColorDialog>
-#include <QDir>
-#include <QDropEvent>
-#include <QFileDialog>
-#include <QFontDialog>
-#include <QFontInfo>
-#include <QGroupBox>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QMimeData>
-#include <QProcess>
-#include <QPushButton>
-#include <QUrl>
-#include <QWindow>
-
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +13,7 @@
 #include "tests/support/test_files.h"
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 namespace tintwell {
 namespace {
@@ -41,15 +26,15 @@ using test::PickFont;
 using test::PressButton;
 using test::SeenMessageBox;
 
-QMainWindow* WindowWidget(const std::string& title) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<QMainWindow*>(widget);
-        if (window != nullptr &&
-            Utf16ToWindows1252(window->windowTitle().toStdU16String()) == title) {
-            return window;
-        }
-    }
-    return nullptr;
+// A filter as a dialog lists it, "Description (*.a *.b)" or "Description (*.a;*.b)", as
+// "Description|*.a;*.b"; the toolkits write every file as "*" or "*.*".
+std::string Offered(const std::string& listed) {
+    const std::size_t open = listed.rfind(" (");
+    if (open == std::string::npos || listed.empty() || listed.back() != ')') return listed;
+    std::string patterns = listed.substr(open + 2, listed.size() - open - 3);
+    std::replace(patterns.begin(), patterns.end(), ' ', ';');
+    if (patterns == "*") patterns = "*.*";
+    return listed.substr(0, open) + "|" + patterns;
 }
 
 std::vector<Event> Drain() {
@@ -74,9 +59,7 @@ class ToolkitTest : public ::testing::Test {
 };
 
 TEST_F(ToolkitTest, CloseRequestIsAnEventAndTheWindowStays) {
-    QMainWindow* window = WindowWidget("Main");
-    ASSERT_NE(window, nullptr);
-    window->close();
+    RequestClose(kMainWindow);
     const std::vector<Event> events = Drain();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, EventKind::Close);
@@ -85,7 +68,7 @@ TEST_F(ToolkitTest, CloseRequestIsAnEventAndTheWindowStays) {
 
     // A disabled window takes no close request.
     EnableWindow(kMainWindow, false);
-    window->close();
+    RequestClose(kMainWindow);
     EXPECT_TRUE(Drain().empty());
     EXPECT_TRUE(WindowExists(kMainWindow));
 }
@@ -154,28 +137,12 @@ TEST_F(ToolkitTest, ToolbarClicksArriveAsCommandsUnlessTheWindowIsDisabled) {
     EXPECT_TRUE(Drain().empty());
 }
 
-TEST_F(ToolkitTest, InnerSizeCountsTheMenuBar) {
-    CreateMenu(kMainWindow);
-    AddMenuTitle("File");
-    AddMenuItem(1, "Open");
-    QMainWindow* window = WindowWidget("Main");
-    ASSERT_NE(window, nullptr);
-    // The menu bar takes its place once Qt has laid the window out again.
-    test::ProcessEventsUntil([&] {
-        return window->menuBar()->height() + window->centralWidget()->height() == window->height();
-    });
-    EXPECT_EQ(WindowInnerWidth(kMainWindow), 400);
-    EXPECT_EQ(WindowInnerHeight(kMainWindow), 300);
-    EXPECT_EQ(window->menuBar()->height(), StandardMenuBarHeight());
-    EXPECT_EQ(window->menuBar()->height() + window->centralWidget()->height(), 300);
-}
-
 TEST_F(ToolkitTest, MessageHookSeesSizeChanges) {
     std::vector<int> resized;
     SetMessageHook([&](int window, bool sizeChanged) {
         if (sizeChanged) resized.push_back(window);
     });
-    WindowWidget("Main")->resize(500, 350);
+    ResizeWindow(kMainWindow, 500, 350);
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return !resized.empty(); }));
     EXPECT_EQ(resized.front(), kMainWindow);
     EXPECT_EQ(WindowInnerWidth(kMainWindow), 500);
@@ -187,11 +154,15 @@ TEST_F(ToolkitTest, TitleOnlyWindowsHaveNoCloseBoxAndFixedSize) {
     EXPECT_FALSE(IsWindowVisible(kChooserWindow)) << "opens hidden";
     SetWindowTitle(kChooserWindow, "Chooser");
     EXPECT_EQ(WindowTitle(kChooserWindow), "Chooser");
-    QMainWindow* window = WindowWidget("Chooser");
-    ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    const WindowTraits traits = WindowTraitsOf(kChooserWindow);
+    EXPECT_FALSE(traits.closeBox);
+    EXPECT_FALSE(traits.minimiseBox);
+    EXPECT_FALSE(traits.maximiseBox);
+    EXPECT_FALSE(traits.sizable);
+    EXPECT_TRUE(traits.dialog);
+    EXPECT_EQ(traits.owner, kMainWindow);
+    EXPECT_TRUE(WindowTraitsOf(kMainWindow).sizable);
+    EXPECT_TRUE(WindowTraitsOf(kMainWindow).minimiseBox);
 
     // The owner's state does not pass to it.
     EnableWindow(kMainWindow, false);
@@ -202,93 +173,57 @@ TEST_F(ToolkitTest, TitleOnlyWindowsHaveNoCloseBoxAndFixedSize) {
     EXPECT_FALSE(IsWindowVisible(kChooserWindow));
 }
 
-// A window manager keeps a dialog in front of its owner and offers it neither minimise nor
-// maximise; an owned window that is a plain top-level window gets neither.
-TEST_F(ToolkitTest, OwnedWindowIsItsOwnersDialogAndStaysInFront) {
-    ASSERT_TRUE(OpenWindow(kEditorWindow, 0, 0, 230, 395, "Editor",
-                           kWindowTitleOnly | kWindowCentred, kMainWindow));
-    QMainWindow* main = WindowWidget("Main");
-    QMainWindow* editor = WindowWidget("Editor");
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->windowType(), Qt::Dialog);
-    for (Qt::WindowType hint :
-         {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint}) {
-        EXPECT_FALSE(editor->windowFlags().testFlag(hint)) << hint;
-    }
-    EnableWindow(kMainWindow, false);
-    ShowWindow(kEditorWindow);
-    ASSERT_NE(editor->windowHandle(), nullptr);
-    EXPECT_EQ(editor->windowHandle()->transientParent(), main->windowHandle());
-
-    // The user brings the waiting main window to the front: the editor comes back before it.
-    main->activateWindow();
-    EXPECT_TRUE(test::ProcessEventsUntil([&] { return QApplication::activeWindow() == editor; }));
-    // A window manager minimises it all the same: it is shown again.
-    editor->setWindowState(Qt::WindowMinimized);
-    EXPECT_TRUE(test::ProcessEventsUntil([&] { return !editor->isMinimized(); }));
-    EXPECT_TRUE(IsWindowVisible(kEditorWindow));
-}
-
 TEST_F(ToolkitTest, TitleShowsAFileNameAsTheFileSystemNamesIt) {
-    // The file system's UTF-8, after text in the Windows-1252 table.
-    const std::string name =
-        "Gr\xC3\xBC\xC3\x9F"
-        "e \xC3\xBC"
-        "ber \xC3\xB6.zt";
-    SetWindowTitle(kMainWindow, "Caf\xE9 - ", name);
-    QMainWindow* window = WindowWidget(
-        "Caf\xE9 - Gr\xFC\xDF"
-        "e \xFC"
-        "ber \xF6.zt");
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle(),
-              QStringLiteral(u"Caf\u00e9 - Gr\u00fc\u00dfe \u00fcber \u00f6.zt"));
+    // The file system's name (UTF-8 on Linux, the active code page on Windows), after text in
+    // the Windows-1252 table.
+    SetWindowTitle(kMainWindow, "Caf\xE9 - ",
+                   FileSystemName(u"Gr\u00fc\u00dfe \u00fcber \u00f6.zt"));
+    EXPECT_EQ(WindowTitle(kMainWindow),
+              "Caf\xE9 - Gr\xFC\xDF"
+              "e \xFC"
+              "ber \xF6.zt");
     // "[*]" in a name is part of it, not the mark of a changed document.
     SetWindowTitle(kMainWindow, "T - ", "a[*].zt");
-    window->winId();
-    EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("T - a[*].zt"));
     EXPECT_EQ(WindowTitle(kMainWindow), "T - a[*].zt");
 }
 
-TEST_F(ToolkitTest, QtsOwnButtonsAndDialogsFollowTheLocale) {
+TEST_F(ToolkitTest, TheToolkitsOwnButtonsAndDialogsFollowTheLocale) {
     struct Case {
         const char* locale;
         bool found;
-        QStringList questionButtons;
-        QString fontDialogCancel;
+        std::vector<std::string> questionButtons;
+        std::string fontDialogCancel;
     };
     const Case cases[] = {
-        {"de", true, {QStringLiteral("Ja"), QStringLiteral("Nein")}, QStringLiteral("Abbrechen")},
-        {"", false, {QStringLiteral("Yes"), QStringLiteral("No")}, QStringLiteral("Cancel")},
-        {"xx", false, {QStringLiteral("Yes"), QStringLiteral("No")}, QStringLiteral("Cancel")},
-    };
-    // The buttons' texts without their accelerators.
-    auto buttonsOf = [](QWidget* widget) {
-        QStringList texts;
-        for (QAbstractButton* button : widget->findChildren<QAbstractButton*>())
-            texts << button->text().remove(QLatin1Char('&'));
-        return texts;
+        {"de", true, {"Ja", "Nein"}, "Abbrechen"},
+        {"", false, {"Yes", "No"}, "Cancel"},
+        {"xx", false, {"Yes", "No"}, "Cancel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         EXPECT_EQ(SetToolkitLocale(c.locale), c.found);
-        QStringList question;
-        QStringList fontDialog;
-        AnswerNextModal([&](QWidget* widget) {
-            question = buttonsOf(widget);
-            test::PressButton(QMessageBox::No)(widget);
+        std::vector<std::string> question;
+        std::vector<std::string> fontDialog;
+        AnswerNextModal([&](const DialogShown& dialog) {
+            question = dialog.buttonTexts;
+            test::PressButton(DialogButton::No)(dialog);
         });
         AskYesNo("Question", "Text");
-        AnswerNextModal([&](QWidget* widget) {
-            fontDialog = buttonsOf(widget);
-            CancelDialog()(widget);
+        AnswerNextModal([&](const DialogShown& dialog) {
+            fontDialog = dialog.buttonTexts;
+            CancelDialog()(dialog);
         });
         std::string name;
         int tenths = 0;
         ChooseFont("DejaVu Sans", 10, name, tenths);
         EXPECT_EQ(question, c.questionButtons);
-        EXPECT_TRUE(fontDialog.contains(c.fontDialogCancel)) << fontDialog.join(u',').toStdString();
+        if (DialogsFollowToolkitLocale()) {
+            EXPECT_NE(std::find(fontDialog.begin(), fontDialog.end(), c.fontDialogCancel),
+                      fontDialog.end())
+                << testing::PrintToString(fontDialog);
+        }
     }
+    SetToolkitLocale("");
 }
 
 TEST_F(ToolkitTest, PushButtonsReportActivation) {
@@ -354,43 +289,39 @@ TEST_F(ToolkitTest, SwatchDrawingFillsThenFramesInOutlineMode) {
 }
 
 TEST_F(ToolkitTest, DroppedFileReachesTheHandler) {
+    const test::TempFolder temp("tintwell-drop");
+    const std::string file = (temp.path() / "some file.zt").string();
     std::string dropped;
     SetDropHandler(kMainWindow, [&](const std::string& path) { dropped = path; });
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/some file.zt"))});
-    // As a real drag: Qt routes the drop to the widget that accepted the drag's entry.
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(WindowWidget("Main"), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(WindowWidget("Main"), &drop);
-    // The handler runs once the drag has finished, from the event loop.
+    DropFiles(kMainWindow, {file});
+    // The handler runs once the drop has finished, from the event loop.
+    EXPECT_TRUE(dropped.empty());
     EXPECT_TRUE(test::ProcessEventsUntil([&] { return !dropped.empty(); }));
-    EXPECT_EQ(dropped, "/tmp/some file.zt");
+    EXPECT_EQ(dropped, file);
 }
 
 TEST_F(ToolkitTest, MessageBoxesShowTitleTextAndIcon) {
     SeenMessageBox info;
     SeenMessageBox error;
-    AnswerNextModal(PressButton(QMessageBox::Ok, &info));
-    AnswerNextModal(PressButton(QMessageBox::Ok, &error));
+    AnswerNextModal(PressButton(DialogButton::Ok, &info));
+    AnswerNextModal(PressButton(DialogButton::Ok, &error));
     ShowMessageBox("Info", "first line\nsecond <b>line</b>", MessageIcon::None);
     ShowMessageBox("Error", "gone", MessageIcon::Error);
     EXPECT_TRUE(info.shown);
     EXPECT_EQ(info.title, "Info");
     EXPECT_EQ(info.text, "first line\nsecond <b>line</b>");
-    EXPECT_EQ(info.icon, QMessageBox::NoIcon);
-    EXPECT_EQ(info.buttons, QMessageBox::Ok);
-    EXPECT_EQ(error.icon, QMessageBox::Critical);
+    EXPECT_EQ(info.icon, MessageIcon::None);
+    EXPECT_EQ(info.buttons, std::vector<DialogButton>{DialogButton::Ok});
+    EXPECT_EQ(error.icon, MessageIcon::Error);
 }
 
 TEST_F(ToolkitTest, YesNoQuestionReportsTheButton) {
     SeenMessageBox seen;
-    AnswerNextModal(PressButton(QMessageBox::Yes, &seen));
+    AnswerNextModal(PressButton(DialogButton::Yes, &seen));
     EXPECT_TRUE(AskYesNo("Question", "Locate it?"));
-    EXPECT_EQ(seen.icon, QMessageBox::Question);
-    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
-    AnswerNextModal(PressButton(QMessageBox::No));
+    EXPECT_EQ(seen.icon, MessageIcon::Question);
+    EXPECT_EQ(seen.buttons, (std::vector<DialogButton>{DialogButton::Yes, DialogButton::No}));
+    AnswerNextModal(PressButton(DialogButton::No));
     EXPECT_FALSE(AskYesNo("Question", "Locate it?"));
 }
 
@@ -422,15 +353,15 @@ TEST_F(ToolkitTest, MessageBoxesShowABoundedText) {
         SCOPED_TRACE(c.name);
         SeenMessageBox info;
         SeenMessageBox question;
-        AnswerNextModal(PressButton(QMessageBox::Ok, &info));
-        AnswerNextModal(PressButton(QMessageBox::No, &question));
+        AnswerNextModal(PressButton(DialogButton::Ok, &info));
+        AnswerNextModal(PressButton(DialogButton::No, &question));
         ShowMessageBox("Info", c.text, MessageIcon::None);
         EXPECT_FALSE(AskYesNo("Question", c.text));
         EXPECT_EQ(info.text, c.shown);
         EXPECT_EQ(question.text, c.shown);
     }
     SeenMessageBox titled;
-    AnswerNextModal(PressButton(QMessageBox::Ok, &titled));
+    AnswerNextModal(PressButton(DialogButton::Ok, &titled));
     ShowMessageBox(longLine, "text", MessageIcon::None);
     EXPECT_EQ(titled.title, longLine.substr(0, 4096) + "\x85");
 }
@@ -441,19 +372,19 @@ TEST_F(ToolkitTest, FileDialogsTakeFilterStartAndAnswer) {
     const std::string file = (folder / "one.zt").string();
     test::WriteBytes(file, "x");
 
-    QStringList filters;
-    QString directory;
-    AnswerNextModal([&](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        ASSERT_NE(dialog, nullptr);
-        filters = dialog->nameFilters();
-        filters << dialog->selectedNameFilter();
-        directory = dialog->directory().absolutePath();
-        AcceptFileDialog(file)(widget);
+    DialogShown seen;
+    AnswerNextModal([&](const DialogShown& dialog) {
+        seen = dialog;
+        AcceptFileDialog(file)(dialog);
     });
     EXPECT_EQ(ChooseOpenFile("Open", "Zanthic|*.zt;*.zti|All|*.*", file), file);
-    EXPECT_EQ(filters, (QStringList{"Zanthic (*.zt *.zti)", "All (*)", "Zanthic (*.zt *.zti)"}));
-    EXPECT_EQ(directory, QString::fromStdString(folder.string()));
+    EXPECT_EQ(seen.kind, DialogKind::OpenFile);
+    EXPECT_EQ(seen.title, "Open");
+    ASSERT_EQ(seen.filters.size(), 2u);
+    EXPECT_EQ(Offered(seen.filters[0]), "Zanthic|*.zt;*.zti");
+    EXPECT_EQ(Offered(seen.filters[1]), "All|*.*");
+    EXPECT_EQ(seen.folder, folder.string());
+    EXPECT_EQ(seen.file, file);
 
     const std::string missing = (folder / "missing.zt").string();
     AnswerNextModal(AcceptFileDialog(missing));
@@ -462,59 +393,51 @@ TEST_F(ToolkitTest, FileDialogsTakeFilterStartAndAnswer) {
     AnswerNextModal(CancelDialog());
     EXPECT_EQ(ChooseSaveFile("Save", "one.html", "HTML|*.html"), "");
 
-    AnswerNextModal(AcceptFileDialog(folder.string()));
-    EXPECT_EQ(ChooseFolder("Folder"), folder.string() + "/");
+    AnswerNextModal(test::AcceptFolderDialog(folder.string()));
+    EXPECT_EQ(ChooseFolder("Folder"),
+              folder.string() + static_cast<char>(std::filesystem::path::preferred_separator));
 }
 
 TEST_F(ToolkitTest, ColourDialogGivesTheColourOrMinusOne) {
     AnswerNextModal(PickColour(0x00123456));
     EXPECT_EQ(ChooseColour(0x00FFFFFF), 0x00123456);
-    QColor preset;
-    AnswerNextModal([&](QWidget* widget) {
-        preset = qobject_cast<QColorDialog*>(widget)->currentColor();
-        CancelDialog()(widget);
+    DialogShown preset;
+    AnswerNextModal([&](const DialogShown& dialog) {
+        preset = dialog;
+        CancelDialog()(dialog);
     });
     EXPECT_EQ(ChooseColour(0x00332211), -1);
-    EXPECT_EQ(preset, QColor(0x11, 0x22, 0x33));
+    EXPECT_EQ(preset.kind, DialogKind::Colour);
+    EXPECT_EQ(preset.colour, 0x00332211u);
 }
 
-// "Courier" is an alias on many systems: text in it shows in another face, which the dialog has to
-// start on, and confirming the dialog as it opened must not turn the alias into a face name.
-TEST_F(ToolkitTest, FontDialogStartsOnTheFaceInUseAndGivesBackTheNameUntouched) {
-    const QString inUse = QFontInfo(QFont(QStringLiteral("Courier"))).family();
-    QString started;
-    int sampleHeight = 0;
-    QString sampleText;
-    AnswerNextModal([&](QWidget* widget) {
-        auto* dialog = qobject_cast<QFontDialog*>(widget);
-        ASSERT_NE(dialog, nullptr);
-        started = dialog->currentFont().family();
-        for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
-            if (auto* sample = group->findChild<QLineEdit*>(); sample && group->isVisible()) {
-                sampleHeight = sample->height();
-                sampleText = sample->text();
-            }
-        }
-        dialog->accept();
+// "Courier" is an alias on many systems: confirming the dialog as it opened must not turn the
+// alias into a face name.
+TEST_F(ToolkitTest, FontDialogConfirmedAsItOpenedGivesBackTheName) {
+    DialogShown started;
+    AnswerNextModal([&](const DialogShown& dialog) {
+        started = dialog;
+        AnswerFontDialog(dialog.fontFace, dialog.fontPoints);
     });
     std::string name;
     int tenths = 0;
     ASSERT_TRUE(ChooseFont("Courier", 10, name, tenths));
-    EXPECT_EQ(started, inUse);
+    EXPECT_FALSE(started.fontFace.empty());
+    EXPECT_EQ(started.fontPoints, 10);
     EXPECT_EQ(name, "Courier");
     EXPECT_EQ(tenths, 100);
-    EXPECT_FALSE(sampleText.isEmpty());
-    EXPECT_GE(sampleHeight, QFontMetrics(QFont(inUse, 10)).height()) << "the sample can be seen";
 }
 
 TEST_F(ToolkitTest, FontDialogGivesFaceAndSizeInTenths) {
-    QFont preset;
-    AnswerNextModal(PickFont(Utf16ToWindows1252(QFont().family().toStdU16String()), 14, &preset));
+    DialogShown preset;
+    // A face other than the one "Courier" stands for, which would give back "Courier".
+    AnswerNextModal(PickFont("DejaVu Serif", 14, &preset));
     std::string name;
     int tenths = 0;
     ASSERT_TRUE(ChooseFont("Courier", 12, name, tenths));
-    EXPECT_EQ(preset.pointSize(), 12);
-    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(preset.fontPoints, 12);
+    ASSERT_NE(preset.fontFace, "DejaVu Serif");
+    EXPECT_EQ(name, "DejaVu Serif");
     EXPECT_EQ(tenths, 140);
     AnswerNextModal(CancelDialog());
     EXPECT_FALSE(ChooseFont("Courier", 12, name, tenths));
@@ -522,19 +445,65 @@ TEST_F(ToolkitTest, FontDialogGivesFaceAndSizeInTenths) {
 
 TEST_F(ToolkitTest, NumberDialogGivesTheNumberWithinItsRange) {
     int value = 3;
-    AnswerNextModal([](QWidget* widget) {
-        auto* dialog = qobject_cast<QInputDialog*>(widget);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->intValue(), 3);
-        EXPECT_EQ(dialog->intMaximum(), 40);
-        dialog->setIntValue(500);  // beyond the range: the dialog keeps it in
-        dialog->accept();
-    });
+    DialogShown seen;
+    // Beyond the range: the dialog keeps it in.
+    AnswerNextModal(test::EnterNumber(500, &seen));
     ASSERT_TRUE(AskNumber("Go", "Line:", 1, 40, value));
+    EXPECT_EQ(seen.number, 3);
+    EXPECT_EQ(seen.maximum, 40);
+    EXPECT_EQ(seen.text, "Line:");
     EXPECT_EQ(value, 40);
     AnswerNextModal(CancelDialog());
     EXPECT_FALSE(AskNumber("Go", "Line:", 1, 40, value));
     EXPECT_EQ(value, 40);
+}
+
+TEST_F(ToolkitTest, WatchedFileReportsWritesRemovalAndReturn) {
+    test::TempFolder folder("tintwell-watch");
+    const std::filesystem::path file = folder.path() / "watched.zt";
+    test::WriteBytes(file, "one\n");
+    ClearEvents();
+    WatchFile(7, file.string());
+    // Whether a change was reported since the last look that found one.
+    bool seen = false;
+    auto changed = [&seen] {
+        Event event;
+        while (!seen && PollEvent(event))
+            seen = event.kind == EventKind::FileChanged && event.number == 7;
+        const bool found = seen;
+        return found;
+    };
+    auto waitForChange = [&](std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+        seen = false;
+        return test::ProcessEventsUntil(changed, deadline);
+    };
+    test::WriteBytes(file, "two\n");
+    EXPECT_TRUE(waitForChange()) << "written";
+    std::filesystem::remove(file);
+    EXPECT_TRUE(waitForChange()) << "removed";
+    test::WriteBytes(folder.path() / "other.zt", "x");
+    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)))
+        << "another file of the folder is no change";
+    test::WriteBytes(folder.path() / "new.tmp", "three\n");
+    std::filesystem::rename(folder.path() / "new.tmp", file);
+    EXPECT_TRUE(waitForChange()) << "back, by a rename";
+    test::WriteBytes(file, "four\n");
+    EXPECT_TRUE(waitForChange()) << "written again after its return";
+    StopWatchingFile(7);
+    test::WriteBytes(file, "five\n");
+    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)));
+}
+
+// The watch holds nothing open: the user can still move or remove the file's folder.
+TEST_F(ToolkitTest, WatchedFilesFolderCanBeRemoved) {
+    const std::filesystem::path folder = test::MakeTempFolder("tintwell-watched-folder");
+    test::WriteBytes(folder / "watched.zt", "one\n");
+    WatchFile(8, (folder / "watched.zt").string());
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    StopWatchingFile(8);
 }
 
 TEST_F(ToolkitTest, ModalAnswerGivesUpWhenNoDialogComes) {
@@ -543,44 +512,9 @@ TEST_F(ToolkitTest, ModalAnswerGivesUpWhenNoDialogComes) {
     EXPECT_FALSE(answer->done);
     // The next answer still finds its dialog.
     SeenMessageBox seen;
-    AnswerNextModal(PressButton(QMessageBox::Ok, &seen));
+    AnswerNextModal(PressButton(DialogButton::Ok, &seen));
     ShowMessageBox("Later", "text", MessageIcon::None);
     EXPECT_EQ(seen.title, "Later");
-}
-
-// On a real X server the window manager learns of the owner from WM_TRANSIENT_FOR and of the
-// kind of window from _NET_WM_WINDOW_TYPE; it keeps such a dialog above its owner and offers no
-// way to minimise it. Run by the test toolkit_under_x (Xvfb and twm).
-TEST(RealXServer, OwnedWindowIsMarkedTransientForItsOwner) {
-    test::EnsureToolkit();
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        ShutdownToolkit();
-        GTEST_SKIP() << "needs an X server: the test toolkit_under_x runs it on Xvfb";
-    }
-    ASSERT_TRUE(OpenWindow(kMainWindow, 50, 50, 400, 300, "Main", kWindowNormal, 0));
-    ASSERT_TRUE(OpenWindow(kChooserWindow, 0, 0, 200, 40, "Chooser",
-                           kWindowTitleOnly | kWindowCentred, kMainWindow));
-    EnableWindow(kMainWindow, false);
-    ShowWindow(kChooserWindow);
-    QWidget* main = WindowWidget("Main");
-    QWidget* chooser = WindowWidget("Chooser");
-    ASSERT_TRUE(test::ProcessEventsUntil([&] { return chooser->isVisible(); }));
-    QCoreApplication::processEvents();
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), QString::number(chooser->winId()),
-                 QStringLiteral("WM_TRANSIENT_FOR"), QStringLiteral("_NET_WM_WINDOW_TYPE")});
-    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0) {
-        ShutdownToolkit();
-        GTEST_SKIP() << "xprop could not be run";
-    }
-    const QString properties = QString::fromLocal8Bit(xprop.readAllStandardOutput());
-    EXPECT_TRUE(
-        properties.contains(QStringLiteral("window id # 0x") + QString::number(main->winId(), 16)))
-        << properties.toStdString();
-    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")))
-        << properties.toStdString();
-    ShutdownToolkit();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The commands on the real widgets under the offscreen platform: loading a file, Open, the view
-// refresh, the HTML export and Save, with their dialogs and message boxes answered from a timer.
+// The commands on the real windows of the toolkit: loading a file, Open, the view refresh, the
+// HTML export and Save, with their dialogs and message boxes answered from a ticker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
@@ -19,12 +21,10 @@
 #include "settings/language.h"
 #include "settings/settings_store.h"
 #include "tests/document/document_test_support.h"
-// Before the helper, which uses it without including it.
-#include <QAbstractButton>
-
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 namespace tintwell {
 namespace {
@@ -37,21 +37,33 @@ using test::SeenMessageBox;
 struct SeenFileDialog {
     bool shown = false;
     std::string title;
-    std::string selected;  // the proposed file, as an absolute path
-    QStringList filters;
+    std::string selected;              // the proposed file, as an absolute path
+    std::vector<std::string> filters;  // as "Description|*.a;*.b", every file as "*.*"
 };
 
+// A filter as the dialog lists it, "Description (*.a *.b)" or "Description (*.a;*.b)", as
+// "Description|*.a;*.b"; the toolkits write every file as "*" or "*.*".
+std::string Offered(const std::string& listed) {
+    const std::size_t open = listed.rfind(" (");
+    if (open == std::string::npos || listed.back() != ')') return listed;
+    std::string patterns = listed.substr(open + 2, listed.size() - open - 3);
+    std::replace(patterns.begin(), patterns.end(), ' ', ';');
+    if (patterns == "*") patterns = "*.*";
+    return listed.substr(0, open) + "|" + patterns;
+}
+
 // Notes what a file dialog offers, then answers it with path (empty cancels).
-std::function<void(QWidget*)> AnswerFileDialog(SeenFileDialog* seen, const std::string& path) {
-    return [seen, path](QWidget* widget) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
+test::DialogAnswer AnswerFileDialog(SeenFileDialog* seen, const std::string& path) {
+    return [seen, path](const DialogShown& dialog) {
+        if (dialog.kind == DialogKind::OpenFile || dialog.kind == DialogKind::SaveFile) {
             seen->shown = true;
-            seen->title = test::detail::Bytes(dialog->windowTitle());
-            const QStringList selected = dialog->selectedFiles();
-            if (!selected.isEmpty()) seen->selected = test::detail::Bytes(selected.front());
-            seen->filters = dialog->nameFilters();
+            seen->title = dialog.title;
+            seen->selected = dialog.file;
+            seen->filters.clear();
+            for (const std::string& filter : dialog.filters)
+                seen->filters.push_back(Offered(filter));
         }
-        AcceptFileDialog(path)(widget);
+        AcceptFileDialog(path)(dialog);
     };
 }
 
@@ -94,7 +106,7 @@ class Commands : public ::testing::Test {
 
     void TearDown() override {
         test::ClearModalAnswers();
-        std::filesystem::remove_all(folder_);
+        EXPECT_TRUE(test::RemoveFolder(folder_));
     }
 
     std::string Write(const std::string& name, const std::string& bytes) {
@@ -106,7 +118,7 @@ class Commands : public ::testing::Test {
     // Loads path answering the box it shows; the box is returned.
     SeenMessageBox Load(const std::string& path, bool expected = true) {
         SeenMessageBox seen;
-        AnswerNextModal(PressButton(QMessageBox::Ok, &seen));
+        AnswerNextModal(PressButton(DialogButton::Ok, &seen));
         EXPECT_EQ(LoadSourceFile(path), expected) << path;
         return seen;
     }
@@ -115,13 +127,13 @@ class Commands : public ::testing::Test {
         EXPECT_TRUE(seen.shown);
         EXPECT_EQ(seen.title, "L0");
         EXPECT_EQ(seen.text, text);
-        EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+        EXPECT_EQ(seen.icon, MessageIcon::None);
     }
     static void ExpectError(const SeenMessageBox& seen, const std::string& text) {
         EXPECT_TRUE(seen.shown);
         EXPECT_EQ(seen.title, "L3");
         EXPECT_EQ(seen.text, text);
-        EXPECT_EQ(seen.icon, QMessageBox::Critical);
+        EXPECT_EQ(seen.icon, MessageIcon::Error);
     }
 
     static inline bool ready_ = false;
@@ -238,7 +250,7 @@ TEST_F(Commands, FileChangedWhileReadKeepsWhatWasShown) {
     testing::WriteFileBytes(path, std::string(std::size_t{1} << 20, 'a'));
     cut = false;
     SeenMessageBox reloadBox;
-    AnswerNextModal(PressButton(QMessageBox::Ok, &reloadBox));
+    AnswerNextModal(PressButton(DialogButton::Ok, &reloadBox));
     EXPECT_FALSE(ReloadSourceFile(path, true));
     ExpectError(reloadBox, "L4");
     SetSourceReadHookForTesting({});
@@ -295,13 +307,13 @@ TEST_F(Commands, OpenLoadsTheChosenFileAndKeepsItsPath) {
     SeenFileDialog dialog;
     SeenMessageBox box;
     AnswerNextModal(AnswerFileDialog(&dialog, path));
-    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    AnswerNextModal(PressButton(DialogButton::Ok, &box));
     OpenSourceCommand();
     ASSERT_TRUE(dialog.shown);
     EXPECT_EQ(dialog.title, "L33");
     ASSERT_EQ(dialog.filters.size(), 2);
-    EXPECT_EQ(dialog.filters[0].toStdString(), "L34 (*.zt *.zti)");
-    EXPECT_EQ(dialog.filters[1].toStdString(), "L35 (*)");
+    EXPECT_EQ(dialog.filters[0], "L34|*.zt;*.zti");
+    EXPECT_EQ(dialog.filters[1], "L35|*.*");
     EXPECT_EQ(dialog.selected, (folder_ / "start.zt").string());
     ExpectInformation(box, "L1");
     EXPECT_EQ(Documents().currentFile, path);
@@ -314,7 +326,7 @@ TEST_F(Commands, FailedOpenRestoresTheCurrentFile) {
     SeenFileDialog dialog;
     SeenMessageBox box;
     AnswerNextModal(AnswerFileDialog(&dialog, (folder_ / "gone.zt").string()));
-    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    AnswerNextModal(PressButton(DialogButton::Ok, &box));
     OpenSourceCommand();
     ExpectError(box, "L4");
     EXPECT_EQ(Documents().currentFile, (folder_ / "old.zt").string());
@@ -337,7 +349,7 @@ TEST_F(Commands, ExportWritesThePageAndReportsSuccess) {
     Load(Write("demo.zt", "If a<b ; c&d\r\n"));
     const std::string target = (folder_ / "demo.html").string();
     SeenMessageBox box;
-    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    AnswerNextModal(PressButton(DialogButton::Ok, &box));
     ExportHtml(target);
     ExpectInformation(box, "L5");
     EXPECT_EQ(testing::ReadFileBytes(target),
@@ -348,7 +360,7 @@ TEST_F(Commands, ExportToAFolderThatDoesNotExistReportsAnErrorAndWritesNothing) 
     Load(Write("demo.zt", "Debug 1\n"));
     const std::filesystem::path target = folder_ / "no such folder" / "demo.html";
     SeenMessageBox box;
-    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    AnswerNextModal(PressButton(DialogButton::Ok, &box));
     ExportHtml(target.string());
     ExpectError(box, "L6");
     EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
@@ -361,7 +373,7 @@ TEST_F(Commands, ExportOnAFullDiskReportsAnErrorAndKeepsTheOldPage) {
     Load(Write("demo.zt", text));
     const std::string target = Write("demo.html", "old page");
     SeenMessageBox box;
-    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    AnswerNextModal(PressButton(DialogButton::Ok, &box));
     {
         testing::FileSizeLimit full(1 << 20);
         if (!full.active()) GTEST_SKIP() << "file sizes cannot be limited here";
@@ -375,7 +387,7 @@ TEST_F(Commands, ExportFailingAtItsLastStepReportsAnErrorAndKeepsTheOldPage) {
     Load(Write("demo.zt", "Debug 1\r\n"));
     const std::string target = Write("demo.html", "old page");
     SeenMessageBox box;
-    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    AnswerNextModal(PressButton(DialogButton::Ok, &box));
     SetAtomicWriteHookForTesting([](const std::string&, const std::string&) { return false; });
     ExportHtml(target);
     SetAtomicWriteHookForTesting({});
@@ -393,13 +405,13 @@ TEST_F(Commands, SaveProposesTheNameAndWritesTheChosenFile) {
     SeenFileDialog dialog;
     SeenMessageBox box;
     AnswerNextModal(AnswerFileDialog(&dialog, target));
-    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    AnswerNextModal(PressButton(DialogButton::Ok, &box));
     SaveHtmlCommand();
     ASSERT_TRUE(dialog.shown);
     EXPECT_EQ(dialog.title, "L36");
     EXPECT_EQ(dialog.selected, (folder_ / "demo.html").string());
     ASSERT_EQ(dialog.filters.size(), 1);
-    EXPECT_EQ(dialog.filters[0].toStdString(), "L37 (*.html)");
+    EXPECT_EQ(dialog.filters[0], "L37|*.html");
     ExpectInformation(box, "L5");
     EXPECT_EQ(testing::ReadFileBytes(target),
               BuildHtmlPage(*Documents().document, Settings().scheme, "demo.zt"));
@@ -411,7 +423,7 @@ TEST_F(Commands, SaveWithoutDocumentWritesHeadAndEndOnly) {
     SeenFileDialog dialog;
     SeenMessageBox box;
     AnswerNextModal(AnswerFileDialog(&dialog, target));
-    AnswerNextModal(PressButton(QMessageBox::Ok, &box));
+    AnswerNextModal(PressButton(DialogButton::Ok, &box));
     SaveHtmlCommand();
     ExpectInformation(box, "L5");
     EXPECT_EQ(testing::ReadFileBytes(target),

@@ -1,0 +1,260 @@
+// The read-only rich-text view: creation, colour and font, the RTF stream-in, which reads the
+// text chunk by chunk into the view's compact storage, and what the program asks of the view:
+// copy, selection, lines, place, zoom and the find bar.
+#include <QPalette>
+
+#include <algorithm>
+#include <new>
+
+#include "toolkit/qt/find_bar.h"
+#include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/qt/text_view.h"
+#include "toolkit/text/rtf_stream.h"
+#include "toolkit/text/view_content.h"
+
+namespace tintwell {
+namespace {
+
+ViewFrame* FrameOf(int number) {
+    ControlRecord* record = FindControl(number);
+    if (record == nullptr || record->kind != ControlKind::RichTextView) return nullptr;
+    return static_cast<ViewFrame*>(record->widget.data());
+}
+
+TextView* ViewOf(int number) {
+    ViewFrame* frame = FrameOf(number);
+    return frame == nullptr ? nullptr : frame->View();
+}
+
+FindBar* BarOf(int number) {
+    ViewFrame* frame = FrameOf(number);
+    return frame == nullptr ? nullptr : frame->Bar();
+}
+
+}  // namespace
+
+TextView* TextViewOf(int number) {
+    return ViewOf(number);
+}
+
+bool CreateRichTextView(int window, int number, int x, int y, int width, int height) {
+    QWidget* client = ClientOf(window);
+    if (client == nullptr) return false;
+    auto& controls = Toolkit().controls;
+    if (auto it = controls.find(number); it != controls.end()) {
+        delete it->second.widget.data();
+        controls.erase(it);
+    }
+    auto* frame = new ViewFrame(client);
+    TextView* view = frame->View();
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // The selection stays visible when the view loses the focus.
+    QPalette palette = view->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    view->setPalette(palette);
+    frame->setGeometry(x, y, std::max(0, width), std::max(0, height));
+    frame->show();
+
+    ControlRecord record;
+    record.kind = ControlKind::RichTextView;
+    record.window = window;
+    record.widget = frame;
+    record.background = FromQColor(palette.color(QPalette::Base));
+    controls[number] = record;
+    return true;
+}
+
+void SetViewBackground(int number, std::uint32_t colour) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return;
+    QPalette palette = view->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, ToQColor(colour));
+    }
+    view->setPalette(palette);
+    FindControl(number)->background = colour & 0xFFFFFF;
+}
+
+void SetViewFont(int number, const std::string& name, int points) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return;
+    QFont font(ToQString(name));
+    if (points > 0) font.setPointSize(points);
+    font.setWeight(QFont::Normal);
+    view->setFont(font);
+}
+
+namespace {
+
+std::int64_t StreamInUnguarded(int number, EditStream& stream) {
+    stream.error = 0;
+    TextView* view = ViewOf(number);
+    if (view == nullptr || stream.callback == nullptr) return 0;
+    ViewContent content;
+    const RtfStreamResult result = ReadRtfStream(stream.callback, stream.cookie, content);
+    stream.error = result.error;
+    // Whatever was read is shown, also when the stream ended early.
+    view->SetContent(std::move(content));
+    return result.taken;
+}
+
+}  // namespace
+
+std::int64_t StreamIn(int number, EditStream& stream) {
+    // A text too large for memory is an error of the stream, not the end of the program; the
+    // view keeps what it showed.
+    try {
+        return StreamInUnguarded(number, stream);
+    } catch (const std::bad_alloc&) {
+        stream.error = 1;
+        return 0;
+    }
+}
+
+std::string ViewText(int number) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return {};
+    const ViewContent& content = view->Content();
+    return content.TextRange(0, content.Size());
+}
+
+std::vector<ViewCharFormat> ViewFormats(int number) {
+    std::vector<ViewCharFormat> formats;
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return formats;
+    const ViewContent& content = view->Content();
+    formats.reserve(content.Size());
+    for (std::size_t i = 0; i < content.Size(); ++i) {
+        const RtfCharFormat& format = content.Format(content.FormatAt(i));
+        formats.push_back({format.autoColour ? 0 : format.colour, format.bold});
+    }
+    return formats;
+}
+
+std::uint32_t ViewBackground(int number) {
+    ControlRecord* record = FindControl(number);
+    return record == nullptr || record->kind != ControlKind::RichTextView ? 0 : record->background;
+}
+
+std::string ViewFontName(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? std::string() : FromQString(view->font().family());
+}
+
+int ViewFontPoints(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : view->font().pointSize();
+}
+
+void SetViewCopyFormats(int number, ViewCopyFormats formats) {
+    if (TextView* view = ViewOf(number)) view->copyFormats = std::move(formats);
+}
+
+void CopyViewSelection(int number) {
+    if (TextView* view = ViewOf(number)) view->CopySelection();
+}
+
+void SelectAllInView(int number) {
+    if (TextView* view = ViewOf(number)) view->SelectAll();
+}
+
+void SelectInView(int number, std::size_t start, std::size_t end) {
+    if (TextView* view = ViewOf(number)) view->Select(start, end);
+}
+
+std::size_t ViewSelectionStart(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : view->SelectionStart();
+}
+
+std::size_t ViewSelectionEnd(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : view->SelectionEnd();
+}
+
+std::size_t ViewLineCount(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 1 : view->Content().LineCount();
+}
+
+std::size_t ViewCaretLine(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : view->Content().LineOf(view->Caret());
+}
+
+std::size_t ViewTopLine(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : view->TopLine();
+}
+
+void GoToViewLine(int number, std::size_t line) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return;
+    view->GoToLine(line);
+    view->setFocus();
+}
+
+ViewPlace ViewPlaceOf(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? ViewPlace{} : view->CurrentPlace();
+}
+
+void RestoreViewPlace(int number, const ViewPlace& place) {
+    if (TextView* view = ViewOf(number)) view->RestorePlace(place);
+}
+
+void ZoomView(int number, int steps) {
+    if (TextView* view = ViewOf(number)) view->ZoomBy(steps);
+}
+
+void ResetViewZoom(int number) {
+    if (TextView* view = ViewOf(number)) view->ResetZoom();
+}
+
+int ViewZoomPercent(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 100 : view->ZoomPercent();
+}
+
+void SetFindBarTexts(int number, const FindBarTexts& texts) {
+    if (FindBar* bar = BarOf(number)) bar->SetTexts(texts);
+}
+
+void ShowFindBar(int number) {
+    if (FindBar* bar = BarOf(number)) bar->Open();
+}
+
+bool FindBarShown(int number) {
+    FindBar* bar = BarOf(number);
+    return bar != nullptr && !bar->isHidden();
+}
+
+void SetFindText(int number, const std::string& text, bool matchCase) {
+    if (FindBar* bar = BarOf(number)) bar->SetPattern(ToQString(text), matchCase);
+}
+
+std::string FindText(int number) {
+    FindBar* bar = BarOf(number);
+    return bar == nullptr ? std::string() : FromQString(bar->Pattern());
+}
+
+bool FindInView(int number, bool forward) {
+    FindBar* bar = BarOf(number);
+    return bar != nullptr && bar->Find(forward);
+}
+
+FindCount ViewFindCount(int number) {
+    FindBar* bar = BarOf(number);
+    return bar == nullptr ? FindCount{} : bar->Count();
+}
+
+std::string FindBarStatus(int number) {
+    FindBar* bar = BarOf(number);
+    return bar == nullptr ? std::string() : FromQString(bar->Status());
+}
+
+}  // namespace tintwell

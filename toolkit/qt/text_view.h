@@ -1,0 +1,198 @@
+// The read-only text view: paints the visible lines straight from its ViewContent, one line per
+// scroll step, with a caret, selection by mouse and keyboard, copy, zoom and the marks of a
+// search. Nothing is laid out beyond what is painted or asked for, so any size of text answers
+// at once.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QColor>
+#include <QFont>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/text/text_search.h"
+#include "toolkit/text/view_content.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
+
+class QPaintDevice;
+
+namespace tintwell {
+
+class TextView : public QAbstractScrollArea {
+  public:
+    explicit TextView(QWidget* parent);
+
+    // Replaces what is shown; the caret goes to the start, the view to the top.
+    void SetContent(ViewContent content);
+    const ViewContent& Content() const { return content_; }
+
+    // Positions are byte indices into the content's text, from 0 to Size().
+    std::size_t Caret() const { return caret_; }
+    std::size_t Anchor() const { return anchor_; }
+    std::size_t SelectionStart() const { return std::min(anchor_, caret_); }
+    std::size_t SelectionEnd() const { return std::max(anchor_, caret_); }
+    bool HasSelection() const { return anchor_ != caret_; }
+    // Puts the caret at caret with the selection reaching back to anchor, and shows the caret.
+    void Select(std::size_t anchor, std::size_t caret);
+    void SelectAll();
+    // The selection on the clipboard as plain text and, when copyFormats gives them, as HTML and
+    // RTF; nothing without a selection.
+    void CopySelection();
+    // Fills html and rtf (Windows-1252 bytes) for the text from start to end; empty ones are
+    // left off the clipboard.
+    using CopyFormats = std::function<void(std::size_t start, std::size_t end, std::string& html,
+                                           std::string& rtf)>;
+    CopyFormats copyFormats;
+    // Escape pressed in the view.
+    std::function<void()> escapePressed;
+
+    std::size_t TopLine() const;
+    int VisibleLines() const;  // lines that fit whole
+    qreal LineHeight() const { return screen_.lineHeight; }
+    // Puts the caret at the start of line and scrolls it to the middle of the view when it is
+    // not in view.
+    void GoToLine(std::size_t line);
+    // Scrolls the line of position to the middle of the view when it is not in view.
+    void RevealCentred(std::size_t position);
+    // Where the view stands, to be put back after the content was replaced by a new version.
+    ViewPlace CurrentPlace() const;
+    void RestorePlace(const ViewPlace& place);
+
+    // Zoom in steps of a fixed scale from the font's own size (0); the font stays as set.
+    void ZoomBy(int steps);
+    void ResetZoom();
+    int ZoomPercent() const;
+
+    // How text of each format is drawn on one device at one scale: its font, the advance of
+    // every byte, its colour; the line height and the distance of tab stops.
+    struct DrawnFormat {
+        QFont font;
+        std::array<qreal, 256> advance{};
+        bool autoColour = true;
+        QColor colour;
+    };
+    struct Metrics {
+        std::vector<DrawnFormat> drawn;
+        qreal ascent = 0;
+        qreal lineHeight = 1;
+        qreal tabStop = 80;
+    };
+    // The metrics of the content's formats on device, at scale times the font's size (the view
+    // itself uses its zoom).
+    Metrics MetricsFor(const QPaintDevice* device, qreal scale) const;
+    // x of the position after the one at position, which stands at x.
+    qreal NextX(const Metrics& metrics, std::size_t position, qreal x) const;
+
+    // A stretch of text drawn on its own background and, when foreground is valid, in its own
+    // colour (the selection, the marks of a search).
+    struct Highlight {
+        std::size_t start;
+        std::size_t end;
+        QColor background;
+        QColor foreground;
+    };
+    // Draws lines first..last-1 with the top of line `first` at `top` and the text's left edge
+    // at `left`, painting only what falls in clip. Later highlights win over earlier ones.
+    // Usable on any painter; the second form draws with other metrics, and text without a
+    // colour of its own in autoColour.
+    void PaintLines(QPainter& painter, const QRectF& clip, std::size_t first, std::size_t last,
+                    qreal top, qreal left, const std::vector<Highlight>& highlights) const;
+    void PaintLines(QPainter& painter, const QRectF& clip, std::size_t first, std::size_t last,
+                    qreal top, qreal left, const std::vector<Highlight>& highlights,
+                    const Metrics& metrics, const QColor& autoColour) const;
+
+    // Searching: every match of the pattern is marked wherever lines are painted. An empty
+    // pattern clears the marks.
+    void SetSearch(const std::string& pattern, bool matchCase);
+    const TextSearch& Search() const { return search_; }
+    // The first match at or after from (forward), or the last one that starts before from,
+    // wrapping round the ends of the text; npos when there is none.
+    std::size_t FindFrom(std::size_t from, bool forward) const;
+    // All matches and those before the selection's start; counted in slices of the text while
+    // the event loop runs, so that a large text keeps answering. complete once all are counted.
+    struct MatchCount {
+        std::size_t total = 0;
+        std::size_t before = 0;
+        bool complete = true;
+    };
+    MatchCount Matches() const { return count_; }
+    // Counts anew, "before" measured at the selection's start as it is now.
+    void CountMatches();
+    // Counts what is left at once.
+    void FinishCounting();
+    // Called when a count completes.
+    std::function<void()> matchesCounted;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+  private:
+    void UpdateFonts();
+    void UpdateScrollBars();
+    qreal ZoomFactor() const;
+    qreal Advance(std::size_t position) const;
+    qreal NextTabStop(const Metrics& metrics, qreal x) const;
+    // x of a position within its line, from the text's left edge.
+    qreal XOf(std::size_t position) const;
+    std::size_t PositionAtX(std::size_t line, qreal x) const;
+    std::size_t PositionAt(const QPoint& point) const;
+    qreal LineWidth(std::size_t line) const;
+    void MoveCaret(std::size_t position, bool keepAnchor, bool keepGoal = false);
+    void EnsureCaretVisible();
+    void RestartBlink();
+    std::size_t WordStart(std::size_t position) const;
+    std::size_t WordEnd(std::size_t position) const;
+    std::size_t NextWord(std::size_t position) const;
+    std::size_t PreviousWord(std::size_t position) const;
+    void DragTo(const QPoint& point);
+    void PutSelectionOnSelectionClipboard();
+    // The marks of the search on lines first..last-1.
+    void AddSearchMarks(std::size_t first, std::size_t last,
+                        std::vector<Highlight>& highlights) const;
+    bool CountSlice(std::size_t bytes);  // true when the count is complete
+
+    ViewContent content_;
+    Metrics screen_;
+    QFont baseFont_;  // the font of text in the first format: the view's, or the RTF's
+    std::size_t zoomStep_;
+    int wheelZoom_ = 0;  // wheel turns with Ctrl not yet a whole step
+    qreal widest_ = 0;   // the widest line seen so far, for the horizontal scroll range
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
+    qreal goalX_ = -1;  // where up and down aim, -1 for the caret's own x
+    bool caretShown_ = false;
+    bool dragging_ = false;
+    bool draggingWords_ = false;
+    std::size_t wordAnchorStart_ = 0;
+    std::size_t wordAnchorEnd_ = 0;
+    QPoint lastDragPoint_;
+    QBasicTimer blinkTimer_;
+    QBasicTimer dragTimer_;    // scrolls while a drag is outside the text
+    QBasicTimer tripleTimer_;  // a press while it runs after a double click selects the line
+    TextSearch search_;
+    MatchCount count_;
+    std::size_t countedTo_ = 0;    // where the count goes on
+    std::size_t countBefore_ = 0;  // the selection's start the count measures "before" at
+    QBasicTimer countTimer_;
+};
+
+}  // namespace tintwell

@@ -1,0 +1,80 @@
+// Finding a text by its first byte and a compare, folded or exact.
+#include "toolkit/text/text_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace tintwell {
+
+TextSearch::TextSearch(std::string pattern, const FoldTable* fold)
+    : pattern_(std::move(pattern)), fold_(fold) {
+    if (pattern_.empty()) return;
+    if (fold_ != nullptr) {
+        for (char& c : pattern_)
+            c = static_cast<char>((*fold_)[static_cast<unsigned char>(c)]);
+    }
+    const auto first = static_cast<unsigned char>(pattern_[0]);
+    for (std::size_t b = 0; b < starts_.size(); ++b) {
+        const bool starts = fold_ != nullptr ? (*fold_)[b] == first : b == first;
+        if (!starts) continue;
+        starts_[b] = true;
+        onlyStart_ = static_cast<unsigned char>(b);
+        ++startVariants_;
+    }
+}
+
+bool TextSearch::MatchesAt(const char* text, std::size_t at) const {
+    if (fold_ == nullptr) return std::memcmp(text + at, pattern_.data(), pattern_.size()) == 0;
+    for (std::size_t k = 0; k < pattern_.size(); ++k) {
+        if ((*fold_)[static_cast<unsigned char>(text[at + k])] !=
+            static_cast<unsigned char>(pattern_[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t TextSearch::First(const char* text, std::size_t from, std::size_t startLimit,
+                              std::size_t end) const {
+    if (pattern_.empty() || end < pattern_.size()) return npos;
+    startLimit = std::min(startLimit, end - pattern_.size() + 1);
+    for (std::size_t at = from; at < startLimit;) {
+        if (startVariants_ == 1) {
+            // Most patterns begin with a byte of one form only: the library's scan finds it.
+            const void* found = std::memchr(text + at, onlyStart_, startLimit - at);
+            if (found == nullptr) return npos;
+            at = static_cast<std::size_t>(static_cast<const char*>(found) - text);
+        } else if (!starts_[static_cast<unsigned char>(text[at])]) {
+            ++at;
+            continue;
+        }
+        if (MatchesAt(text, at)) return at;
+        ++at;
+    }
+    return npos;
+}
+
+std::size_t TextSearch::Last(const char* text, std::size_t from, std::size_t before,
+                             std::size_t end) const {
+    if (pattern_.empty() || end < pattern_.size()) return npos;
+    before = std::min(before, end - pattern_.size() + 1);
+    for (std::size_t at = before; at > from;) {
+        --at;
+        if (starts_[static_cast<unsigned char>(text[at])] && MatchesAt(text, at)) return at;
+    }
+    return npos;
+}
+
+std::size_t TextSearch::FindWrapping(const char* text, std::size_t size, std::size_t from,
+                                     bool forward) const {
+    from = std::min(from, size);
+    if (forward) {
+        const std::size_t found = First(text, from, size, size);
+        return found != npos ? found : First(text, 0, from, size);
+    }
+    const std::size_t found = Last(text, 0, from, size);
+    return found != npos ? found : Last(text, from, size, size);
+}
+
+}  // namespace tintwell

@@ -1,0 +1,173 @@
+// What tests and benchmarks ask of the toolkit beyond what the program does: reading back the
+// state of windows, menus, controls, images and the view, and acting as a user would. Only tests
+// and benchmarks include this header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/toolkit.h"
+
+namespace tintwell {
+
+// ---- Lifetime ----
+// The toolkit runs (InitToolkit succeeded and no ShutdownToolkit since).
+bool ToolkitReady();
+
+// ---- Events ----
+// Processes pending events once and pops an event if there is one.
+bool PollEvent(Event& event);
+
+// ---- Windows ----
+bool IsWindowVisible(int number);
+std::string WindowTitle(int number);  // as Windows-1252 bytes
+
+// ---- Menu ----
+std::string MenuItemText(int number);
+std::vector<std::string> MenuTitles();
+// The numbers of the items (separators with a number too) in the order the menus show them.
+std::vector<int> MenuItemOrder();
+bool MenuItemShown(int number);
+std::vector<std::string> MenuItemShortcuts(int number);  // as written in menus
+// Triggers the item as a user would; no effect when the window is disabled.
+void TriggerMenuItem(int number);
+
+// ---- Toolbar and controls ----
+// As a mouse click: nothing when the window is disabled.
+void ClickToolbarButton(int number);
+void ClickButton(int number);
+bool ControlExists(int number);
+std::string ControlText(int number);
+std::vector<std::string> ComboEntries(int number);
+
+// ---- Images ----
+std::uint32_t ImagePixel(int image, int x, int y);  // 0x00BBGGRR
+std::uint32_t ImageLabelPixel(int number, int x, int y);
+
+// ---- Rich-text view ----
+// What the view shows: text as bytes (LF for line breaks) and one run per character.
+struct ViewCharFormat {
+    std::uint32_t colour;
+    bool bold;
+};
+std::string ViewText(int number);
+std::vector<ViewCharFormat> ViewFormats(int number);
+std::uint32_t ViewBackground(int number);
+std::string ViewFontName(int number);
+int ViewFontPoints(int number);
+// Positions in the view's text (ViewText); the caret goes to end.
+void SelectInView(int number, std::size_t start, std::size_t end);
+std::size_t ViewSelectionStart(int number);
+std::size_t ViewSelectionEnd(int number);
+std::size_t ViewTopLine(int number);
+int ViewZoomPercent(int number);
+
+// ---- Find bar ----
+bool FindBarShown(int number);
+// Puts text in the field as typing it would (the search runs), and sets the switch.
+void SetFindText(int number, const std::string& text, bool matchCase);
+std::string FindText(int number);
+// Which match is selected (1 for the first, 0 when the selection is no match) of how many.
+struct FindCount {
+    std::size_t current = 0;
+    std::size_t total = 0;
+};
+FindCount ViewFindCount(int number);
+// The find bar's status line as shown.
+std::string FindBarStatus(int number);
+
+// ---- Files ----
+void StopWatchingFile(int number);
+
+// ---- What a user does and sees beyond the program's calls ----
+struct WindowTraits {
+    int owner = 0;        // the window it belongs to, 0 for none
+    bool dialog = false;  // kept in front of its owner as its dialog
+    bool minimiseBox = false;
+    bool maximiseBox = false;
+    bool closeBox = false;
+    bool sizable = false;
+};
+WindowTraits WindowTraitsOf(int number);
+// A close request as the window's close box makes it.
+void RequestClose(int number);
+// The window's inner size as a user's drag of its border would leave it.
+void ResizeWindow(int number, int innerWidth, int innerHeight);
+// Where a control stands on its window's inner area (below the menu bar), and the controls of a
+// window in the order they were made, which is the order the keyboard focus takes them.
+struct ControlBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const ControlBox&) const = default;
+};
+ControlBox ControlGeometry(int number);
+std::vector<int> WindowControls(int window);
+bool IsPushButton(int number);
+// Files dropped on the window as the system delivers a drop from a file manager.
+void DropFiles(int window, const std::vector<std::string>& paths);
+// A file name as the file system's names are written (UTF-8 on Linux, the active code page on
+// Windows).
+std::string FileSystemName(const std::u16string& name);
+// What the clipboard holds, as Windows-1252 bytes (RTF as its bytes); empty when it lacks it.
+enum class ClipboardFormat { Text, Html, Rtf };
+std::string ClipboardData(ClipboardFormat format);
+
+// Whether the view prints its pages and writes them as PDF (the Win32 view's pages are still to
+// come: there Print and Export as PDF report that they failed).
+bool ViewPrintsPages();
+// Whether the file, colour and font dialogs take the language of SetToolkitLocale while the
+// program runs (Qt's do; Win32's keep the system's), beside the message boxes, which both do.
+bool DialogsFollowToolkitLocale();
+
+// ---- Waiting and answering modal dialogs ----
+// Processes events until condition holds, looking every few milliseconds; false when the
+// deadline passed first.
+bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Runs tick every intervalMs while events are processed, inside the loops of modal dialogs
+// too; a tick never runs inside itself. Returns the ticker's number for StopTicker.
+int StartTicker(std::function<void()> tick, int intervalMs);
+void StopTicker(int ticker);
+// False once stopped, also by ShutdownToolkit, which stops every ticker.
+bool TickerRunning(int ticker);
+
+enum class DialogKind { None, MessageBox, OpenFile, SaveFile, Folder, Colour, Font, Number, Print };
+enum class DialogButton { Ok, Yes, No, Cancel };
+// The modal dialog open at the moment as a user sees it; kind None when there is none.
+struct DialogShown {
+    DialogKind kind = DialogKind::None;
+    std::uintptr_t serial = 0;  // tells one dialog from the next, each has its own
+    std::string title;
+    std::string text;                      // a message box's text, a number dialog's label
+    MessageIcon icon = MessageIcon::None;  // a message box's
+    std::vector<DialogButton> buttons;     // a message box's buttons in order
+    std::vector<std::string> buttonTexts;  // every button's text as shown, without "&"
+    std::string folder;                    // a file dialog's folder
+    std::string file;                      // the file it proposes, with its folder
+    std::vector<std::string> filters;      // a file dialog's filters as listed, first preselected
+    std::uint32_t colour = 0;              // a colour dialog's colour
+    std::string fontFace;                  // a font dialog's face and size
+    double fontPoints = 0;
+    int number = 0;  // a number dialog's value and range
+    int minimum = 0;
+    int maximum = 0;
+};
+DialogShown ActiveDialog();
+// Each answers the open dialog as a user would and so closes it; false, with the dialog left
+// open, when the open dialog is of another kind.
+bool PressDialogButton(DialogButton button);         // a message box
+bool AnswerFileDialog(const std::string& path);      // open and save: the name typed
+bool AnswerFolderDialog(const std::string& folder);  // the folder gone into
+bool AnswerColourDialog(std::uint32_t colour);       // 0x00BBGGRR
+// False, the dialog left open, for a size the dialog does not take.
+bool AnswerFontDialog(const std::string& face, double points);
+bool AnswerNumberDialog(int value);
+bool AnswerPrintDialog(const std::string& pdfFile);  // a printer that prints to a file
+// Closes the open dialog as its cancel or close box would.
+void CancelActiveDialog();
+
+}  // namespace tintwell
