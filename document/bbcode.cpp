@@ -1,0 +1,140 @@
+// BBCode for forums: colours, bold keywords, the source's brackets unable to make tags.
+#include "document/bbcode.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "document/html_export.h"
+#include "document/output_buffer.h"
+#include "document/tag_machine.h"
+
+namespace tintwell {
+namespace {
+
+using writer_detail::BlankRule;
+using writer_detail::CharFragment;
+using writer_detail::Emit;
+using writer_detail::MakeFragment;
+using writer_detail::OutputBuffer;
+using writer_detail::TagMachine;
+using writer_detail::WrittenText;
+
+constexpr std::string_view kOpen = "[font=Courier New]";
+constexpr std::string_view kClose = "[/font]";
+constexpr std::size_t kTabStop = 8;
+// One byte at the most: the tags, then one character or a tab's eight no-break spaces.
+constexpr std::size_t kMaxPerPosition =
+    sizeof(writer_detail::TagFragment::bytes) + std::max(sizeof(CharFragment::bytes), 2 * kTabStop);
+
+constexpr std::array<CharFragment, 256> MakeCharFragments() {
+    std::array<CharFragment, 256> fragments{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        char16_t shown = writer_detail::Windows1252CodePoint(byte);
+        if (b < 0x20) shown = static_cast<char16_t>(0x2400 + b);
+        if (b == 0x7F) shown = 0x2421;
+        if (shown == 0) shown = 0xFFFD;
+        fragments[b] = writer_detail::Utf8Fragment<8>(shown);
+    }
+    fragments['\r'] = MakeFragment<8>("\r");
+    fragments['\n'] = MakeFragment<8>("\n");
+    // No tag name can follow this "[", and the empty pair shows nothing.
+    fragments['['] = MakeFragment<8>("[[i][/i]");
+    return fragments;
+}
+constexpr std::array<CharFragment, 256> kCharFragments = MakeCharFragments();
+
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+
+// The states are those of the page: 2 * colour slot + bold, the colour outside the bold run,
+// NormalText's colour (slot 0) without a tag.
+TagMachine BbcodeMachine(const ColourScheme& scheme) {
+    const writer_detail::ColourSlots slots(scheme);
+    std::array<std::uint16_t, 256> targetOfStyle{};
+    for (std::size_t key = 0; key < 256; ++key) {
+        const auto style = static_cast<std::uint8_t>(key);
+        targetOfStyle[key] =
+            static_cast<std::uint16_t>(2 * slots.SlotOf(style) + (IsBoldStyle(style) ? 1 : 0));
+    }
+    return TagMachine(
+        2 * slots.size(), targetOfStyle, BlankRule::EndsBold,
+        [](std::size_t from) { return static_cast<std::uint16_t>(from & ~std::size_t{1}); },
+        [&slots](std::size_t from, std::size_t to) {
+            const bool bold = (from & 1) != 0;
+            if (to == TagMachine::kBlankKey) return std::string(bold ? "[/b]" : "");
+            const bool toBold = (to & 1) != 0;
+            std::string tags;
+            if (bold && (!toBold || to / 2 != from / 2)) tags += "[/b]";
+            if (to / 2 != from / 2) {
+                if (from / 2 != 0) tags += "[/color]";
+                if (to / 2 != 0)
+                    tags += "[color=#" + FormatHtmlColour(slots.ColourOf(to / 2)) + "]";
+            }
+            if (toBold && (!bold || to / 2 != from / 2)) tags += "[b]";
+            return tags;
+        });
+}
+
+void EmitBbcode(const WrittenText& text, const ColourScheme& scheme, OutputBuffer& output) {
+    const TagMachine machine = BbcodeMachine(scheme);
+    const std::uint8_t* const source = text.bytes();
+    const std::uint8_t* const styles = text.styles();
+    const std::size_t size = text.size();
+    output.Put(kOpen);
+    std::size_t state = 0;
+    std::size_t column = 0;
+    bool afterBlank = true;  // a line's first blank must not collapse either
+    for (std::size_t begin = 0; begin < size; begin += writer_detail::kBlockBytes) {
+        const std::size_t end = std::min(size, begin + writer_detail::kBlockBytes);
+        char* out = output.Room((end - begin) * kMaxPerPosition);
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint8_t byte = source[i];
+            const bool tab = byte == '\t';
+            const TagMachine::Transition& transition =
+                machine.Step(state, tab ? TagMachine::kBlankKey : machine.KeyOf(byte, styles[i]));
+            out = Emit(out, transition.tags);
+            state = transition.next;
+            if (byte == ' ' || tab) {
+                const std::size_t cells = tab ? kTabStop - column % kTabStop : 1;
+                for (std::size_t k = 0; k < cells; ++k, afterBlank = true) {
+                    if (afterBlank) {
+                        out = std::copy(kNoBreakSpace.begin(), kNoBreakSpace.end(), out);
+                    } else {
+                        *out++ = ' ';
+                    }
+                }
+                column += cells;
+                continue;
+            }
+            const bool lineEnd = byte == '\n' || byte == '\r';
+            afterBlank = lineEnd;
+            column = lineEnd ? 0 : column + 1;
+            out = Emit(out, kCharFragments[byte]);
+        }
+        output.Commit(out);
+    }
+    if ((state & 1) != 0) output.Put("[/b]");
+    if (state / 2 != 0) output.Put("[/color]");
+    output.Put(kClose);
+}
+
+}  // namespace
+
+std::string BuildBbcode(const SourceDocument& document, const ColourScheme& scheme) {
+    const WrittenText text(document);
+    OutputBuffer output(2 * text.size() + 64);
+    EmitBbcode(text, scheme, output);
+    return output.TakeText();
+}
+
+bool WriteBbcode(const SourceDocument& document, const ColourScheme& scheme,
+                 const OutputSink& sink) {
+    return writer_detail::EmitToSink(sink, [&](OutputBuffer& output) {
+        const WrittenText text(document);
+        EmitBbcode(text, scheme, output);
+    });
+}
+
+}  // namespace tintwell

@@ -89,6 +89,35 @@ constexpr std::array<CharFragment, 256> IdentityFragments() {
     return fragments;
 }
 
+// The code point a byte stands for in Windows-1252 (the table the view shows bytes through); 0
+// for the five bytes it leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+constexpr char16_t Windows1252CodePoint(std::uint8_t byte) {
+    constexpr char16_t kHighBytes[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    };
+    return byte >= 0x80 && byte < 0xA0 ? kHighBytes[byte - 0x80] : char16_t{byte};
+}
+
+// A code point below U+10000 as the UTF-8 bytes of a fragment.
+template <std::size_t Capacity>
+constexpr Fragment<Capacity> Utf8Fragment(char16_t codePoint) {
+    char bytes[3]{};
+    std::size_t size = 0;
+    if (codePoint < 0x80) {
+        bytes[size++] = static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        bytes[size++] = static_cast<char>(0xC0 | (codePoint >> 6));
+        bytes[size++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        bytes[size++] = static_cast<char>(0xE0 | (codePoint >> 12));
+        bytes[size++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes[size++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return MakeFragment<Capacity>(std::string_view(bytes, size));
+}
+
 // Copies the fragment's whole block to out (which must have room for it) and returns the end of
 // the fragment's bytes.
 template <std::size_t Capacity>
