@@ -66,7 +66,8 @@ constexpr std::array<ByteFragment, 256> MakeByteFragments() {
             const char number[4] = {'<', kDigits[b >> 4], kDigits[b & 15], '>'};
             fragments[b] = Visible(std::string_view(number, 4));
         } else {
-            fragments[b] = Utf8Of(writer_detail::Windows1252CodePoint(static_cast<std::uint8_t>(b)));
+            fragments[b] =
+                Utf8Of(writer_detail::Windows1252CodePoint(static_cast<std::uint8_t>(b)));
         }
     }
     // A tab keeps its meaning; LF and the CR of a CR LF are written by the line-end step.

@@ -89,8 +89,17 @@ constexpr std::array<CharFragment, 256> IdentityFragments() {
     return fragments;
 }
 
-// The code point a byte stands for in Windows-1252 (the table the view shows bytes through); 0
-// for the five bytes it leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+// Copies the fragment's whole block to out (which must have room for it) and returns the end of
+// the fragment's bytes.
+template <std::size_t Capacity>
+inline char* Emit(char* out, const Fragment<Capacity>& fragment) {
+    std::memcpy(out, fragment.bytes, Capacity);
+    return out + fragment.size;
+}
+
+// The code point of a byte in the Windows-1252 table, the one the view shows bytes through; 0 for
+// the five bytes it leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D). Every byte but 0x80 to 0x9F
+// is its own Latin-1 code point.
 constexpr char16_t Windows1252CodePoint(std::uint8_t byte) {
     constexpr char16_t kHighBytes[32] = {
         0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -100,10 +109,11 @@ constexpr char16_t Windows1252CodePoint(std::uint8_t byte) {
     return byte >= 0x80 && byte < 0xA0 ? kHighBytes[byte - 0x80] : char16_t{byte};
 }
 
-// A code point below U+10000 as the UTF-8 bytes of a fragment.
+// The UTF-8 form of a code point of the Basic Multilingual Plane (one to three bytes) as a
+// fragment.
 template <std::size_t Capacity>
 constexpr Fragment<Capacity> Utf8Fragment(char16_t codePoint) {
-    char bytes[3]{};
+    char bytes[3] = {};
     std::size_t size = 0;
     if (codePoint < 0x80) {
         bytes[size++] = static_cast<char>(codePoint);
@@ -116,14 +126,6 @@ constexpr Fragment<Capacity> Utf8Fragment(char16_t codePoint) {
         bytes[size++] = static_cast<char>(0x80 | (codePoint & 0x3F));
     }
     return MakeFragment<Capacity>(std::string_view(bytes, size));
-}
-
-// Copies the fragment's whole block to out (which must have room for it) and returns the end of
-// the fragment's bytes.
-template <std::size_t Capacity>
-inline char* Emit(char* out, const Fragment<Capacity>& fragment) {
-    std::memcpy(out, fragment.bytes, Capacity);
-    return out + fragment.size;
 }
 
 // The buffer a writer fills through a raw pointer: either the whole text in memory, or a piece of

@@ -1,0 +1,308 @@
+// The LaTeX text of a classified document: a fancyvrb Verbatim block of rows on a grid.
+#include "document/latex_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "document/html_export.h"
+#include "document/output_buffer.h"
+#include "document/text_grid_walk.h"
+
+namespace tintwell {
+namespace {
+
+using writer_detail::Emit;
+using writer_detail::Fragment;
+using writer_detail::GridShape;
+using writer_detail::MakeFragment;
+using writer_detail::OutputBuffer;
+using writer_detail::WrittenText;
+
+// One byte as shown: "\textquotesingle{}", 18 bytes, at the most.
+using ByteFragment = Fragment<24>;
+// A run's change: "}\twX{".
+constexpr std::size_t kMaxPerUnit = 8 + sizeof(ByteFragment::bytes);
+
+// The document's text width (A4 less 20 mm on each side) in points, and Courier's advance in em.
+constexpr double kTextWidthPoints = 170 / 25.4 * 72.27;
+constexpr double kCourierAdvance = 0.6;
+// No row is longer than this many columns, which keeps every line of the file well inside what
+// TeX reads as one line.
+constexpr std::size_t kMaxColumns = 2000;
+constexpr std::size_t kFragmentColumns = 80;
+
+struct ShownByte {
+    ByteFragment fragment;
+    std::uint8_t columns;
+};
+
+// A control byte's caret notation in reverse video.
+constexpr ShownByte Reversed(std::string_view shown, std::uint8_t columns) {
+    char text[24] = {'\\', 't', 'w', 'r', '{'};
+    std::size_t size = 5;
+    for (const char c : shown)
+        text[size++] = c;
+    text[size++] = '}';
+    return {MakeFragment<24>(std::string_view(text, size)), columns};
+}
+
+constexpr std::array<ShownByte, 256> MakeShownBytes() {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<ShownByte, 256> shown{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        const char16_t codePoint = writer_detail::Windows1252CodePoint(byte);
+        shown[b] = {writer_detail::Utf8Fragment<24>(codePoint), 1};
+        if (b < 0x20) {
+            const char caret[2] = {'^', static_cast<char>(b + 0x40)};
+            shown[b] = Reversed(std::string_view(caret, 2), 2);
+        } else if (b == 0x7F) {
+            shown[b] = Reversed("^?", 2);
+        } else if (codePoint == 0) {
+            const char number[4] = {'<', kDigits[b >> 4], kDigits[b & 15], '>'};
+            shown[b] = Reversed(std::string_view(number, 4), 4);
+        }
+    }
+    // "^\" of 0x1C needs its backslash escaped like any other.
+    shown[0x1C] = Reversed("^\\char92{}", 2);
+    shown['\\'].fragment = MakeFragment<24>("\\char92{}");
+    shown['{'].fragment = MakeFragment<24>("\\char123{}");
+    shown['}'].fragment = MakeFragment<24>("\\char125{}");
+    // T1 draws these two as curly quotes; the text commands are the straight ones typed.
+    shown['\''].fragment = MakeFragment<24>("\\textquotesingle{}");
+    shown['`'].fragment = MakeFragment<24>("\\textasciigrave{}");
+    // The euro of the typewriter face is a bitmap, and inputenc writes the two modifier letters as
+    // the ASCII characters: the writer's own commands show them as the view does.
+    shown[0x80].fragment = MakeFragment<24>("\\tweuro{}");
+    shown[0x88].fragment = MakeFragment<24>("\\^{}");
+    shown[0x98].fragment = MakeFragment<24>("\\~{}");
+    // Typewriter dashes of T1 are a hyphen and two: the face's own ones, one column each.
+    shown[0x96].fragment = MakeFragment<24>("\\twendash{}");
+    shown[0x97].fragment = MakeFragment<24>("\\twemdash{}");
+    // The soft hyphen, which inputenc makes a hyphenation point that shows nothing, as a hyphen.
+    shown[0xAD].fragment = MakeFragment<24>("\\char127{}");
+    // Spacing accents that textcomp would take from a bitmap face: the accents over nothing.
+    shown[0xA8].fragment = MakeFragment<24>("\\\"{}");
+    shown[0xAF].fragment = MakeFragment<24>("\\={}");
+    shown[0xB4].fragment = MakeFragment<24>("\\'{}");
+    return shown;
+}
+constexpr std::array<ShownByte, 256> kShownBytes = MakeShownBytes();
+
+// The macro of run state s: "\twa" to "\twz", then "\twA" on.
+char StateLetter(std::size_t state) {
+    return state < 26 ? static_cast<char>('a' + state) : static_cast<char>('A' + (state - 26));
+}
+
+std::string Decimal(double value) {
+    const auto hundredths = static_cast<long long>(std::floor(value * 100));
+    std::string text = std::to_string(hundredths / 100);
+    if (hundredths % 100 != 0) {
+        text += '.';
+        text += static_cast<char>('0' + hundredths % 100 / 10);
+        text += static_cast<char>('0' + hundredths % 10);
+    }
+    return text;
+}
+
+// The colours, the run macros and the start of the Verbatim block.
+std::string Definitions(const ColourScheme& scheme, const writer_detail::ColourSlots& slots,
+                        bool document, std::string_view format) {
+    std::string text;
+    for (const StyleClassInfo& info : kStyleClasses) {
+        text += "\\definecolor{tw";
+        text += info.name;
+        text += "}{HTML}{" +
+                FormatHtmlColour(scheme.colours[static_cast<std::size_t>(info.styleClass)]) + "}\n";
+    }
+    // Each slot's colour by the name of the first class drawn in it.
+    std::vector<std::string_view> slotNames(slots.size());
+    for (int c = kStyleClassCount - 1; c >= 1; --c) {
+        const auto style = MakeStyleByte(static_cast<StyleClass>(c), false);
+        slotNames[slots.SlotOf(style)] = kStyleClasses[static_cast<std::size_t>(c)].name;
+    }
+    for (std::size_t state = 1; state < 2 * slots.size(); ++state) {
+        std::string body = "#1";
+        if ((state & 1) != 0) body = "\\textbf{" + body + "}";
+        if (state / 2 != 0) {
+            body = "\\textcolor{tw" + std::string(slotNames[state / 2]) + "}{" + body + "}";
+        }
+        text += "\\def\\tw";
+        text += StateLetter(state);
+        text += "#1{" + body + "}\n";
+    }
+    text +=
+        "\\def\\twr#1{{\\fboxsep0pt\\colorbox{twNormalText}{\\textcolor{twBackground}{#1}}}}\n"
+        "\\def\\tweuro{\\ifdefined\\euro\\makebox[.6em]{\\euro}\\else\\texteuro\\fi}\n";
+    // The document's Courier has its dashes in its raw encoding; another document's face may not.
+    text += document ? "\\def\\twendash{{\\fontencoding{8r}\\selectfont\\char150}}\n"
+                       "\\def\\twemdash{{\\fontencoding{8r}\\selectfont\\char151}}\n"
+                     : "\\def\\twendash{\\textendash}\\def\\twemdash{\\textemdash}\n";
+    text += "\\begin{Verbatim}[commandchars=\\\\\\{\\},formatcom=\\color{twNormalText}";
+    text += format;
+    text += "]\n";
+    return text;
+}
+
+// Writes the rows as Verbatim lines; a run of another colour or bold is its macro around it,
+// closed at the end of each row. Blanks keep the run they are in.
+class RowWriter {
+  public:
+    RowWriter(const WrittenText& text, const writer_detail::ColourSlots& slots,
+              OutputBuffer& output)
+        : text_(text), output_(output) {
+        for (std::size_t key = 0; key < 256; ++key) {
+            const auto style = static_cast<std::uint8_t>(key);
+            stateOf_[key] =
+                static_cast<std::uint8_t>(2 * slots.SlotOf(style) + (IsBoldStyle(style) ? 1 : 0));
+        }
+    }
+
+    std::size_t Rows() const { return rows_; }
+
+    void BeginRow(std::size_t, bool) {
+        ++rows_;
+        state_ = 0;
+        Reserve();
+    }
+
+    void Unit(std::size_t position, std::size_t) {
+        if (end_ - out_ < static_cast<std::ptrdiff_t>(kMaxPerUnit)) Reserve();
+        const std::uint8_t byte = text_.bytes()[position];
+        if (byte != ' ') {
+            const std::uint8_t state = stateOf_[text_.styles()[position]];
+            if (state != state_) {
+                if (state_ != 0) *out_++ = '}';
+                if (state != 0) {
+                    out_ = Put(out_, "\\tw");
+                    *out_++ = StateLetter(state);
+                    *out_++ = '{';
+                }
+                state_ = state;
+            }
+        }
+        out_ = Emit(out_, kShownBytes[byte].fragment);
+    }
+
+    void Blanks(std::size_t, std::size_t count, std::size_t) {
+        for (std::size_t k = 0; k < count; ++k) {
+            if (end_ - out_ < 2) Reserve();
+            *out_++ = ' ';
+        }
+    }
+
+    void EndRow(std::size_t) {
+        if (end_ - out_ < 4) Reserve();
+        if (state_ != 0) *out_++ = '}';
+        *out_++ = '\n';
+        output_.Commit(out_);
+        out_ = end_ = nullptr;
+    }
+
+  private:
+    static char* Put(char* out, std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    }
+
+    void Reserve() {
+        if (out_ != nullptr) output_.Commit(out_);
+        constexpr std::size_t kRoom = 64 * kMaxPerUnit;
+        out_ = output_.Room(kRoom);
+        end_ = out_ + kRoom;
+    }
+
+    const WrittenText& text_;
+    OutputBuffer& output_;
+    std::array<std::uint8_t, 256> stateOf_{};
+    char* out_ = nullptr;
+    char* end_ = nullptr;
+    std::uint8_t state_ = 0;
+    std::size_t rows_ = 0;
+};
+
+bool IsDark(std::uint32_t colour) {
+    const int high = std::max({RedOf(colour), GreenOf(colour), BlueOf(colour)});
+    const int low = std::min({RedOf(colour), GreenOf(colour), BlueOf(colour)});
+    return (high + low) / 2 < 128;
+}
+
+void EmitLatex(const WrittenText& text, const ColourScheme& scheme, const LatexOptions& options,
+               OutputBuffer& output) {
+    const bool document = options.layout == LatexLayout::Document;
+    const int points = std::clamp(scheme.fontSize, 1, 1638);
+    double fontPoints = points;
+    std::size_t width = std::min(options.width, kMaxColumns);
+    if (document) {
+        const auto fitting = static_cast<std::size_t>(
+            std::max(1.0, std::floor(kTextWidthPoints / (kCourierAdvance * points))));
+        if (width == 0) width = fitting;
+        if (width > fitting)
+            fontPoints = kTextWidthPoints / (kCourierAdvance * static_cast<double>(width));
+    } else if (width == 0) {
+        width = kFragmentColumns;
+    }
+
+    const writer_detail::ColourSlots slots(scheme);
+    std::string format;
+    if (document) {
+        output.Put(
+            "\\documentclass[a4paper]{article}\n"
+            "\\usepackage[T1]{fontenc}\n"
+            "\\usepackage[utf8]{inputenc}\n"
+            "\\usepackage{textcomp}\n"
+            "\\usepackage{courier}\n"
+            "\\usepackage{eurosym}\n"
+            "\\usepackage{xcolor}\n"
+            "\\usepackage{fancyvrb}\n"
+            "\\setlength{\\textwidth}{170mm}\\setlength{\\textheight}{257mm}\n"
+            "\\setlength{\\oddsidemargin}{-5.4mm}\\setlength{\\evensidemargin}{-5.4mm}\n"
+            "\\setlength{\\topmargin}{-5.4mm}\\setlength{\\headheight}{0pt}"
+            "\\setlength{\\headsep}{0pt}\n"
+            "\\pagestyle{empty}\n"
+            "\\DeclareFontEncoding{8r}{}{}\\DeclareFontSubstitution{8r}{pcr}{m}{n}\n"
+            // The euro sign's glyph is named "e" in its font: text taken from the PDF gets "€".
+            "\\ifdefined\\pdfgentounicode\\input{glyphtounicode}\\pdfgentounicode=1\n"
+            "\\pdfglyphtounicode{tfm:feymr10/e}{20AC}\\pdfglyphtounicode{tfm:feybr10/e}{20AC}\\fi\n"
+            "\\begin{document}\n");
+        format = "\\fontsize{" + Decimal(fontPoints) + "}{" + Decimal(fontPoints * 1.2) +
+                 "}\\selectfont";
+    }
+    output.Put(Definitions(scheme, slots, document, format));
+    if (document && IsDark(scheme.colours[0])) output.Put("\\pagecolor{twBackground}\n");
+
+    GridShape shape;
+    for (std::size_t b = 0; b < 256; ++b)
+        shape.columns[b] = kShownBytes[b].columns;
+    shape.tabColumns = TabColumnsOf(scheme.fontName, points);
+    shape.width = width;
+    shape.longLines = options.longLines;
+    RowWriter rows(text, slots, output);
+    WalkGrid(text, writer_detail::SelectLines(text, options.lines), shape, rows);
+    output.Put("\\end{Verbatim}\n");
+    // A document without a line would have no page at all.
+    if (document && rows.Rows() == 0) output.Put("\\mbox{}\n");
+    if (document) output.Put("\\end{document}\n");
+}
+
+}  // namespace
+
+std::string BuildLatexText(const SourceDocument& document, const ColourScheme& scheme,
+                           const LatexOptions& options) {
+    const WrittenText text(document);
+    OutputBuffer output(3 * text.size() + 4096);
+    EmitLatex(text, scheme, options, output);
+    return output.TakeText();
+}
+
+bool WriteLatexText(const SourceDocument& document, const ColourScheme& scheme,
+                    const LatexOptions& options, const OutputSink& sink) {
+    return writer_detail::EmitToSink(sink, [&](OutputBuffer& output) {
+        const WrittenText text(document);
+        EmitLatex(text, scheme, options, output);
+    });
+}
+
+}  // namespace tintwell
