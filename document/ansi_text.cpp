@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/output_buffer.h"
+#include "document/svg_picture.h"
 
 namespace tintwell {
 namespace {
@@ -110,7 +111,7 @@ class Attributes {
         fromOther_.resize(states);
         marked_.resize(states);
         fromOther_[0] = MakeFragment<48>(kReset);
-        const std::string mark = ColourParameters(MarkColour(scheme), colours, 48);
+        const std::string mark = ColourParameters(MarkedLineColour(scheme), colours, 48);
         for (std::size_t state = 0; state < states; ++state) {
             marked_[state] = MakeFragment<48>(
                 std::string("\x1b[0;") + ((state & 1) != 0 ? "1;" : "") +

@@ -39,7 +39,7 @@ struct AnsiOptions {
     // multiple of eight, so that the text's tabs keep their stops.
     bool lineNumbers = false;
     // Marked lines (counted as the numbers count them: each LF ends one) are shown in the
-    // scheme's colours on the mark's background (see MarkColour).
+    // scheme's colours on the mark's background (see MarkedLineColour).
     LineMarks marks{};
 };
 

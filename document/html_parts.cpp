@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/html_export.h"
+#include "document/svg_picture.h"
 
 namespace tintwell::writer_detail {
 namespace {
@@ -181,7 +182,7 @@ void PutLineColumn(std::size_t lines, bool numbers, const LineMarks& marks, Outp
 
 std::string RowColourRules(const ColourScheme& scheme) {
     return ".tw-ln a{color:" + CssColour(scheme.colours[1]) +
-           "99}.tw-ln :target::after,.tw-mk::after{background:" + CssColour(MarkColour(scheme)) +
+           "99}.tw-ln :target::after,.tw-mk::after{background:" + CssColour(MarkedLineColour(scheme)) +
            "}";
 }
 

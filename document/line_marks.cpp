@@ -56,11 +56,11 @@ bool LineMarks::Has(std::size_t line) const {
     return after != ranges_.begin() && std::prev(after)->second >= line;
 }
 
-std::uint32_t MarkColour(const ColourScheme& scheme) {
-    const std::uint32_t background = scheme.colours[0];
-    const auto towards = [](int from, int to) { return from + (to - from) / 3; };
-    return MakeColour(towards(RedOf(background), 255), towards(GreenOf(background), 192),
-                      towards(BlueOf(background), 0));
+std::vector<LineSpan> LineMarks::Spans() const {
+    std::vector<LineSpan> spans;
+    for (const auto& [first, last] : ranges_)
+        spans.push_back(LineSpan{first, last});
+    return spans;
 }
 
 }  // namespace tintwell

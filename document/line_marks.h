@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/style_classes.h"
+#include "document/text_grid.h"
 
 namespace tintwell {
 
@@ -44,6 +44,9 @@ class LineMarks {
         std::size_t line_ = 0;
     };
 
+    // The marks as the picture's writer takes them.
+    std::vector<LineSpan> Spans() const;
+
     // The ranges, sorted and merged: [first, last] each.
     const std::vector<std::pair<std::size_t, std::size_t>>& Ranges() const { return ranges_; }
 
@@ -52,9 +55,5 @@ class LineMarks {
   private:
     std::vector<std::pair<std::size_t, std::size_t>> ranges_;
 };
-
-// The band behind a marked line, in every output that marks lines: the scheme's background
-// moved a third of the way towards amber, so that the scheme's colours still read on it.
-std::uint32_t MarkColour(const ColourScheme& scheme);
 
 }  // namespace tintwell

@@ -12,6 +12,7 @@
 #include "core/style_classes.h"
 #include "document/html_export.h"
 #include "document/line_marks.h"
+#include "document/svg_picture.h"
 #include "document/source_document.h"
 #include "platform/files.h"
 #include "tests/document/document_test_support.h"
@@ -295,8 +296,9 @@ TEST(NumberedHtmlPage, NumbersStandInAColumnOfTheirOwn) {
     // The rules: the row, the column that no selection takes, the band of a line reached by its
     // anchor or marked.
     const std::string rules = page.substr(head.size(), body - head.size());
-    for (const char* rule : {".tw-row{display:flex", "user-select:none", ":target::after",
-                             ".tw-mk::after", "background:#FFEA95"}) {
+    const std::string band = "background:#" + FormatHtmlColour(MarkedLineColour(DefaultColourScheme()));
+    for (const std::string& rule : {std::string(".tw-row{display:flex"), std::string("user-select:none"),
+                                    std::string(":target::after"), std::string(".tw-mk::after"), band}) {
         EXPECT_NE(rules.find(rule), std::string::npos) << rule;
     }
 }
