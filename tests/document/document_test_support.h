@@ -200,11 +200,9 @@ struct HtmlPage {
     std::string error;              // empty when the markup is sound
 };
 
-// "a id=L42 href=#L42" (and " class=tw-mk" after it) where 42 is the number of the line that the
-// column's text so far is on.
-inline bool IsLineAnchor(std::string_view tag, std::string_view numbersSoFar) {
-    const std::string line =
-        std::to_string(std::count(numbersSoFar.begin(), numbersSoFar.end(), '\n') + 1);
+// "a id=L42 href=#L42" (and " class=tw-mk" after it) for line 42.
+inline bool IsLineAnchor(std::string_view tag, std::size_t lineNumber) {
+    const std::string line = std::to_string(lineNumber);
     const std::string anchor = "a id=L" + line + " href=#L" + line;
     return tag == anchor || tag == anchor + " class=tw-mk";
 }
@@ -227,6 +225,7 @@ inline HtmlPage ParseHtmlPage(std::string_view html, bool numbered = false) {
     bool inTitle = false;
     int bodyColour = -1;
     int pres = 0;
+    std::size_t numberLine = 1;  // the column's line
     auto fail = [&page](std::string why) {
         if (page.error.empty()) page.error = std::move(why);
     };
@@ -293,7 +292,7 @@ inline HtmlPage ParseHtmlPage(std::string_view html, bool numbered = false) {
                 i = end + 8;
                 continue;
             } else if (numbered && pres == 1 &&
-                       (tag == "a class=tw-mk" || IsLineAnchor(tag, page.numbers))) {
+                       (tag == "a class=tw-mk" || IsLineAnchor(tag, numberLine))) {
                 stack.push_back({"a", colour});
             } else if (numbered && tag == "/a") {
                 close("a");
@@ -341,6 +340,7 @@ inline HtmlPage ParseHtmlPage(std::string_view html, bool numbered = false) {
                                       [](const Open& open) { return open.name == "b"; });
         if (inPre && numbered && pres == 1) {
             page.numbers += decoded;
+            if (decoded == '\n') ++numberLine;
         } else if (inPre) {
             page.body.push_back({decoded, stack.back().colour, bold});
         } else if (c != '\r' && c != '\n') {
