@@ -1,4 +1,5 @@
-// Throughput of the RTF texts (for the view and for other programs) and the HTML page on classified
+// Throughput of the RTF texts (for the view and for other programs), the HTML page, the SVG picture
+// and the LaTeX text on classified
 // generated Zanthic source of 1, 10 and 100 MB (bytes per second of source), and of classifying
 // irregular source in pieces on 1 to 8 threads.
 #include <benchmark/benchmark.h>
@@ -10,8 +11,10 @@
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "document/html_export.h"
+#include "document/latex_text.h"
 #include "document/rtf_render.h"
 #include "document/source_document.h"
+#include "document/svg_picture.h"
 #include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
@@ -39,6 +42,12 @@ std::string OthersRtf(const SourceDocument& document, const ColourScheme& scheme
 std::string Page(const SourceDocument& document, const ColourScheme& scheme) {
     return BuildHtmlPage(document, scheme, "source.zt");
 }
+std::string Picture(const SourceDocument& document, const ColourScheme& scheme) {
+    return BuildSvgPicture(document, scheme);
+}
+std::string Latex(const SourceDocument& document, const ColourScheme& scheme) {
+    return BuildLatexText(document, scheme);
+}
 
 void BM_Build(benchmark::State& state, Builder build) {
     const SourceDocument& document =
@@ -58,9 +67,9 @@ void BM_Build(benchmark::State& state, Builder build) {
 
 const bool registered = [] {
     const std::pair<const char*, Builder> builders[] = {
-        {"BuildRtfText", &ViewRtf},
-        {"BuildRtfTextForOthers", &OthersRtf},
-        {"BuildHtmlPage", &Page},
+        {"BuildRtfText", &ViewRtf}, {"BuildRtfTextForOthers", &OthersRtf},
+        {"BuildHtmlPage", &Page},   {"BuildSvgPicture", &Picture},
+        {"BuildLatexText", &Latex},
     };
     for (const auto& [name, build] : builders) {
         benchmark::RegisterBenchmark(name, BM_Build, build)

@@ -104,7 +104,7 @@ std::mutex& SettingsReaderLock() {
 
 bool ValidFormat(int format) {
     return format == TINTWELL_FORMAT_HTML || format == TINTWELL_FORMAT_RTF ||
-           format == TINTWELL_FORMAT_ANSI;
+           format == TINTWELL_FORMAT_ANSI || format == TINTWELL_FORMAT_HTML_BLOCK;
 }
 
 // The output of a format, built whole by the program's writer.
@@ -117,6 +117,8 @@ std::string Output(const tintwell_document& document, const ColourScheme& scheme
             page.lineNumbers = options.lineNumbers;
             return BuildHtmlPage(document.document, scheme, page);
         }
+        case TINTWELL_FORMAT_HTML_BLOCK:
+            return BuildHtmlBlock(document.document, scheme, options.lineNumbers);
         case TINTWELL_FORMAT_RTF:
             return BuildRtfText(document.document, scheme, RtfAudience::OtherPrograms);
         case TINTWELL_FORMAT_ANSI:

@@ -178,8 +178,16 @@ TINTWELL_API int tintwell_scheme_set_font(tintwell_scheme* scheme, const char* n
          ends, the scheme's background and font).
    ANSI  the terminal text of "tintwell --ansi": UTF-8 with 24-bit or 256-colour escape sequences,
          no control byte of the source passed through; options ANSI_COLOURS and LINE_NUMBERS.
+   HTML_BLOCK  the page's text block alone, for a page of another site: its <pre> (with
+         LINE_NUMBERS the row of the numbers' and the text's) carrying the scheme's background
+         and NormalText colours in its style attribute; option LINE_NUMBERS.
    Later versions add formats under new numbers. */
-enum { TINTWELL_FORMAT_HTML = 1, TINTWELL_FORMAT_RTF = 2, TINTWELL_FORMAT_ANSI = 3 };
+enum {
+    TINTWELL_FORMAT_HTML = 1,
+    TINTWELL_FORMAT_RTF = 2,
+    TINTWELL_FORMAT_ANSI = 3,
+    TINTWELL_FORMAT_HTML_BLOCK = 4
+};
 
 /* Options of the writers, by number; a writer ignores the options it does not use. Each option
    has a type: a number (tintwell_options_set_number) or a text (tintwell_options_set_text).

@@ -54,41 +54,38 @@ std::string ClosingTags(std::size_t state) {
     return std::string((state & 1) != 0 ? "</b>" : "") + (state / 2 != 0 ? "</font>" : "");
 }
 
-// The page's body: the colours, the font and the text, with the line column beside it when there
-// are numbers or marks. A fragment carries the colours on its block instead of the body.
-void EmitBody(const SourceDocument& document, const ColourScheme& scheme,
-              const HtmlPageOptions& options, OutputBuffer& output) {
+// The text's block: its "<pre>", or the row of the line column and the text's "<pre>" when there
+// are numbers or marks. A fragment carries the colours on its block (in its outer element's
+// style), and the rules of the marks before it when there are marks.
+void EmitBlock(const SourceDocument& document, const ColourScheme& scheme,
+               const HtmlPageOptions& options, OutputBuffer& output) {
     const WrittenText text(document);
     const bool column = options.lineNumbers || !options.marks.Empty();
-    std::string blockColours;
+    std::string colours;
     if (options.fragment) {
-        blockColours = " style=\"background:" + writer_detail::CssColour(scheme.colours[0]) +
-                       ";color:" + writer_detail::CssColour(scheme.colours[1]) + "\"";
-        if (column) {
-            output.Put("<style>");
-            output.Put(writer_detail::RowRules(scheme));
-            output.Put("</style>");
-        }
-    } else {
-        output.Put("<body bgcolor=");
-        output.Put(FormatHtmlColour(scheme.colours[0]));
-        output.Put(" text=");
-        output.Put(FormatHtmlColour(scheme.colours[1]));
-        output.Put(">\r\n");
+        colours = "background-color:#" + FormatHtmlColour(scheme.colours[0]) + ";color:#" +
+                  FormatHtmlColour(scheme.colours[1]);
+        if (!options.marks.Empty()) output.Put("<style>" + writer_detail::MarkRules(scheme) + "</style>");
     }
     const std::string font = "<font face=\"" + writer_detail::EscapeAttribute(scheme.fontName) +
                              "\"size=2>";
     if (column) {
         // The numbers are a column of their own, so that a selection of the text holds none of
-        // them; in one font both columns have the same line height and stay aligned.
-        output.Put("<div class=tw-row" + blockColours + "><pre class=");
-        output.Put(options.lineNumbers ? "tw-ln>" : "tw-mc>");
+        // them; in one font both columns have the same line height and stay aligned. The layout
+        // is in the elements' styles, so that it holds where a site drops the style sheet.
+        output.Put("<div style=\"display:flex" + (colours.empty() ? "" : ";" + colours) +
+                   "\" class=tw-row><pre style=\"");
+        output.Put(options.lineNumbers ? "padding-right:1em;" : "");
+        output.Put(writer_detail::kUnselectable);
+        output.Put(options.lineNumbers ? "\" class=tw-ln>" : "\" class=tw-mc>");
         output.Put(font);
         writer_detail::PutLineColumn(writer_detail::ShownLineCount(text), options.lineNumbers,
                                      options.marks, output);
         output.Put("</font></pre><pre>");
+    } else if (!colours.empty()) {
+        output.Put("<pre style=\"" + colours + "\">");
     } else {
-        output.Put("<pre" + blockColours + ">");
+        output.Put("<pre>");
     }
     output.Put(font);
     ClassicMachine(scheme).Write(text, writer_detail::kHtmlCharFragments, ClosingTags, output,
@@ -97,13 +94,25 @@ void EmitBody(const SourceDocument& document, const ColourScheme& scheme,
     if (column) output.Put("</div>");
 }
 
+// The page's body: the colours, then the text's block.
+void EmitBody(const SourceDocument& document, const ColourScheme& scheme,
+              const HtmlPageOptions& options, OutputBuffer& output) {
+    output.Put("<body bgcolor=");
+    output.Put(FormatHtmlColour(scheme.colours[0]));
+    output.Put(" text=");
+    output.Put(FormatHtmlColour(scheme.colours[1]));
+    output.Put(">\r\n");
+    EmitBlock(document, scheme, options, output);
+}
+
 void EmitPage(const SourceDocument& document, const ColourScheme& scheme,
               const HtmlPageOptions& options, OutputBuffer& output) {
-    if (!options.fragment) {
-        const bool column = options.lineNumbers || !options.marks.Empty();
-        writer_detail::PutHead(options.title, column ? writer_detail::RowRules(scheme) : "",
-                               output);
+    if (options.fragment) {
+        EmitBlock(document, scheme, options, output);
+        return;
     }
+    const bool column = options.lineNumbers || !options.marks.Empty();
+    writer_detail::PutHead(options.title, column ? writer_detail::MarkRules(scheme) : "", output);
     EmitBody(document, scheme, options, output);
 }
 
@@ -140,6 +149,14 @@ std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme
     OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 256);
     EmitBody(document, scheme, HtmlPageOptions{}, output);
     return output.TakeText();
+}
+
+std::string BuildHtmlBlock(const SourceDocument& document, const ColourScheme& scheme,
+                           bool lineNumbers) {
+    HtmlPageOptions options;
+    options.lineNumbers = lineNumbers;
+    options.fragment = true;
+    return BuildHtmlPage(document, scheme, options);
 }
 
 bool WriteHtmlPage(const SourceDocument& document, const ColourScheme& scheme,

@@ -10,16 +10,17 @@
 // as entities, every other byte as itself. The text written is that of the writers' common policy
 // (see document/output_buffer.h).
 //
-// With line numbers, a flex row ("<div class=tw-row>") holds a first "<pre>" of the same font with
-// the lines' numbers, right-aligned, one per line as a browser lays the text out (LF, CR LF and a
-// lone CR each end a line), and then the text's "<pre>" block. The numbers cannot be selected, so
-// that copying the text, or all of the page, copies no number. Each number links to its line's
-// anchor ("#L42"); a line reached by it, and each marked line, shows a band across the row. The
-// rules for this stand in a style sheet in the head. Marks without numbers have the column too,
-// with nothing in it but the marks.
+// With line numbers, a flex row ("<div style="display:flex" class=tw-row>") holds a first "<pre>"
+// of the same font with the lines' numbers, right-aligned, one per line as a browser lays the text
+// out (LF, CR LF and a lone CR each end a line), and then the text's "<pre>" block. The numbers
+// cannot be selected, so that copying the text, or all of the page, copies no number. Each number
+// links to its line's anchor ("#L42"); a line reached by it, and each marked line, shows a band
+// across the row, whose rules stand in a style sheet in the head (the layout itself is in the
+// elements' styles). Marks without numbers have the column too, with nothing in it but the marks.
 //
-// The fragment is the text's block alone for pasting into another page: the row or the "<pre>",
-// its background, text colour and the row's rules on the elements themselves.
+// The fragment (the block, BuildHtmlBlock) is the text's block alone for pasting into another
+// page: the row or the "<pre>" with the scheme's background and text colour in its style, after
+// the marks' rules when there are marks.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +66,12 @@ bool WriteHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
 // The page's body alone, from "<body" on, for pasting into other documents: the clipboard
 // carries its own character set, and the page it goes into has its own title.
 std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme);
+
+// The text's block alone, for a page of another site: the page's "<pre>" block (with line numbers,
+// its flex row), whose outer element carries the scheme's background and NormalText colours in
+// its style, since the body of the page it goes into has colours of its own.
+std::string BuildHtmlBlock(const SourceDocument& document, const ColourScheme& scheme,
+                           bool lineNumbers);
 
 // Writes the page to path, in pieces, through a temporary file beside it that replaces the
 // target only once it is complete, so a failure or kill midway keeps the old page. True only when

@@ -66,6 +66,8 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace
 
+const char* const kUnselectable = "user-select:none;-webkit-user-select:none";
+
 const std::array<CharFragment, 256> kHtmlCharFragments = MakeHtmlCharFragments();
 
 std::string EscapeAttribute(std::string_view name) {
@@ -186,14 +188,18 @@ std::string RowColourRules(const ColourScheme& scheme) {
            "}";
 }
 
-std::string RowRules(const ColourScheme& scheme) {
+std::string MarkRules(const ColourScheme& scheme) {
     // The band is the anchor's own box taken out of the flow, as wide as the row and one line
     // high, below the text (the row is the stacking context it is drawn in).
-    return ".tw-row{display:flex;position:relative;z-index:0}.tw-ln,.tw-mc{user-select:none;"
-           "-webkit-user-select:none}.tw-ln{padding-right:1em}.tw-ln a{text-decoration:none}"
+    return ".tw-row{position:relative;z-index:0}.tw-ln a{text-decoration:none}"
            ".tw-ln :target::after,.tw-mk::after{content:\"\";position:absolute;left:0;right:0;"
            "height:1.2em;height:1lh;z-index:-1;pointer-events:none}" +
            RowColourRules(scheme);
+}
+
+std::string RowRules(const ColourScheme& scheme) {
+    return std::string(".tw-row{display:flex}.tw-ln,.tw-mc{") + kUnselectable +
+           "}.tw-ln{padding-right:1em}" + MarkRules(scheme);
 }
 
 }  // namespace tintwell::writer_detail

@@ -44,9 +44,15 @@ void PutHead(std::string_view title, std::string_view styles, OutputBuffer& outp
 // only the marks, on empty lines. One line of the column per line of the text.
 void PutLineColumn(std::size_t lines, bool numbers, const LineMarks& marks, OutputBuffer& output);
 
-// The rules of the row that holds the column and the text: the column is a block of its own that
-// no selection takes, its numbers links in a faint shade of the text's colour; a line reached by
-// its anchor, and a marked line, get a band across the row behind the text.
+// What keeps the column out of every selection.
+extern const char* const kUnselectable;
+
+// The rules of the row (class tw-row) that holds the column (tw-ln with numbers, tw-mc with marks
+// alone) and the text: its numbers are links in a faint shade of the text's colour; a line reached
+// by its anchor, and a marked line (tw-mk), get a band across the row behind the text.
+std::string MarkRules(const ColourScheme& scheme);
+// The same with the row's layout: a flex row whose column is a block of its own that no selection
+// takes.
 std::string RowRules(const ColourScheme& scheme);
 // The colours of those rules for another scheme (inside a media query).
 std::string RowColourRules(const ColourScheme& scheme);

@@ -36,6 +36,7 @@ constexpr std::size_t kFragmentColumns = 80;
 struct ShownByte {
     ByteFragment fragment;
     std::uint8_t columns;
+    bool reversed = false;  // in reverse video, outside any run
 };
 
 // A control byte's caret notation in reverse video.
@@ -45,7 +46,7 @@ constexpr ShownByte Reversed(std::string_view shown, std::uint8_t columns) {
     for (const char c : shown)
         text[size++] = c;
     text[size++] = '}';
-    return {MakeFragment<24>(std::string_view(text, size)), columns};
+    return {MakeFragment<24>(std::string_view(text, size)), columns, true};
 }
 
 constexpr std::array<ShownByte, 256> MakeShownBytes() {
@@ -70,9 +71,11 @@ constexpr std::array<ShownByte, 256> MakeShownBytes() {
     shown['\\'].fragment = MakeFragment<24>("\\char92{}");
     shown['{'].fragment = MakeFragment<24>("\\char123{}");
     shown['}'].fragment = MakeFragment<24>("\\char125{}");
-    // T1 draws these two as curly quotes; the text commands are the straight ones typed.
+    // T1 draws these two as curly quotes: the straight quote of textcomp, and the grave accent
+    // over nothing (textcomp's backquote is a bitmap).
     shown['\''].fragment = MakeFragment<24>("\\textquotesingle{}");
-    shown['`'].fragment = MakeFragment<24>("\\textasciigrave{}");
+    shown['`'].fragment = MakeFragment<24>("\\`{}");
+    shown[0x85].fragment = MakeFragment<24>("\\twellipsis{}");
     // The euro of the typewriter face is a bitmap, and inputenc writes the two modifier letters as
     // the ASCII characters: the writer's own commands show them as the view does.
     shown[0x80].fragment = MakeFragment<24>("\\tweuro{}");
@@ -136,10 +139,13 @@ std::string Definitions(const ColourScheme& scheme, const writer_detail::ColourS
     text +=
         "\\def\\twr#1{{\\fboxsep0pt\\colorbox{twNormalText}{\\textcolor{twBackground}{#1}}}}\n"
         "\\def\\tweuro{\\ifdefined\\euro\\makebox[.6em]{\\euro}\\else\\texteuro\\fi}\n";
-    // The document's Courier has its dashes in its raw encoding; another document's face may not.
-    text += document ? "\\def\\twendash{{\\fontencoding{8r}\\selectfont\\char150}}\n"
-                       "\\def\\twemdash{{\\fontencoding{8r}\\selectfont\\char151}}\n"
-                     : "\\def\\twendash{\\textendash}\\def\\twemdash{\\textemdash}\n";
+    // The document's Courier has its dashes and ellipsis, one column each, in its raw encoding (T1
+    // makes them of hyphens and periods); another document's face may not.
+    text += document ? "\\def\\twraw#1{{\\fontencoding{8r}\\selectfont\\char#1}}\n"
+                       "\\def\\twendash{\\twraw{150}}\\def\\twemdash{\\twraw{151}}"
+                       "\\def\\twellipsis{\\twraw{133}}\n"
+                     : "\\def\\twendash{\\textendash}\\def\\twemdash{\\textemdash}"
+                       "\\def\\twellipsis{\\textellipsis}\n";
     text += "\\begin{Verbatim}[commandchars=\\\\\\{\\},formatcom=\\color{twNormalText}";
     text += format;
     text += "]\n";
@@ -172,7 +178,10 @@ class RowWriter {
         if (end_ - out_ < static_cast<std::ptrdiff_t>(kMaxPerUnit)) Reserve();
         const std::uint8_t byte = text_.bytes()[position];
         if (byte != ' ') {
-            const std::uint8_t state = stateOf_[text_.styles()[position]];
+            // A colour box inside a coloured run loses the run's colour after it in pdfTeX:
+            // reverse video stands between runs.
+            const std::uint8_t state =
+                kShownBytes[byte].reversed ? 0 : stateOf_[text_.styles()[position]];
             if (state != state_) {
                 if (state_ != 0) *out_++ = '}';
                 if (state != 0) {

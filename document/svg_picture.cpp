@@ -56,6 +56,8 @@ constexpr std::array<ShownByte, 256> MakeShownBytes() {
             shown[b] = {MakeFragment<16>(std::string_view(text, 8)), 4, true};
         }
     }
+    // Browsers draw the soft hyphen with no width: what follows it needs its own x.
+    shown[0xAD].own = true;
     shown['<'].fragment = MakeFragment<16>("&lt;");
     shown['>'].fragment = MakeFragment<16>("&gt;");
     shown['&'].fragment = MakeFragment<16>("&amp;");
@@ -187,33 +189,45 @@ class RowWriter {
         output_.Put(start);
         ++row_;
         open_ = false;
+        ownRun_ = false;
         Reserve();
     }
 
     void Unit(std::size_t position, std::size_t column) {
-        if (end_ - out_ < static_cast<std::ptrdiff_t>(kMaxPerUnit)) Reserve();
         const std::uint8_t byte = text_.bytes()[position];
+        if (byte == ' ') {
+            Blanks(position, 1, column);
+            return;
+        }
+        if (end_ - out_ < static_cast<std::ptrdiff_t>(kMaxPerUnit)) Reserve();
         const ShownByte& shown = kShownBytes[byte];
-        const std::uint8_t state =
-            byte == ' ' && open_ ? state_ : stateOf_[text_.styles()[position]];
-        if (!open_ || state != state_ || shown.own || ownRun_ || column >= runStart_ + kRunColumns)
-            StartRun(state, column);
+        const std::uint8_t state = stateOf_[text_.styles()[position]];
+        if (!open_ || state != state_ || shown.own || ownRun_ || pendingBlanks_ > 0 ||
+            column >= runStart_ + kRunColumns) {
+            StartRun(state, pendingBlanks_ > 0 ? pendingColumn_ : column);
+            PutPendingBlanks();
+        }
         ownRun_ = shown.own;
         out_ = Emit(out_, shown.fragment);
     }
 
-    void Blanks(std::size_t position, std::size_t count, std::size_t column) {
-        for (std::size_t k = 0; k < count; ++k) {
-            if (end_ - out_ < static_cast<std::ptrdiff_t>(kMaxPerUnit)) Reserve();
-            if (!open_ || ownRun_ || column + k >= runStart_ + kRunColumns) {
-                StartRun(open_ ? state_ : stateOf_[text_.styles()[position]], column + k);
-                ownRun_ = false;
-            }
-            *out_++ = ' ';
+    // Blanks go into the open run; where none is open (at a row's start, after a run of its own)
+    // they wait for the next character's run, since a renderer may misplace a run of blanks alone.
+    void Blanks(std::size_t, std::size_t count, std::size_t column) {
+        if (open_ && !ownRun_) {
+            PutBlanks(count);
+            return;
         }
+        if (pendingBlanks_ == 0) pendingColumn_ = column;
+        pendingBlanks_ += count;
     }
 
     void EndRow(std::size_t) {
+        if (pendingBlanks_ > 0) {
+            if (end_ - out_ < static_cast<std::ptrdiff_t>(kMaxPerUnit)) Reserve();
+            StartRun(0, pendingColumn_);
+            PutPendingBlanks();
+        }
         if (end_ - out_ < 32) Reserve();
         if (open_) out_ = Put(out_, "</tspan>");
         out_ = Put(out_, "</text>\n");
@@ -241,6 +255,22 @@ class RowWriter {
         runStart_ = column;
     }
 
+    void PutBlanks(std::size_t count) {
+        while (count > 0) {
+            if (end_ - out_ < static_cast<std::ptrdiff_t>(kMaxPerUnit)) Reserve();
+            const std::size_t now = std::min<std::size_t>(count, kMaxPerUnit);
+            std::memset(out_, ' ', now);
+            out_ += now;
+            count -= now;
+        }
+    }
+
+    void PutPendingBlanks() {
+        PutBlanks(pendingBlanks_);
+        pendingBlanks_ = 0;
+        ownRun_ = false;
+    }
+
     // Room for many units at once, so that a unit costs one comparison.
     void Reserve() {
         if (out_ != nullptr) output_.Commit(out_);
@@ -264,6 +294,8 @@ class RowWriter {
     bool ownRun_ = false;
     std::uint8_t state_ = 0;
     std::size_t runStart_ = 0;
+    std::size_t pendingBlanks_ = 0;
+    std::size_t pendingColumn_ = 0;
 };
 
 void EmitSvg(const WrittenText& text, const ColourScheme& scheme, const SvgOptions& options,
@@ -290,6 +322,8 @@ void EmitSvg(const WrittenText& text, const ColourScheme& scheme, const SvgOptio
         "\" font-family=\"" + FontFamily(scheme.fontName) + "\" font-size=\"";
     head += std::to_string(grid.fontPixels).substr(0, 8);
     head += "px\" fill=\"" + Colour(scheme.colours[1]) + "\" xml:space=\"preserve\">\n";
+    // Browsers give <text> white-space of its own, which the root's xml:space does not reach.
+    head += "<style>text{white-space:pre}</style>\n";
     head += "<rect width=\"100%\" height=\"100%\" fill=\"" + Colour(scheme.colours[0]) + "\"/>\n";
     output.Put(head);
     RowWriter rows(text, scheme, options, grid, output);

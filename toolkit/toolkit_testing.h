@@ -65,7 +65,69 @@ std::size_t ViewSelectionEnd(int number);
 std::size_t ViewTopLine(int number);
 int ViewZoomPercent(int number);
 
+// ---- The view as a user works it ----
+// Keys as the keyboard hands them to the view's text (Enter and Escape also to the find bar's
+// field); modifiers are ViewModifier bits.
+enum class ViewKey { Left, Right, Up, Down, PageUp, PageDown, Home, End, A, C, Enter, Escape };
+enum ViewModifier : unsigned { kNoModifier = 0, kShiftKey = 1, kControlKey = 2 };
+void PressViewKey(int number, ViewKey key, unsigned modifiers = kNoModifier);
+// The left mouse button at a point of the text's area, in pixels from its top left corner.
+enum class ViewMouse { Press, Move, Release, DoubleClick };
+void MouseInView(int number, ViewMouse action, int x, int y, unsigned modifiers = kNoModifier);
+// The wheel turned by delta (120 a notch, away from the user positive) over the text.
+void WheelInView(int number, int delta, unsigned modifiers);
+// The cell a position's character takes in the text's area, as the view is scrolled now.
+struct ViewBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+ViewBox ViewCharBox(int number, std::size_t position);
+std::size_t ViewCaret(int number);
+std::size_t ViewVisibleLines(int number);  // lines that fit whole
+// A scroll bar as its user sees it: the position, the highest one, a page and a step.
+struct ViewScrollBar {
+    long long value = 0;
+    long long maximum = 0;
+    long long page = 0;
+    long long step = 0;
+};
+ViewScrollBar ViewScroll(int number, bool vertical);
+// The line at the top, as dragging the vertical bar's thumb puts it.
+void ScrollViewTo(int number, long long topLine);
+// A picture of 0x00BBGGRR pixels, rows from the top.
+struct ViewPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+// The text's area as it is painted now; the selection's background and the marks' colour in it.
+ViewPicture PaintedView(int number);
+std::uint32_t ViewSelectionColour(int number);
+std::uint32_t ViewSearchMarkColour(int number);
+// How often a text that is not empty was painted so far.
+std::size_t ViewPaints(int number);
+// The view's context menu at a point: its items as shown (without their keys), and whether they
+// can be chosen; the item of index choose (from 0, separators not counted) is chosen, -1 none.
+struct ViewMenuItem {
+    std::string text;
+    bool enabled = false;
+};
+std::vector<ViewMenuItem> ViewContextMenu(int number, int x, int y, int choose);
+// The printed pages drawn on sheets of A4 at 96 pixels per inch: how many there are, and one.
+int PrintedViewPages(int number);
+ViewPicture PrintedViewPage(int number, int page, const std::string& documentName);
+
 // ---- Find bar ----
+// Typed into the field, a character at a time; the key pressed in the field; the switch clicked.
+void TypeInFindField(int number, const std::string& text);
+void PressFindFieldKey(int number, ViewKey key, unsigned modifiers = kNoModifier);
+void ClickMatchCase(int number);
 bool FindBarShown(int number);
 // Puts text in the field as typing it would (the search runs), and sets the switch.
 void SetFindText(int number, const std::string& text, bool matchCase);
@@ -117,9 +179,11 @@ std::string FileSystemName(const std::u16string& name);
 enum class ClipboardFormat { Text, Html, Rtf };
 std::string ClipboardData(ClipboardFormat format);
 
-// Whether the view prints its pages and writes them as PDF (the Win32 view's pages are still to
-// come: there Print and Export as PDF report that they failed).
+// Whether the view prints its pages and writes them as PDF.
 bool ViewPrintsPages();
+// Whether the system has a printer that prints into a PDF file, which AnswerPrintDialog picks
+// (Qt's own; on Windows "Microsoft Print to PDF", which Wine does not have).
+bool PdfPrinterExists();
 // Whether the file, colour and font dialogs take the language of SetToolkitLocale while the
 // program runs (Qt's do; Win32's keep the system's), beside the message boxes, which both do.
 bool DialogsFollowToolkitLocale();
@@ -166,7 +230,7 @@ bool AnswerColourDialog(std::uint32_t colour);       // 0x00BBGGRR
 // False, the dialog left open, for a size the dialog does not take.
 bool AnswerFontDialog(const std::string& face, double points);
 bool AnswerNumberDialog(int value);
-bool AnswerPrintDialog(const std::string& pdfFile);  // a printer that prints to a file
+bool AnswerPrintDialog(const std::string& pdfFile);  // the PDF printer, into the file
 // Closes the open dialog as its cancel or close box would.
 void CancelActiveDialog();
 

@@ -127,6 +127,10 @@ TEST(CInterface, WritersAndOptionsAreThoseOfTheProgram) {
               BuildHtmlPage(program, colours));
     EXPECT_EQ(Written(document.handle, scheme.handle, TINTWELL_FORMAT_RTF),
               BuildRtfText(program, colours, RtfAudience::OtherPrograms));
+    EXPECT_EQ(Written(document.handle, scheme.handle, TINTWELL_FORMAT_HTML_BLOCK),
+              BuildHtmlBlock(program, colours, false));
+    EXPECT_EQ(Written(document.handle, scheme.handle, TINTWELL_FORMAT_HTML_BLOCK, numbered.handle),
+              BuildHtmlBlock(program, colours, true));
     EXPECT_EQ(Written(document.handle, scheme.handle, TINTWELL_FORMAT_ANSI),
               BuildAnsiText(program, colours));
     EXPECT_EQ(Written(document.handle, scheme.handle, TINTWELL_FORMAT_ANSI, numbered.handle),
@@ -287,7 +291,8 @@ TEST(CInterface, BufferFormAndSinkGiveTheSameBytes) {
     Document document;
     ASSERT_EQ(tintwell_document_new(text.data(), text.size(), TINTWELL_ASM_OFF, &document.handle),
               TINTWELL_OK);
-    for (const int format : {TINTWELL_FORMAT_HTML, TINTWELL_FORMAT_RTF, TINTWELL_FORMAT_ANSI}) {
+    for (const int format : {TINTWELL_FORMAT_HTML, TINTWELL_FORMAT_RTF, TINTWELL_FORMAT_ANSI,
+                             TINTWELL_FORMAT_HTML_BLOCK}) {
         SCOPED_TRACE(format);
         const std::string whole = Written(document.handle, nullptr, format);
         ASSERT_GT(whole.size(), text.size());

@@ -275,9 +275,13 @@ inline HtmlPage ParseHtmlPage(std::string_view html, bool numbered = false) {
             } else if (tag == "pre" || tag == "b") {
                 stack.push_back({tag, colour});
                 if (tag == "pre") ++pres;
-            } else if (numbered && (tag == "div class=tw-row" ||
-                                    ((tag == "pre class=tw-ln" || tag == "pre class=tw-mc") &&
-                                     pres == 0))) {
+            } else if (numbered &&
+                       (tag == "div style=\"display:flex\" class=tw-row" ||
+                        ((tag == "pre style=\"padding-right:1em;user-select:none;-webkit-user-"
+                                 "select:none\" class=tw-ln" ||
+                          tag == "pre style=\"user-select:none;-webkit-user-select:none\" "
+                                 "class=tw-mc") &&
+                         pres == 0))) {
                 stack.push_back({tag.substr(0, tag.find(' ')), colour});
                 if (tag[0] == 'p') ++pres;
             } else if (numbered && tag == "/div") {

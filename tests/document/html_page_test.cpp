@@ -288,7 +288,8 @@ TEST(NumberedHtmlPage, NumbersStandInAColumnOfTheirOwn) {
     ASSERT_NE(body, std::string::npos);
     EXPECT_EQ(page.substr(body + 10),
               "<body bgcolor=FFFFDF text=000000>\r\n"
-              "<div class=tw-row><pre class=tw-ln><font face=\"Courier\"size=2>"
+              "<div style=\"display:flex\" class=tw-row><pre style=\"padding-right:1em;"
+              "user-select:none;-webkit-user-select:none\" class=tw-ln><font face=\"Courier\"size=2>"
               "<a id=L1 href=#L1>1</a>\r\n<a id=L2 href=#L2 class=tw-mk>2</a>"
               "</font></pre><pre><font face=\"Courier\"size=2>"
               "<font color=006666><b>If</b> </font>a\r\n<font color=00AAAA>; c</font>"
@@ -297,7 +298,7 @@ TEST(NumberedHtmlPage, NumbersStandInAColumnOfTheirOwn) {
     // anchor or marked.
     const std::string rules = page.substr(head.size(), body - head.size());
     const std::string band = "background:#" + FormatHtmlColour(MarkedLineColour(DefaultColourScheme()));
-    for (const std::string& rule : {std::string(".tw-row{display:flex"), std::string("user-select:none"),
+    for (const std::string& rule : {std::string(".tw-row{position:relative;z-index:0}"),
                                     std::string(":target::after"), std::string(".tw-mk::after"), band}) {
         EXPECT_NE(rules.find(rule), std::string::npos) << rule;
     }
@@ -403,6 +404,33 @@ TEST(HtmlPage, FragmentIsThePageWithoutItsHead) {
     EXPECT_EQ(fragment.substr(0, 14), "<body bgcolor=");
     ASSERT_GT(page.size(), fragment.size());
     EXPECT_EQ(page.substr(page.size() - fragment.size()), fragment);
+}
+
+// A block for a page of another site carries the scheme's colours itself and is otherwise the
+// page's block, with line numbers too.
+TEST(HtmlPage, BlockIsThePagesBlockWithTheColoursInItsStyle) {
+    const SourceDocument document =
+        MakeDocument("If a<1 &\n;c", {67, 67, 0, 1, 8, 7, 0, 0, 0, 4, 4});
+    ColourScheme scheme = DefaultColourScheme();
+    scheme.colours[0] = 0x00332211;
+    scheme.colours[1] = 0x00665544;
+    const std::string pageBlock =
+        "<font face=\"Courier\"size=2><font color=006666><b>If</b> "
+        "</font>a<font color=000000>&lt;1 </font>&amp;\n"
+        "<font color=00AAAA>;c</font></font></pre>";
+    EXPECT_EQ(
+        BuildHtmlPage(document, scheme),
+        "<meta charset=windows-1252>\r\n<body bgcolor=112233 text=445566>\r\n<pre>" + pageBlock);
+    EXPECT_EQ(BuildHtmlBlock(document, scheme, false),
+              "<pre style=\"background-color:#112233;color:#445566\">" + pageBlock);
+
+    const std::string numbered = BuildHtmlPage(document, scheme, Numbered());
+    const std::string numberedBlock = BuildHtmlBlock(document, scheme, true);
+    const std::string row = "<div style=\"display:flex";
+    ASSERT_EQ(numberedBlock.substr(0, row.size()), row);
+    EXPECT_EQ(numberedBlock.substr(row.size(), 40), ";background-color:#112233;color:#445566\"");
+    EXPECT_EQ(numberedBlock.substr(row.size() + 39),
+              numbered.substr(numbered.find(row) + row.size()));
 }
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {

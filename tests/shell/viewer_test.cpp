@@ -35,6 +35,16 @@ using test::Script;
 using test::SeenMessageBox;
 using test::WriteBytes;
 
+// The page's part inside its body: on Windows the clipboard's HTML Format holds the body tag
+// outside its fragment, where its background is context for the program that pastes.
+std::string InsideBody(const std::string& html) {
+    if (html.compare(0, 5, "<body") != 0) return html;
+    std::size_t from = html.find('>') + 1;
+    while (from < html.size() && (html[from] == '\r' || html[from] == '\n'))
+        ++from;
+    return html.substr(from);
+}
+
 std::string NumberedLines(int count, const std::string& word) {
     std::string text;
     for (int i = 1; i <= count; ++i)
@@ -93,7 +103,8 @@ TEST_F(ViewerTest, CopyOfTheWholeDemoReadsBackAsTheViewShowsIt) {
 
     ASSERT_GT(viewText.size(), 1000u);
     EXPECT_EQ(plain, viewText);
-    EXPECT_EQ(html, fragment) << "the program's own page, for the selection";
+    EXPECT_EQ(InsideBody(html), InsideBody(fragment))
+        << "the program's own page, for the selection";
     // The RTF for word processors, read back through the view's own reader.
     RtfReader reader;
     reader.Feed(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size());
@@ -356,7 +367,7 @@ TEST_F(ViewerTest, PdfExportWritesThePagesOrSaysItCannot) {
 }
 
 TEST_F(ViewerTest, PrintPrintsTheDocumentOnTheChosenPrinter) {
-    if (!ViewPrintsPages()) GTEST_SKIP() << "this toolkit's view has no pages yet";
+    if (!PdfPrinterExists()) GTEST_SKIP() << "this system has no printer that prints to PDF";
     WriteSettings();
     const std::string printed = (work_ / "printed.pdf").string();
     std::string dialogTitle;

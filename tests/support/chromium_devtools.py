@@ -106,7 +106,10 @@ class Browser:
         self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
         cdp_port = free_port()
         self.profile = tempfile.mkdtemp()
+        # No connections of its own: a machine without a network refuses them, many at a time.
         flags = ["--headless", "--disable-gpu", "--no-first-run", "--hide-scrollbars",
+                 "--disable-quic", "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync",
                  f"--remote-debugging-port={cdp_port}", f"--user-data-dir={self.profile}",
                  f"--window-size={window}"]
         if os.getuid() == 0:

@@ -13,6 +13,7 @@
 
 #include "toolkit/qt/qt_toolkit.h"
 #include "toolkit/qt/text_view.h"
+#include "toolkit/text/find_steps.h"
 
 namespace tintwell {
 namespace {
@@ -75,13 +76,11 @@ void FindBar::SetTexts(const FindBarTexts& texts) {
 }
 
 void FindBar::Open() {
-    const ViewContent& content = view_->Content();
-    const std::size_t start = view_->SelectionStart();
-    const std::size_t end = view_->SelectionEnd();
-    const std::string selected = content.TextRange(start, end);
-    const bool oneLine = !selected.empty() && selected.find('\n') == std::string::npos;
+    const std::string selected =
+        SelectionToFind(view_->Content(), view_->SelectionStart(), view_->SelectionEnd());
+    const bool oneLine = !selected.empty();
     if (oneLine) field_->setText(ToQString(selected));
-    origin_ = start;
+    origin_ = view_->SelectionStart();
     const bool wasHidden = isHidden();
     show();
     field_->setFocus();
@@ -104,21 +103,10 @@ bool FindBar::PatternBytes(std::string& bytes) const {
 void FindBar::SearchAsTyped() {
     std::string pattern;
     const bool representable = PatternBytes(pattern);
-    view_->SetSearch(representable ? pattern : std::string(), matchCase_->isChecked());
-    if (pattern.empty()) {
-        ShowResult(true);
-        status_->clear();
-        return;
-    }
-    const std::size_t at = representable ? view_->FindFrom(origin_, true) : TextSearch::npos;
-    if (at == TextSearch::npos) {
-        view_->Select(origin_, origin_);
-        ShowResult(false);
-        return;
-    }
-    view_->RevealCentred(at);
-    view_->Select(at, at + pattern.size());
-    ShowResult(true);
+    const bool found =
+        tintwell::SearchAsTyped(*view_, pattern, representable, matchCase_->isChecked(), origin_);
+    ShowResult(found);
+    if (pattern.empty()) status_->clear();
 }
 
 bool FindBar::Find(bool forward) {
@@ -129,18 +117,10 @@ bool FindBar::Find(bool forward) {
         field_->setFocus();
         return false;
     }
-    view_->SetSearch(representable ? pattern : std::string(), matchCase_->isChecked());
-    const std::size_t from = forward ? view_->SelectionEnd() : view_->SelectionStart();
-    const std::size_t at = representable ? view_->FindFrom(from, forward) : TextSearch::npos;
-    if (at == TextSearch::npos) {
-        ShowResult(false);
-        return false;
-    }
-    view_->RevealCentred(at);
-    view_->Select(at, at + pattern.size());
-    origin_ = at;
-    ShowResult(true);
-    return true;
+    const bool found =
+        FindNextMatch(*view_, pattern, representable, matchCase_->isChecked(), forward, origin_);
+    ShowResult(found);
+    return found;
 }
 
 void FindBar::SetPattern(const QString& text, bool matchCase) {
@@ -162,11 +142,7 @@ QString FindBar::Status() const {
 FindCount FindBar::Count() const {
     view_->FinishCounting();
     const TextView::MatchCount count = view_->Matches();
-    const TextSearch& search = view_->Search();
-    const std::size_t start = view_->SelectionStart();
-    const bool onMatch = !search.Empty() && view_->SelectionEnd() - start == search.Size() &&
-                         view_->FindFrom(start, true) == start;
-    return {onMatch ? count.before + 1 : 0, count.total};
+    return {view_->SelectionIsMatch() ? count.before + 1 : 0, count.total};
 }
 
 void FindBar::ShowResult(bool found) {
@@ -190,12 +166,8 @@ void FindBar::ShowCount() {
     if (!found_ || isHidden() || view_->Search().Empty()) return;
     const TextView::MatchCount count = view_->Matches();
     if (!count.complete) return;
-    const std::size_t start = view_->SelectionStart();
-    const bool onMatch = view_->SelectionEnd() - start == view_->Search().Size() &&
-                         view_->FindFrom(start, true) == start;
-    const QString total = QString::number(count.total);
-    status_->setText(onMatch ? QString::number(count.before + 1) + QStringLiteral(" / ") + total
-                             : total);
+    const std::size_t current = view_->SelectionIsMatch() ? count.before + 1 : 0;
+    status_->setText(ToQString(MatchStatus(current, count.total)));
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {

@@ -37,6 +37,9 @@ class FindBar : public QWidget {
     QString Pattern() const;
     QString Status() const;
     FindCount Count() const;
+    // The field and the switch, for tests that type and click as a user does.
+    QLineEdit* Field() const { return field_; }
+    QCheckBox* MatchCaseBox() const { return matchCase_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

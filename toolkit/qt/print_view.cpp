@@ -21,15 +21,6 @@ namespace {
 constexpr qreal kMarginMillimetres = 15;
 constexpr qreal kHeaderPoints = 8;
 
-// One printed row: a line of the text, or the part of it that fits the page's width.
-struct Row {
-    std::size_t line;
-    std::size_t start;
-    std::size_t end;
-    qreal startX;  // x of start within its line
-    qreal endX;
-};
-
 class PagePainter {
   public:
     PagePainter(const TextView& view, QPaintDevice& device, const QString& documentName)
@@ -43,7 +34,7 @@ class PagePainter {
         const QFontMetricsF header(headerFont_, &device);
         headerHeight_ = std::ceil(header.height() * 2);
         rowsPerPage_ = std::max(1, static_cast<int>(std::floor((device.height() - headerHeight_) /
-                                                               metrics_.lineHeight)));
+                                                               metrics_.layout.lineHeight)));
         // Light backgrounds give way to the paper; a dark one stays, or its text would not read.
         background_ = view.palette().color(QPalette::Base);
         printBackground_ = background_.lightness() < 128;
@@ -51,66 +42,26 @@ class PagePainter {
     }
 
     int CountPages() const {
-        std::size_t rows = 0;
-        ForEachRow([&](const Row&) {
-            ++rows;
-            return true;
-        });
-        const auto perPage = static_cast<std::size_t>(rowsPerPage_);
-        return static_cast<int>(std::max<std::size_t>(1, (rows + perPage - 1) / perPage));
+        return CountPrintedPages(content_, metrics_.layout, width_, rowsPerPage_);
     }
 
     // Pages first to last (from 1) of pages, each after the first on a new page.
     bool Paint(QPainter& painter, const QRectF& paper, const std::function<bool()>& newPage,
                int first, int last, int pages) {
-        int page = 1;
-        int row = 0;
-        bool ok = true;
-        bool begun = false;
-        auto startPage = [&] {
-            if (begun && !newPage()) ok = false;
-            begun = true;
-            PaintPageFrame(painter, paper, page, pages);
-        };
-        if (first <= 1) startPage();
-        ForEachRow([&](const Row& r) {
-            if (row == rowsPerPage_) {
-                row = 0;
-                ++page;
-                if (page > last) return false;
-                if (page >= first) startPage();
-            }
-            if (page >= first) PaintRow(painter, r, row);
-            ++row;
-            return ok;
-        });
-        if (!begun) startPage();  // the text ended before the first page asked for
-        return ok;
+        return ForEachPrintedRow(
+            content_, metrics_.layout, width_, rowsPerPage_, first, last,
+            [&](int page, bool firstPage) {
+                const bool ok = firstPage || newPage();
+                PaintPageFrame(painter, paper, page, pages);
+                return ok;
+            },
+            [&](const ViewRow& row, int index) {
+                PaintRow(painter, row, index);
+                return true;
+            });
     }
 
   private:
-    // Calls each(row) for the rows of the text in order, while it returns true.
-    template <typename Each>
-    void ForEachRow(Each each) const {
-        for (std::size_t line = 0; line < content_.LineCount(); ++line) {
-            const std::size_t end = content_.LineEnd(line);
-            std::size_t start = content_.LineStart(line);
-            qreal startX = 0;
-            qreal x = 0;
-            for (std::size_t i = start; i < end; ++i) {
-                const qreal next = view_.NextX(metrics_, i, x);
-                // A row holds at least one character, however narrow the page.
-                if (next - startX > width_ && i > start) {
-                    if (!each(Row{line, start, i, startX, x})) return;
-                    start = i;
-                    startX = x;
-                }
-                x = next;
-            }
-            if (!each(Row{line, start, end, startX, x})) return;
-        }
-    }
-
     void PaintPageFrame(QPainter& painter, const QRectF& paper, int page, int pages) {
         if (printBackground_) painter.fillRect(paper, background_);
         painter.setFont(headerFont_);
@@ -129,9 +80,9 @@ class PagePainter {
         painter.drawLine(QPointF(0, rule), QPointF(width_, rule));
     }
 
-    void PaintRow(QPainter& painter, const Row& row, int index) {
-        const qreal top = headerHeight_ + index * metrics_.lineHeight;
-        const QRectF clip(0, top, row.endX - row.startX, metrics_.lineHeight);
+    void PaintRow(QPainter& painter, const ViewRow& row, int index) {
+        const qreal top = headerHeight_ + index * metrics_.layout.lineHeight;
+        const QRectF clip(0, top, row.endX - row.startX, metrics_.layout.lineHeight);
         painter.save();
         painter.setClipRect(clip);
         view_.PaintLines(painter, clip, row.line, row.line + 1, top, -row.startX, {}, metrics_,

@@ -1,9 +1,21 @@
 // The read-only rich-text view: creation, colour and font, the RTF stream-in, which reads the
 // text chunk by chunk into the view's compact storage, and what the program asks of the view:
 // copy, selection, lines, place, zoom and the find bar.
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 #include "toolkit/qt/find_bar.h"
@@ -255,6 +267,216 @@ FindCount ViewFindCount(int number) {
 std::string FindBarStatus(int number) {
     FindBar* bar = BarOf(number);
     return bar == nullptr ? std::string() : FromQString(bar->Status());
+}
+
+}  // namespace tintwell
+
+// ---- The view as tests work it ----
+
+namespace tintwell {
+namespace {
+
+Qt::KeyboardModifiers QtModifiers(unsigned modifiers) {
+    Qt::KeyboardModifiers qt = Qt::NoModifier;
+    if ((modifiers & kShiftKey) != 0) qt |= Qt::ShiftModifier;
+    if ((modifiers & kControlKey) != 0) qt |= Qt::ControlModifier;
+    return qt;
+}
+
+int QtKey(ViewKey key) {
+    switch (key) {
+        case ViewKey::Left:
+            return Qt::Key_Left;
+        case ViewKey::Right:
+            return Qt::Key_Right;
+        case ViewKey::Up:
+            return Qt::Key_Up;
+        case ViewKey::Down:
+            return Qt::Key_Down;
+        case ViewKey::PageUp:
+            return Qt::Key_PageUp;
+        case ViewKey::PageDown:
+            return Qt::Key_PageDown;
+        case ViewKey::Home:
+            return Qt::Key_Home;
+        case ViewKey::End:
+            return Qt::Key_End;
+        case ViewKey::A:
+            return Qt::Key_A;
+        case ViewKey::C:
+            return Qt::Key_C;
+        case ViewKey::Enter:
+            return Qt::Key_Return;
+        case ViewKey::Escape:
+            return Qt::Key_Escape;
+    }
+    return 0;
+}
+
+ViewPicture PictureOf(const QImage& image) {
+    ViewPicture picture;
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) *
+                           static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels.push_back(FromQColor(QColor(image.pixel(x, y))));
+    }
+    return picture;
+}
+
+// A4 at 96 pixels per inch.
+QImage Sheet() {
+    QImage image(794, 1123, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+}  // namespace
+
+void PressViewKey(int number, ViewKey key, unsigned modifiers) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return;
+    QKeyEvent press(QEvent::KeyPress, QtKey(key), QtModifiers(modifiers));
+    QApplication::sendEvent(view, &press);
+}
+
+void MouseInView(int number, ViewMouse action, int x, int y, unsigned modifiers) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return;
+    const QEvent::Type type = action == ViewMouse::Press     ? QEvent::MouseButtonPress
+                              : action == ViewMouse::Move    ? QEvent::MouseMove
+                              : action == ViewMouse::Release ? QEvent::MouseButtonRelease
+                                                             : QEvent::MouseButtonDblClick;
+    const Qt::MouseButtons held = action == ViewMouse::Release ? Qt::NoButton : Qt::LeftButton;
+    const QPointF at(x, y);
+    QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton, held,
+                      QtModifiers(modifiers));
+    QApplication::sendEvent(view->viewport(), &event);
+}
+
+void WheelInView(int number, int delta, unsigned modifiers) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return;
+    const QPointF at(20, 20);
+    QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, QtModifiers(modifiers), Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+}
+
+ViewBox ViewCharBox(int number, std::size_t position) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return {};
+    const QRect cell = view->CellOf(position);
+    return {cell.x(), cell.y(), cell.width(), cell.height()};
+}
+
+std::size_t ViewCaret(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : view->Caret();
+}
+
+std::size_t ViewVisibleLines(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : static_cast<std::size_t>(view->VisibleLines());
+}
+
+ViewScrollBar ViewScroll(int number, bool vertical) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return {};
+    const QScrollBar* bar = vertical ? view->verticalScrollBar() : view->horizontalScrollBar();
+    return {bar->value(), bar->maximum(), bar->pageStep(), bar->singleStep()};
+}
+
+void ScrollViewTo(int number, long long topLine) {
+    if (TextView* view = ViewOf(number)) {
+        view->verticalScrollBar()->setValue(
+            static_cast<int>(std::clamp<long long>(topLine, 0, INT_MAX)));
+    }
+}
+
+ViewPicture PaintedView(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? ViewPicture{} : PictureOf(view->viewport()->grab().toImage());
+}
+
+std::uint32_t ViewSelectionColour(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : FromQColor(view->palette().color(QPalette::Highlight));
+}
+
+std::uint32_t ViewSearchMarkColour(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : FromQColor(view->MarkColour());
+}
+
+std::size_t ViewPaints(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : view->Paints();
+}
+
+std::vector<ViewMenuItem> ViewContextMenu(int number, int x, int y, int choose) {
+    std::vector<ViewMenuItem> items;
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return items;
+    // The menu runs its own loop: it is read and answered from within it.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            if (static_cast<int>(items.size()) == choose) chosen = action;
+            items.push_back(
+                {FromQString(action->text().section(u'\t', 0, 0)), action->isEnabled()});
+        }
+        menu->close();
+        if (chosen != nullptr) chosen->trigger();
+    });
+    const QPoint at(x, y);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    return items;
+}
+
+int PrintedViewPages(int number) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return 0;
+    QImage sheet = Sheet();
+    return CountViewPages(*view, sheet);
+}
+
+ViewPicture PrintedViewPage(int number, int page, const std::string& documentName) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return {};
+    QImage sheet = Sheet();
+    {
+        QPainter painter(&sheet);
+        PaintViewPages(*view, painter, sheet, QRectF(sheet.rect()), PathToQString(documentName),
+                       page, page, [] { return true; });
+    }
+    return PictureOf(sheet);
+}
+
+void TypeInFindField(int number, const std::string& text) {
+    FindBar* bar = BarOf(number);
+    if (bar == nullptr) return;
+    for (const QChar c : ToQString(text)) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(bar->Field(), &press);
+    }
+}
+
+void PressFindFieldKey(int number, ViewKey key, unsigned modifiers) {
+    FindBar* bar = BarOf(number);
+    if (bar == nullptr) return;
+    QKeyEvent press(QEvent::KeyPress, QtKey(key), QtModifiers(modifiers));
+    QApplication::sendEvent(bar->Field(), &press);
+}
+
+void ClickMatchCase(int number) {
+    if (FindBar* bar = BarOf(number)) bar->MatchCaseBox()->click();
 }
 
 }  // namespace tintwell

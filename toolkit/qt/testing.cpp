@@ -195,6 +195,10 @@ bool ViewPrintsPages() {
     return true;
 }
 
+bool PdfPrinterExists() {
+    return true;
+}
+
 bool DialogsFollowToolkitLocale() {
     return true;
 }

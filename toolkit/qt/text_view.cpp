@@ -21,7 +21,6 @@
 #include <cmath>
 
 #include "toolkit/qt/qt_toolkit.h"
-#include "toolkit/text/view_zoom.h"
 
 namespace tintwell {
 namespace {
@@ -38,25 +37,10 @@ constexpr qreal kMaxPoints = 1600;
 // Matches are counted this many bytes of text at a time while the event loop runs.
 constexpr std::size_t kCountSlice = std::size_t{4} << 20;
 
-// A wheel notch.
-constexpr int kWheelStep = 120;
-
 // The marks of a search: a warm background that keeps the text's colour readable on light and
 // dark backgrounds alike.
 QColor SearchMarkColour(const QColor& background) {
     return background.lightness() > 128 ? QColor(255, 196, 64) : QColor(150, 100, 0);
-}
-
-enum class CharKind { Space, LineBreak, Word, Other };
-CharKind KindOf(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\n') return CharKind::LineBreak;
-    if (byte == ' ' || byte == '\t') return CharKind::Space;
-    if (byte == '_' || (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
-        (byte >= 'A' && byte <= 'Z') || byte >= 0xC0) {
-        return CharKind::Word;
-    }
-    return CharKind::Other;
 }
 
 }  // namespace
@@ -106,6 +90,7 @@ TextView::Metrics TextView::MetricsFor(const QPaintDevice* device, qreal scale) 
     Metrics metrics;
     const std::size_t count = std::max<std::size_t>(1, content_.FormatCount());
     metrics.drawn.assign(count, DrawnFormat{});
+    metrics.layout.advances.assign(count, {});
     const RtfCharFormat base =
         content_.Size() > 0 ? content_.Format(content_.FormatAt(0)) : RtfCharFormat{};
     const qreal basePoints =
@@ -133,25 +118,20 @@ TextView::Metrics TextView::MetricsFor(const QPaintDevice* device, qreal scale) 
         drawn.colour = ToQColor(format.colour);
         const QFontMetricsF fontMetrics(drawn.font, const_cast<QPaintDevice*>(device));
         for (int byte = 0; byte < 256; ++byte) {
-            drawn.advance[static_cast<std::size_t>(byte)] = fontMetrics.horizontalAdvance(
-                QChar(Windows1252Unit(static_cast<unsigned char>(byte))));
+            metrics.layout.advances[f][static_cast<std::size_t>(byte)] =
+                fontMetrics.horizontalAdvance(
+                    QChar(Windows1252Unit(static_cast<unsigned char>(byte))));
         }
         ascent = std::max(ascent, fontMetrics.ascent());
         descent = std::max(descent, fontMetrics.descent());
     }
     // Whole pixels per line, as Qt's own text layout steps from line to line.
-    metrics.ascent = ascent;
-    metrics.lineHeight = std::max<qreal>(1, std::ceil(ascent + descent));
+    metrics.layout.ascent = ascent;
+    metrics.layout.lineHeight = std::max<qreal>(1, std::ceil(ascent + descent));
     // Tab stops keep their place against the text on every device and at every scale.
     const qreal screenDpi = viewport()->logicalDpiX() > 0 ? viewport()->logicalDpiX() : 96;
-    metrics.tabStop = kTabStop * scale * device->logicalDpiX() / screenDpi;
+    metrics.layout.tabStop = kTabStop * scale * device->logicalDpiX() / screenDpi;
     return metrics;
-}
-
-qreal TextView::NextX(const Metrics& metrics, std::size_t position, qreal x) const {
-    const auto byte = static_cast<unsigned char>(content_.Text()[position]);
-    return byte == '\t' ? NextTabStop(metrics, x)
-                        : x + metrics.drawn[content_.FormatAt(position)].advance[byte];
 }
 
 void TextView::UpdateScrollBars() {
@@ -166,7 +146,7 @@ void TextView::UpdateScrollBars() {
                          std::max(0, static_cast<int>(std::ceil(widest_ + 2 * kMargin)) - width));
     horizontal->setPageStep(width);
     horizontal->setSingleStep(
-        std::max(1, static_cast<int>(screen_.drawn.front().advance['x'] * 2)));
+        std::max(1, static_cast<int>(screen_.layout.advances.front()['x'] * 2)));
 }
 
 std::size_t TextView::TopLine() const {
@@ -175,50 +155,23 @@ std::size_t TextView::TopLine() const {
 
 int TextView::VisibleLines() const {
     const qreal room = viewport()->height() - 2 * kMargin;
-    return std::max(1, static_cast<int>(std::floor(room / screen_.lineHeight)));
-}
-
-qreal TextView::Advance(std::size_t position) const {
-    const auto byte = static_cast<unsigned char>(content_.Text()[position]);
-    return screen_.drawn[content_.FormatAt(position)].advance[byte];
-}
-
-qreal TextView::NextTabStop(const Metrics& metrics, qreal x) const {
-    return (std::floor(x / metrics.tabStop) + 1) * metrics.tabStop;
+    return std::max(1, static_cast<int>(std::floor(room / screen_.layout.lineHeight)));
 }
 
 qreal TextView::XOf(std::size_t position) const {
-    const std::size_t line = content_.LineOf(position);
-    qreal x = 0;
-    const char* text = content_.Text();
-    for (std::size_t i = content_.LineStart(line); i < position; ++i) {
-        x = text[i] == '\t' ? NextTabStop(screen_, x) : x + Advance(i);
-    }
-    return x;
+    return tintwell::XOf(content_, screen_.layout, position);
 }
 
 qreal TextView::LineWidth(std::size_t line) const {
-    return content_.Size() == 0 ? 0 : XOf(content_.LineEnd(line));
-}
-
-std::size_t TextView::PositionAtX(std::size_t line, qreal x) const {
-    const std::size_t end = content_.LineEnd(line);
-    const char* text = content_.Text();
-    qreal left = 0;
-    for (std::size_t i = content_.LineStart(line); i < end; ++i) {
-        const qreal right = text[i] == '\t' ? NextTabStop(screen_, left) : left + Advance(i);
-        if (x < (left + right) / 2) return i;
-        left = right;
-    }
-    return end;
+    return tintwell::LineWidth(content_, screen_.layout, line);
 }
 
 std::size_t TextView::PositionAt(const QPoint& point) const {
-    const qreal row = std::floor((point.y() - kMargin) / screen_.lineHeight);
+    const qreal row = std::floor((point.y() - kMargin) / screen_.layout.lineHeight);
     const qreal line = std::clamp<qreal>(static_cast<qreal>(TopLine()) + row, 0,
                                          static_cast<qreal>(content_.LineCount() - 1));
     const qreal x = point.x() + horizontalScrollBar()->value() - kMargin;
-    return PositionAtX(static_cast<std::size_t>(line), x);
+    return PositionAtX(content_, screen_.layout, static_cast<std::size_t>(line), x);
 }
 
 void TextView::PaintLines(QPainter& painter, const QRectF& clip, std::size_t first,
@@ -233,81 +186,62 @@ void TextView::PaintLines(QPainter& painter, const QRectF& clip, std::size_t fir
                           const std::vector<Highlight>& highlights, const Metrics& metrics,
                           const QColor& autoColour) const {
     const char* text = content_.Text();
-    const qreal lineHeight = metrics.lineHeight;
+    const ViewMetrics& layout = metrics.layout;
+    const qreal lineHeight = layout.lineHeight;
     last = std::min(last, content_.LineCount());
     for (std::size_t line = first; line < last; ++line) {
         const qreal y = top + static_cast<qreal>(line - first) * lineHeight;
         if (y >= clip.bottom()) break;
         if (y + lineHeight <= clip.top()) continue;
-        const std::size_t start = content_.LineStart(line);
         const std::size_t end = content_.LineEnd(line);
-        const qreal baseline = y + metrics.ascent;
-        // Up to the first character that reaches into the clip, only the advances count.
-        std::size_t i = start;
-        qreal x = 0;
-        while (i < end) {
-            const qreal next = text[i] == '\t'
-                                   ? NextTabStop(metrics, x)
-                                   : x + metrics.drawn[content_.FormatAt(i)]
-                                             .advance[static_cast<unsigned char>(text[i])];
-            if (left + next > clip.left()) break;
-            x = next;
-            ++i;
-        }
-        while (i < end && left + x < clip.right()) {
-            // A piece: characters of one format and one highlight, or a single tab.
-            const Highlight* mark = nullptr;
-            std::size_t pieceEnd = end;
-            for (const Highlight& h : highlights) {
-                if (i >= h.start && i < h.end) {
-                    mark = &h;
-                    pieceEnd = std::min(pieceEnd, h.end);
-                } else if (h.start > i) {
-                    pieceEnd = std::min(pieceEnd, h.start);
+        const qreal baseline = y + layout.ascent;
+        const qreal x = ForEachPiece(
+            content_, layout, content_.LineStart(line), end, 0, clip.left() - left,
+            clip.right() - left, highlights, [&](const TextPiece& piece) {
+                const Highlight* mark = piece.mark >= 0 ? &highlights[piece.mark] : nullptr;
+                if (mark != nullptr) {
+                    painter.fillRect(
+                        QRectF(left + piece.left, y, piece.right - piece.left, lineHeight),
+                        mark->background);
                 }
-            }
-            const std::uint8_t format = content_.FormatAt(i);
-            qreal pieceRight = x;
-            std::size_t stop = i;
-            if (text[i] == '\t') {
-                pieceRight = NextTabStop(metrics, x);
-                stop = i + 1;
-            } else {
-                while (stop < pieceEnd && text[stop] != '\t' && content_.FormatAt(stop) == format &&
-                       left + pieceRight < clip.right()) {
-                    pieceRight +=
-                        metrics.drawn[format].advance[static_cast<unsigned char>(text[stop])];
-                    ++stop;
+                if (!piece.tab) {
+                    const DrawnFormat& drawn = metrics.drawn[content_.FormatAt(piece.start)];
+                    painter.setFont(drawn.font);
+                    painter.setPen(mark != nullptr && mark->foreground.isValid() ? mark->foreground
+                                   : drawn.autoColour                            ? autoColour
+                                                                                 : drawn.colour);
+                    painter.drawText(QPointF(left + piece.left, baseline),
+                                     ToQString(text + piece.start, piece.end - piece.start));
                 }
-            }
-            if (mark != nullptr) {
-                painter.fillRect(QRectF(left + x, y, pieceRight - x, lineHeight), mark->background);
-            }
-            if (text[i] != '\t') {
-                const DrawnFormat& drawn = metrics.drawn[format];
-                painter.setFont(drawn.font);
-                painter.setPen(mark != nullptr && mark->foreground.isValid() ? mark->foreground
-                               : drawn.autoColour                            ? autoColour
-                                                                             : drawn.colour);
-                painter.drawText(QPointF(left + x, baseline), ToQString(text + i, stop - i));
-            }
-            x = pieceRight;
-            i = stop;
-        }
+            });
         // A highlighted line break shows as a blank's width.
-        if (end < content_.Size() && left + x < clip.right()) {
-            for (const Highlight& h : highlights) {
-                if (end >= h.start && end < h.end) {
-                    const qreal blank = metrics.drawn[content_.FormatAt(end)].advance[' '];
-                    painter.fillRect(QRectF(left + x, y, blank, lineHeight), h.background);
-                    break;
-                }
-            }
+        const int mark = MarkOfLineBreak(content_, highlights, end);
+        if (mark >= 0 && left + x < clip.right()) {
+            const qreal blank = layout.advances[content_.FormatAt(end)][' '];
+            painter.fillRect(QRectF(left + x, y, blank, lineHeight), highlights[mark].background);
         }
     }
 }
 
+QRect TextView::CellOf(std::size_t position) const {
+    position = std::min(position, content_.Size());
+    const std::size_t line = content_.LineOf(position);
+    const qreal x = kMargin - horizontalScrollBar()->value() + XOf(position);
+    const qreal next =
+        position < content_.Size() && content_.Text()[position] != '\n'
+            ? NextX(content_, screen_.layout, position, XOf(position)) - XOf(position)
+            : 0;
+    const qreal y =
+        kMargin + (static_cast<qreal>(line) - static_cast<qreal>(TopLine())) * LineHeight();
+    return QRectF(x, y, next, LineHeight()).toRect();
+}
+
+QColor TextView::MarkColour() const {
+    return SearchMarkColour(palette().color(QPalette::Base));
+}
+
 void TextView::paintEvent(QPaintEvent* event) {
+    if (content_.Size() > 0) ++paints_;
     QPainter painter(viewport());
     const QRectF clip = event->rect();
     const std::size_t top = TopLine();
@@ -325,14 +259,14 @@ void TextView::paintEvent(QPaintEvent* event) {
 
     const std::size_t caretLine = content_.LineOf(caret_);
     if (caretShown_ && caretLine >= top && caretLine < last) {
-        const qreal y = kMargin + static_cast<qreal>(caretLine - top) * screen_.lineHeight;
+        const qreal y = kMargin + static_cast<qreal>(caretLine - top) * LineHeight();
         // In the colour of the text beside it, which stands out from the background.
         const std::size_t beside = caret_ < content_.Size() ? caret_ : caret_ - 1;
         QColor colour = palette().color(QPalette::Text);
         if (content_.Size() > 0 && !screen_.drawn[content_.FormatAt(beside)].autoColour) {
             colour = screen_.drawn[content_.FormatAt(beside)].colour;
         }
-        painter.fillRect(QRectF(left + XOf(caret_), y, 1, screen_.lineHeight), colour);
+        painter.fillRect(QRectF(left + XOf(caret_), y, 1, LineHeight()), colour);
     }
 
     // Lines wider than any seen before widen the horizontal range.
@@ -428,12 +362,13 @@ void TextView::timerEvent(QTimerEvent* event) {
         caretShown_ = !caretShown_;
         const std::size_t line = content_.LineOf(caret_);
         if (line >= TopLine()) {
-            const qreal y = kMargin + static_cast<qreal>(line - TopLine()) * screen_.lineHeight;
+            const qreal y = kMargin + static_cast<qreal>(line - TopLine()) * LineHeight();
             const qreal x = kMargin - horizontalScrollBar()->value() + XOf(caret_);
-            viewport()->update(QRectF(x - 1, y, 3, screen_.lineHeight).toAlignedRect());
+            viewport()->update(QRectF(x - 1, y, 3, LineHeight()).toAlignedRect());
         }
     } else if (event->timerId() == countTimer_.timerId()) {
-        if (CountSlice(kCountSlice)) {
+        CountSlice(kCountSlice);
+        if (count_.complete) {
             countTimer_.stop();
             if (matchesCounted) matchesCounted();
         }
@@ -459,140 +394,61 @@ void TextView::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-std::size_t TextView::WordStart(std::size_t position) const {
-    const char* text = content_.Text();
-    if (position >= content_.Size()) return position;
-    const CharKind kind = KindOf(text[position]);
-    if (kind == CharKind::LineBreak) return position;
-    while (position > 0 && KindOf(text[position - 1]) == kind)
-        --position;
-    return position;
+bool TextView::CaretMoveOf(const QKeyEvent* event, CaretMove& move, bool& select) {
+    struct Key {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        CaretMove caretMove;
+    };
+    static constexpr Key kKeys[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, CaretMove::NextChar},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
+         CaretMove::PreviousChar},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, CaretMove::NextWord},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord,
+         CaretMove::PreviousWord},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, CaretMove::NextLine},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine,
+         CaretMove::PreviousLine},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, CaretMove::NextPage},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage,
+         CaretMove::PreviousPage},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, CaretMove::LineStart},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, CaretMove::LineEnd},
+        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, CaretMove::LineStart},
+        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, CaretMove::LineEnd},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
+         CaretMove::DocumentStart},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument,
+         CaretMove::DocumentEnd},
+    };
+    for (const Key& key : kKeys) {
+        select = event->matches(key.select);
+        if (select || event->matches(key.move)) {
+            move = key.caretMove;
+            return true;
+        }
+    }
+    return false;
 }
 
-std::size_t TextView::WordEnd(std::size_t position) const {
-    const char* text = content_.Text();
-    if (position >= content_.Size()) return position;
-    const CharKind kind = KindOf(text[position]);
-    if (kind == CharKind::LineBreak) return position + 1;
-    while (position < content_.Size() && KindOf(text[position]) == kind)
-        ++position;
-    return position;
-}
-
-std::size_t TextView::NextWord(std::size_t position) const {
-    // To the start of the next word, over the blanks after this one; a line end is a stop.
-    const char* text = content_.Text();
-    const std::size_t size = content_.Size();
-    if (position >= size) return size;
-    if (KindOf(text[position]) == CharKind::LineBreak) return position + 1;
-    if (KindOf(text[position]) != CharKind::Space) position = WordEnd(position);
-    while (position < size && KindOf(text[position]) == CharKind::Space)
-        ++position;
-    return position;
-}
-
-std::size_t TextView::PreviousWord(std::size_t position) const {
-    const char* text = content_.Text();
-    if (position == 0) return 0;
-    if (KindOf(text[position - 1]) == CharKind::LineBreak) return position - 1;
-    while (position > 0 && KindOf(text[position - 1]) == CharKind::Space)
-        --position;
-    if (position == 0 || KindOf(text[position - 1]) == CharKind::LineBreak) return position;
-    return WordStart(position - 1);
+void TextView::MoveCaretBy(CaretMove move, bool select) {
+    const CaretStep step = WhereKeyMovesCaret(content_, screen_.layout, move, caret_, goalX_,
+                                              static_cast<std::size_t>(VisibleLines()));
+    if (step.scrollLines != 0) {
+        QScrollBar* vertical = verticalScrollBar();
+        vertical->setValue(vertical->value() + static_cast<int>(step.scrollLines));
+    }
+    MoveCaret(step.position, select, step.goalX >= 0);
+    goalX_ = step.goalX;
 }
 
 void TextView::keyPressEvent(QKeyEvent* event) {
-    const std::size_t line = content_.LineOf(caret_);
-    const std::size_t lines = content_.LineCount();
-    const auto page = static_cast<std::size_t>(VisibleLines());
-    // To the same x on another line; the x aimed at stays over a run of such moves.
-    auto toLine = [&](std::size_t target, bool keepAnchor) {
-        if (goalX_ < 0) goalX_ = XOf(caret_);
-        const qreal goal = goalX_;
-        MoveCaret(PositionAtX(target, goal), keepAnchor, true);
-        goalX_ = goal;
-    };
-    struct Move {
-        QKeySequence::StandardKey move;
-        QKeySequence::StandardKey select;
-    };
-    const Move moves[] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine},
-        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock},
-        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument},
-    };
-    for (const Move& m : moves) {
-        const bool select = event->matches(m.select);
-        if (!select && !event->matches(m.move)) continue;
-        switch (m.move) {
-            case QKeySequence::MoveToNextChar:
-                MoveCaret(caret_ + 1, select);
-                break;
-            case QKeySequence::MoveToPreviousChar:
-                MoveCaret(caret_ > 0 ? caret_ - 1 : 0, select);
-                break;
-            case QKeySequence::MoveToNextWord:
-                MoveCaret(NextWord(caret_), select);
-                break;
-            case QKeySequence::MoveToPreviousWord:
-                MoveCaret(PreviousWord(caret_), select);
-                break;
-            case QKeySequence::MoveToNextLine:
-                if (line + 1 < lines) {
-                    toLine(line + 1, select);
-                } else {
-                    MoveCaret(content_.Size(), select);
-                }
-                break;
-            case QKeySequence::MoveToPreviousLine:
-                if (line > 0) {
-                    toLine(line - 1, select);
-                } else {
-                    MoveCaret(0, select);
-                }
-                break;
-            case QKeySequence::MoveToNextPage: {
-                // The view scrolls by a page and the caret goes along with it.
-                QScrollBar* vertical = verticalScrollBar();
-                vertical->setValue(vertical->value() + static_cast<int>(page));
-                toLine(std::min(lines - 1, line + page), select);
-                break;
-            }
-            case QKeySequence::MoveToPreviousPage: {
-                QScrollBar* vertical = verticalScrollBar();
-                vertical->setValue(vertical->value() - static_cast<int>(page));
-                toLine(line > page ? line - page : 0, select);
-                break;
-            }
-            case QKeySequence::MoveToStartOfLine:
-            case QKeySequence::MoveToStartOfBlock:
-                MoveCaret(content_.LineStart(line), select);
-                break;
-            case QKeySequence::MoveToEndOfLine:
-            case QKeySequence::MoveToEndOfBlock:
-                MoveCaret(content_.LineEnd(line), select);
-                break;
-            case QKeySequence::MoveToStartOfDocument:
-                MoveCaret(0, select);
-                break;
-            default:
-                MoveCaret(content_.Size(), select);
-                break;
-        }
-        return;
-    }
-    if (event->matches(QKeySequence::SelectAll)) {
+    CaretMove move{};
+    bool select = false;
+    if (CaretMoveOf(event, move, select)) {
+        MoveCaretBy(move, select);
+    } else if (event->matches(QKeySequence::SelectAll)) {
         SelectAll();
     } else if (event->matches(QKeySequence::Copy)) {
         CopySelection();
@@ -610,10 +466,9 @@ void TextView::mousePressEvent(QMouseEvent* event) {
     if (tripleTimer_.isActive()) {
         // The third click: the whole line with its line break.
         tripleTimer_.stop();
-        const std::size_t line = content_.LineOf(position);
-        const std::size_t end = content_.LineEnd(line);
-        anchor_ = content_.LineStart(line);
-        MoveCaret(end < content_.Size() ? end + 1 : end, true);
+        const TextSpan line = LineAt(content_, position);
+        anchor_ = line.start;
+        MoveCaret(line.end, true);
         return;
     }
     MoveCaret(position, (event->modifiers() & Qt::ShiftModifier) != 0);
@@ -624,10 +479,9 @@ void TextView::mousePressEvent(QMouseEvent* event) {
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const std::size_t position = PositionAt(event->position().toPoint());
-    wordAnchorStart_ = WordStart(position);
-    wordAnchorEnd_ = WordEnd(position);
-    anchor_ = wordAnchorStart_;
-    MoveCaret(wordAnchorEnd_, true);
+    wordAnchor_ = WordAt(content_, position);
+    anchor_ = wordAnchor_.start;
+    MoveCaret(wordAnchor_.end, true);
     dragging_ = true;
     draggingWords_ = true;
     tripleTimer_.start(QApplication::doubleClickInterval(), this);
@@ -649,13 +503,9 @@ void TextView::DragTo(const QPoint& point) {
     std::size_t position = PositionAt(clamped);
     if (draggingWords_) {
         // Word by word from the word first clicked.
-        if (position < wordAnchorStart_) {
-            anchor_ = wordAnchorEnd_;
-            position = WordStart(position);
-        } else {
-            anchor_ = wordAnchorStart_;
-            position = std::max(wordAnchorEnd_, WordEnd(position > 0 ? position - 1 : 0));
-        }
+        const DragSelection words = DragByWords(content_, wordAnchor_, position);
+        anchor_ = words.anchor;
+        position = words.caret;
     }
     MoveCaret(position, true);
 }
@@ -755,7 +605,7 @@ void TextView::ResetZoom() {
 }
 
 int TextView::ZoomPercent() const {
-    return static_cast<int>(std::lround(ZoomFactor() * 100));
+    return ZoomPercentOf(zoomStep_);
 }
 
 void TextView::wheelEvent(QWheelEvent* event) {
@@ -764,9 +614,7 @@ void TextView::wheelEvent(QWheelEvent* event) {
         return;
     }
     // Ctrl with the wheel zooms, a step per notch; smooth wheels add up to notches.
-    wheelZoom_ += event->angleDelta().y();
-    const int steps = wheelZoom_ / kWheelStep;
-    wheelZoom_ -= steps * kWheelStep;
+    const int steps = wheelZoom_.Steps(event->angleDelta().y());
     if (steps != 0) ZoomBy(steps);
     event->accept();
 }
@@ -784,48 +632,38 @@ std::size_t TextView::FindFrom(std::size_t from, bool forward) const {
     return search_.FindWrapping(content_.Text(), content_.Size(), from, forward);
 }
 
+bool TextView::SelectionIsMatch() const {
+    return IsMatch(search_, content_.Text(), content_.Size(), SelectionStart(), SelectionEnd());
+}
+
 void TextView::AddSearchMarks(std::size_t first, std::size_t last,
                               std::vector<Highlight>& highlights) const {
     last = std::min(last, content_.LineCount());
     if (search_.Empty() || first >= last) return;
-    const char* text = content_.Text();
-    const std::size_t start = content_.LineStart(first);
-    const std::size_t end = content_.LineEnd(last - 1);
     const QColor mark = SearchMarkColour(palette().color(QPalette::Base));
-    for (std::size_t at = search_.First(text, start, end, end); at != TextSearch::npos;
-         at = search_.First(text, at + search_.Size(), end, end)) {
+    for (std::size_t at : MatchesBetween(search_, content_.Text(), content_.LineStart(first),
+                                         content_.LineEnd(last - 1))) {
         highlights.push_back({at, at + search_.Size(), mark, QColor()});
     }
 }
 
 void TextView::CountMatches() {
+    counter_.Start(search_, content_.Size(), SelectionStart());
     count_ = MatchCount{};
-    countedTo_ = 0;
-    countBefore_ = SelectionStart();
     countTimer_.stop();
     if (search_.Empty()) return;
     // A text of common size is counted at once; a large one goes on while the loop runs.
-    count_.complete = false;
-    if (CountSlice(kCountSlice)) {
+    CountSlice(kCountSlice);
+    if (count_.complete) {
         if (matchesCounted) matchesCounted();
         return;
     }
     countTimer_.start(0, this);
 }
 
-bool TextView::CountSlice(std::size_t bytes) {
-    const char* text = content_.Text();
-    const std::size_t size = content_.Size();
-    const std::size_t limit = countedTo_ + std::min(bytes, size - countedTo_);
-    for (std::size_t at = search_.First(text, countedTo_, limit, size); at != TextSearch::npos;
-         at = search_.First(text, countedTo_, limit, size)) {
-        ++count_.total;
-        if (at < countBefore_) ++count_.before;
-        countedTo_ = at + search_.Size();
-    }
-    countedTo_ = std::max(countedTo_, limit);
-    count_.complete = countedTo_ >= size;
-    return count_.complete;
+void TextView::CountSlice(std::size_t bytes) {
+    counter_.Slice(content_.Text(), bytes);
+    count_ = {counter_.Total(), counter_.Before(), counter_.Complete()};
 }
 
 void TextView::FinishCounting() {

@@ -9,14 +9,17 @@
 #include <QColor>
 #include <QFont>
 
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "toolkit/text/caret_moves.h"
+#include "toolkit/text/find_steps.h"
 #include "toolkit/text/text_search.h"
 #include "toolkit/text/view_content.h"
+#include "toolkit/text/view_layout.h"
+#include "toolkit/text/view_zoom.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
 
@@ -24,7 +27,7 @@ class QPaintDevice;
 
 namespace tintwell {
 
-class TextView : public QAbstractScrollArea {
+class TextView : public QAbstractScrollArea, public FindView {
   public:
     explicit TextView(QWidget* parent);
 
@@ -35,11 +38,11 @@ class TextView : public QAbstractScrollArea {
     // Positions are byte indices into the content's text, from 0 to Size().
     std::size_t Caret() const { return caret_; }
     std::size_t Anchor() const { return anchor_; }
-    std::size_t SelectionStart() const { return std::min(anchor_, caret_); }
-    std::size_t SelectionEnd() const { return std::max(anchor_, caret_); }
+    std::size_t SelectionStart() const override { return std::min(anchor_, caret_); }
+    std::size_t SelectionEnd() const override { return std::max(anchor_, caret_); }
     bool HasSelection() const { return anchor_ != caret_; }
     // Puts the caret at caret with the selection reaching back to anchor, and shows the caret.
-    void Select(std::size_t anchor, std::size_t caret);
+    void Select(std::size_t anchor, std::size_t caret) override;
     void SelectAll();
     // The selection on the clipboard as plain text and, when copyFormats gives them, as HTML and
     // RTF; nothing without a selection.
@@ -54,12 +57,12 @@ class TextView : public QAbstractScrollArea {
 
     std::size_t TopLine() const;
     int VisibleLines() const;  // lines that fit whole
-    qreal LineHeight() const { return screen_.lineHeight; }
+    qreal LineHeight() const { return screen_.layout.lineHeight; }
     // Puts the caret at the start of line and scrolls it to the middle of the view when it is
     // not in view.
     void GoToLine(std::size_t line);
     // Scrolls the line of position to the middle of the view when it is not in view.
-    void RevealCentred(std::size_t position);
+    void RevealCentred(std::size_t position) override;
     // Where the view stands, to be put back after the content was replaced by a new version.
     ViewPlace CurrentPlace() const;
     void RestorePlace(const ViewPlace& place);
@@ -69,25 +72,20 @@ class TextView : public QAbstractScrollArea {
     void ResetZoom();
     int ZoomPercent() const;
 
-    // How text of each format is drawn on one device at one scale: its font, the advance of
-    // every byte, its colour; the line height and the distance of tab stops.
+    // How text of each format is drawn on one device at one scale: its font and colour, and the
+    // layout's advances of every byte, line height and distance of tab stops.
     struct DrawnFormat {
         QFont font;
-        std::array<qreal, 256> advance{};
         bool autoColour = true;
         QColor colour;
     };
     struct Metrics {
         std::vector<DrawnFormat> drawn;
-        qreal ascent = 0;
-        qreal lineHeight = 1;
-        qreal tabStop = 80;
+        ViewMetrics layout;
     };
     // The metrics of the content's formats on device, at scale times the font's size (the view
     // itself uses its zoom).
     Metrics MetricsFor(const QPaintDevice* device, qreal scale) const;
-    // x of the position after the one at position, which stands at x.
-    qreal NextX(const Metrics& metrics, std::size_t position, qreal x) const;
 
     // A stretch of text drawn on its own background and, when foreground is valid, in its own
     // colour (the selection, the marks of a search).
@@ -109,11 +107,13 @@ class TextView : public QAbstractScrollArea {
 
     // Searching: every match of the pattern is marked wherever lines are painted. An empty
     // pattern clears the marks.
-    void SetSearch(const std::string& pattern, bool matchCase);
+    void SetSearch(const std::string& pattern, bool matchCase) override;
     const TextSearch& Search() const { return search_; }
+    // Whether the selection is a match of the search.
+    bool SelectionIsMatch() const;
     // The first match at or after from (forward), or the last one that starts before from,
     // wrapping round the ends of the text; npos when there is none.
-    std::size_t FindFrom(std::size_t from, bool forward) const;
+    std::size_t FindFrom(std::size_t from, bool forward) const override;
     // All matches and those before the selection's start; counted in slices of the text while
     // the event loop runs, so that a large text keeps answering. complete once all are counted.
     struct MatchCount {
@@ -128,6 +128,12 @@ class TextView : public QAbstractScrollArea {
     void FinishCounting();
     // Called when a count completes.
     std::function<void()> matchesCounted;
+
+    // What tests ask: how often a text that is not empty was painted, where a position's cell is
+    // in the viewport, and the colour of the search's marks.
+    std::size_t Paints() const { return paints_; }
+    QRect CellOf(std::size_t position) const;
+    QColor MarkColour() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -149,50 +155,45 @@ class TextView : public QAbstractScrollArea {
     void UpdateFonts();
     void UpdateScrollBars();
     qreal ZoomFactor() const;
-    qreal Advance(std::size_t position) const;
-    qreal NextTabStop(const Metrics& metrics, qreal x) const;
     // x of a position within its line, from the text's left edge.
     qreal XOf(std::size_t position) const;
-    std::size_t PositionAtX(std::size_t line, qreal x) const;
     std::size_t PositionAt(const QPoint& point) const;
     qreal LineWidth(std::size_t line) const;
     void MoveCaret(std::size_t position, bool keepAnchor, bool keepGoal = false);
     void EnsureCaretVisible();
     void RestartBlink();
-    std::size_t WordStart(std::size_t position) const;
-    std::size_t WordEnd(std::size_t position) const;
-    std::size_t NextWord(std::size_t position) const;
-    std::size_t PreviousWord(std::size_t position) const;
+    // The caret move of a key, or false when it moves none.
+    static bool CaretMoveOf(const QKeyEvent* event, CaretMove& move, bool& select);
+    void MoveCaretBy(CaretMove move, bool select);
     void DragTo(const QPoint& point);
     void PutSelectionOnSelectionClipboard();
     // The marks of the search on lines first..last-1.
     void AddSearchMarks(std::size_t first, std::size_t last,
                         std::vector<Highlight>& highlights) const;
-    bool CountSlice(std::size_t bytes);  // true when the count is complete
+    void CountSlice(std::size_t bytes);  // count_ as the counter has it after a slice
 
     ViewContent content_;
     Metrics screen_;
     QFont baseFont_;  // the font of text in the first format: the view's, or the RTF's
     std::size_t zoomStep_;
-    int wheelZoom_ = 0;  // wheel turns with Ctrl not yet a whole step
-    qreal widest_ = 0;   // the widest line seen so far, for the horizontal scroll range
+    WheelZoom wheelZoom_;
+    qreal widest_ = 0;  // the widest line seen so far, for the horizontal scroll range
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
     qreal goalX_ = -1;  // where up and down aim, -1 for the caret's own x
     bool caretShown_ = false;
     bool dragging_ = false;
     bool draggingWords_ = false;
-    std::size_t wordAnchorStart_ = 0;
-    std::size_t wordAnchorEnd_ = 0;
+    TextSpan wordAnchor_;
     QPoint lastDragPoint_;
     QBasicTimer blinkTimer_;
     QBasicTimer dragTimer_;    // scrolls while a drag is outside the text
     QBasicTimer tripleTimer_;  // a press while it runs after a double click selects the line
     TextSearch search_;
     MatchCount count_;
-    std::size_t countedTo_ = 0;    // where the count goes on
-    std::size_t countBefore_ = 0;  // the selection's start the count measures "before" at
+    MatchCounter counter_;
     QBasicTimer countTimer_;
+    std::size_t paints_ = 0;
 };
 
 }  // namespace tintwell

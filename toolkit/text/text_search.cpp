@@ -77,4 +77,50 @@ std::size_t TextSearch::FindWrapping(const char* text, std::size_t size, std::si
     return found != npos ? found : Last(text, from, size, size);
 }
 
+bool IsMatch(const TextSearch& search, const char* text, std::size_t size, std::size_t start,
+             std::size_t end) {
+    return !search.Empty() && end - start == search.Size() &&
+           search.FindWrapping(text, size, start, true) == start;
+}
+
+std::vector<std::size_t> MatchesBetween(const TextSearch& search, const char* text,
+                                        std::size_t start, std::size_t end) {
+    std::vector<std::size_t> matches;
+    if (search.Empty()) return matches;
+    for (std::size_t at = search.First(text, start, end, end); at != TextSearch::npos;
+         at = search.First(text, at + search.Size(), end, end)) {
+        matches.push_back(at);
+    }
+    return matches;
+}
+
+void MatchCounter::Start(const TextSearch& search, std::size_t size, std::size_t before) {
+    search_ = &search;
+    size_ = size;
+    at_ = 0;
+    measuredAt_ = before;
+    total_ = 0;
+    before_ = 0;
+    complete_ = search.Empty();
+}
+
+bool MatchCounter::Slice(const char* text, std::size_t bytes) {
+    if (complete_) return true;
+    const std::size_t limit = at_ + std::min(bytes, size_ - at_);
+    for (std::size_t at = search_->First(text, at_, limit, size_); at != TextSearch::npos;
+         at = search_->First(text, at_, limit, size_)) {
+        ++total_;
+        if (at < measuredAt_) ++before_;
+        at_ = at + search_->Size();
+    }
+    at_ = std::max(at_, limit);
+    complete_ = at_ >= size_;
+    return complete_;
+}
+
+std::string MatchStatus(std::size_t current, std::size_t total) {
+    return current > 0 ? std::to_string(current) + " / " + std::to_string(total)
+                       : std::to_string(total);
+}
+
 }  // namespace tintwell

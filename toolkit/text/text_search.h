@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "toolkit/text/windows_1252.h"
 
@@ -43,5 +44,40 @@ class TextSearch {
     int startVariants_ = 0;
     unsigned char onlyStart_ = 0;  // the one such byte, when there is one
 };
+
+// Whether text[start, end), a stretch of a text of size bytes, is a match of search.
+bool IsMatch(const TextSearch& search, const char* text, std::size_t size, std::size_t start,
+             std::size_t end);
+
+// Where the matches of text[start, end) begin, in order, for the marks of a search.
+std::vector<std::size_t> MatchesBetween(const TextSearch& search, const char* text,
+                                        std::size_t start, std::size_t end);
+
+// Counts the matches of a text and those before a position, in slices, so that a view of a large
+// text goes on answering between them.
+class MatchCounter {
+  public:
+    // Starts over for search (kept by reference until the next Start) in a text of size bytes;
+    // "before" is measured at before.
+    void Start(const TextSearch& search, std::size_t size, std::size_t before);
+    // Counts on for up to bytes more of text; true once the count is complete.
+    bool Slice(const char* text, std::size_t bytes);
+    std::size_t Total() const { return total_; }
+    std::size_t Before() const { return before_; }
+    bool Complete() const { return complete_; }
+
+  private:
+    const TextSearch* search_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t at_ = 0;  // where the count goes on
+    std::size_t measuredAt_ = 0;
+    std::size_t total_ = 0;
+    std::size_t before_ = 0;
+    bool complete_ = true;
+};
+
+// The find bar's status of a count: "n / m" with the match the selection is on, "m" when it is on
+// none.
+std::string MatchStatus(std::size_t current, std::size_t total);
 
 }  // namespace tintwell

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 
@@ -19,5 +20,26 @@ constexpr std::size_t ZoomStepAfter(std::size_t step, long long steps) {
     return static_cast<std::size_t>(
         std::clamp<long long>(static_cast<long long>(step) + steps, 0, kZoomSteps - 1LL));
 }
+
+// The zoom's percentage, as shown.
+inline int ZoomPercentOf(std::size_t step) {
+    return static_cast<int>(std::lround(kZoomFactors[step] * 100));
+}
+
+// Wheel turns with Ctrl, a zoom step per notch of 120; smooth wheels add up to notches.
+class WheelZoom {
+  public:
+    // The whole steps that delta (in eighths of a degree, up positive) adds up to now.
+    int Steps(int delta) {
+        constexpr int kNotch = 120;
+        pending_ += delta;
+        const int steps = pending_ / kNotch;
+        pending_ -= steps * kNotch;
+        return steps;
+    }
+
+  private:
+    int pending_ = 0;
+};
 
 }  // namespace tintwell

@@ -9,11 +9,14 @@
 #include <dlgs.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <winspool.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -27,6 +30,8 @@ constexpr int kGreenField = 707;
 constexpr int kBlueField = 708;
 // The number dialog's field (dialogs.cpp).
 constexpr int kNumberField = 100;
+// The printer of Windows 10 and later that prints into PDF files.
+constexpr wchar_t kPdfPrinter[] = L"Microsoft Print to PDF";
 
 std::wstring ClassOf(HWND hwnd) {
     wchar_t name[64] = {};
@@ -73,6 +78,8 @@ DialogKind KindOf(ModalKind kind) {
             return DialogKind::Font;
         case ModalKind::Number:
             return DialogKind::Number;
+        case ModalKind::Print:
+            return DialogKind::Print;
         case ModalKind::None:
             break;
     }
@@ -290,6 +297,23 @@ void StopTicker(int ticker) {
 }
 
 bool ViewPrintsPages() {
+    return true;
+}
+
+bool PdfPrinterExists() {
+    DWORD needed = 0;
+    DWORD count = 0;
+    EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed,
+                  &count);
+    std::vector<BYTE> buffer(needed);
+    if (needed == 0 || !EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4,
+                                      buffer.data(), needed, &needed, &count)) {
+        return false;
+    }
+    const auto* printers = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
+    for (DWORD i = 0; i < count; ++i) {
+        if (std::wstring(printers[i].pPrinterName) == kPdfPrinter) return true;
+    }
     return false;
 }
 
@@ -341,6 +365,7 @@ DialogShown ActiveDialog() {
             break;
         }
         case ModalKind::Folder:
+        case ModalKind::Print:
         case ModalKind::None:
             break;
     }
@@ -450,9 +475,21 @@ bool AnswerNumberDialog(int value) {
     return true;
 }
 
-bool AnswerPrintDialog(const std::string& /*pdfFile*/) {
-    // Printing comes with the view's pages.
-    return false;
+bool AnswerPrintDialog(const std::string& pdfFile) {
+    HWND hwnd = nullptr;
+    ModalRun* run = OpenRun(hwnd);
+    if (run == nullptr || run->kind != ModalKind::Print) return false;
+    // The PDF printer picked in the dialog's list, as a user picks it, printing into the file.
+    HWND printers = GetDlgItem(hwnd, cmb4);
+    if (printers == nullptr || SendMessageW(printers, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>(kPdfPrinter)) == CB_ERR) {
+        return false;
+    }
+    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(cmb4, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(printers));
+    run->file = pdfFile;
+    Press(hwnd, IDOK);
+    return true;
 }
 
 void CancelActiveDialog() {

@@ -152,7 +152,7 @@ bool RegisterViewClass();
 ViewState* ViewOf(int number);
 
 // Modal dialogs the toolkit runs: which one is open, for the testing seam.
-enum class ModalKind { None, MessageBox, OpenFile, SaveFile, Folder, Colour, Font, Number };
+enum class ModalKind { None, MessageBox, OpenFile, SaveFile, Folder, Colour, Font, Number, Print };
 struct ModalRun {
     ModalKind kind = ModalKind::None;
     std::string title;

@@ -1,0 +1,71 @@
+// A small PDF writer for the view's printed pages, for systems without a PDF printer: text stays
+// text, in the standard Type 1 faces Courier and Courier-Bold (Windows-1252 is their encoding),
+// laid out with their metrics, in the colours of the formats, page by page to a sink. Standard
+// library only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/text/view_content.h"
+#include "toolkit/text/view_layout.h"
+
+namespace tintwell {
+
+// Writes a PDF file page by page: every page goes to the sink once it is complete, the page tree
+// and the cross-reference table at the end. Coordinates are points from the page's top left.
+class PdfWriter {
+  public:
+    using Sink = std::function<bool(std::string_view)>;
+    PdfWriter(const Sink& sink, const std::string& title);
+    enum Font { kRegular = 1, kBold = 2 };
+
+    void BeginPage(double width, double height);
+    void FillBox(double x, double y, double width, double height, std::uint32_t colour);
+    void Line(double x1, double y1, double x2, double y2, double thickness, std::uint32_t colour);
+    // bytes (Windows-1252) with the baseline at y.
+    void Text(double x, double y, Font font, double points, std::uint32_t colour,
+              std::string_view bytes);
+    bool EndPage();
+    // The page tree, the cross-reference table and the trailer; false when the sink refused any
+    // piece.
+    bool Finish();
+
+  private:
+    bool Put(std::string_view piece);
+    int BeginObject();
+
+    const Sink& sink_;
+    bool ok_ = true;
+    std::size_t written_ = 0;
+    std::vector<std::size_t> offsets_;  // by object number - 1
+    std::vector<int> pages_;            // the page objects
+    std::string content_;               // the page being written
+    double pageWidth_ = 0;
+    double pageHeight_ = 0;
+};
+
+struct PdfPageOptions {
+    double paperWidth = 595.276;  // A4, in points
+    double paperHeight = 841.89;
+    double margin = 42.52;                  // 15 mm round the page
+    double fontPoints = 10;                 // the size of text in the first format
+    std::string documentName;               // the header's name, Windows-1252 bytes
+    std::uint32_t background = 0x00FFFFFF;  // 0x00BBGGRR, the view's
+};
+
+// The layout of the content in Courier at options' size: every byte 0.6 of the size wide, tab
+// stops as the view has them at 96 pixels per inch.
+ViewMetrics PdfMetrics(const ViewContent& content, double fontPoints);
+
+// The view's pages as the print lays them out: long lines wrapped at the margin, a header with the
+// document's name and "page / pages" over a rule. A light background gives way to the white paper;
+// a dark one is printed with the page, its light text and a light header on it.
+bool WritePdfPages(const ViewContent& content, const PdfPageOptions& options,
+                   const PdfWriter::Sink& sink);
+
+}  // namespace tintwell
