@@ -63,8 +63,9 @@ void EmitBlock(const SourceDocument& document, const ColourScheme& scheme,
     const bool column = options.lineNumbers || !options.marks.Empty();
     std::string colours;
     if (options.fragment) {
+        // The weight too: the other page's rules for pre must not make the text bold.
         colours = "background-color:#" + FormatHtmlColour(scheme.colours[0]) + ";color:#" +
-                  FormatHtmlColour(scheme.colours[1]);
+                  FormatHtmlColour(scheme.colours[1]) + ";font-weight:400";
         if (!options.marks.Empty()) output.Put("<style>" + writer_detail::MarkRules(scheme) + "</style>");
     }
     const std::string font = "<font face=\"" + writer_detail::EscapeAttribute(scheme.fontName) +

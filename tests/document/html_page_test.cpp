@@ -422,14 +422,15 @@ TEST(HtmlPage, BlockIsThePagesBlockWithTheColoursInItsStyle) {
         BuildHtmlPage(document, scheme),
         "<meta charset=windows-1252>\r\n<body bgcolor=112233 text=445566>\r\n<pre>" + pageBlock);
     EXPECT_EQ(BuildHtmlBlock(document, scheme, false),
-              "<pre style=\"background-color:#112233;color:#445566\">" + pageBlock);
+              "<pre style=\"background-color:#112233;color:#445566;font-weight:400\">" + pageBlock);
 
     const std::string numbered = BuildHtmlPage(document, scheme, Numbered());
     const std::string numberedBlock = BuildHtmlBlock(document, scheme, true);
     const std::string row = "<div style=\"display:flex";
     ASSERT_EQ(numberedBlock.substr(0, row.size()), row);
-    EXPECT_EQ(numberedBlock.substr(row.size(), 40), ";background-color:#112233;color:#445566\"");
-    EXPECT_EQ(numberedBlock.substr(row.size() + 39),
+    const std::string colours = ";background-color:#112233;color:#445566;font-weight:400\"";
+    EXPECT_EQ(numberedBlock.substr(row.size(), colours.size()), colours);
+    EXPECT_EQ(numberedBlock.substr(row.size() + colours.size() - 1),
               numbered.substr(numbered.find(row) + row.size()));
 }
 
