@@ -77,6 +77,16 @@ TagMachine BbcodeMachine(const ColourScheme& scheme) {
         });
 }
 
+// What a byte is to the blanks' rule: a character, a blank, a tab or a line end.
+enum class Kind : std::uint8_t { Character, Blank, Tab, LineEnd };
+constexpr std::array<Kind, 256> kKinds = [] {
+    std::array<Kind, 256> kinds{};
+    kinds[' '] = Kind::Blank;
+    kinds['\t'] = Kind::Tab;
+    kinds['\r'] = kinds['\n'] = Kind::LineEnd;
+    return kinds;
+}();
+
 void EmitBbcode(const WrittenText& text, const ColourScheme& scheme, OutputBuffer& output) {
     const TagMachine machine = BbcodeMachine(scheme);
     const std::uint8_t* const source = text.bytes();
@@ -84,6 +94,7 @@ void EmitBbcode(const WrittenText& text, const ColourScheme& scheme, OutputBuffe
     const std::size_t size = text.size();
     output.Put(kOpen);
     std::size_t state = 0;
+    std::size_t lastKey = TagMachine::kBlankKey + 1;
     std::size_t column = 0;
     bool afterBlank = true;  // a line's first blank must not collapse either
     for (std::size_t begin = 0; begin < size; begin += writer_detail::kBlockBytes) {
@@ -91,27 +102,41 @@ void EmitBbcode(const WrittenText& text, const ColourScheme& scheme, OutputBuffe
         char* out = output.Room((end - begin) * kMaxPerPosition);
         for (std::size_t i = begin; i < end; ++i) {
             const std::uint8_t byte = source[i];
-            const bool tab = byte == '\t';
-            const TagMachine::Transition& transition =
-                machine.Step(state, tab ? TagMachine::kBlankKey : machine.KeyOf(byte, styles[i]));
-            out = Emit(out, transition.tags);
-            state = transition.next;
-            if (byte == ' ' || tab) {
-                const std::size_t cells = tab ? kTabStop - column % kTabStop : 1;
-                for (std::size_t k = 0; k < cells; ++k, afterBlank = true) {
-                    if (afterBlank) {
-                        out = std::copy(kNoBreakSpace.begin(), kNoBreakSpace.end(), out);
-                    } else {
-                        *out++ = ' ';
-                    }
-                }
-                column += cells;
-                continue;
+            const Kind kind = kKinds[byte];
+            const std::size_t key =
+                kind == Kind::Tab ? TagMachine::kBlankKey : machine.KeyOf(byte, styles[i]);
+            if (key != lastKey) {
+                // A target reached stays reached: the same key again writes nothing.
+                lastKey = key;
+                const TagMachine::Transition& transition = machine.Step(state, key);
+                out = Emit(out, transition.tags);
+                state = transition.next;
             }
-            const bool lineEnd = byte == '\n' || byte == '\r';
-            afterBlank = lineEnd;
-            column = lineEnd ? 0 : column + 1;
-            out = Emit(out, kCharFragments[byte]);
+            switch (kind) {
+                case Kind::Character:
+                    out = Emit(out, kCharFragments[byte]);
+                    afterBlank = false;
+                    ++column;
+                    break;
+                case Kind::LineEnd:
+                    *out++ = static_cast<char>(byte);
+                    afterBlank = true;
+                    column = 0;
+                    break;
+                case Kind::Blank:
+                case Kind::Tab: {
+                    const std::size_t cells = kind == Kind::Tab ? kTabStop - column % kTabStop : 1;
+                    for (std::size_t k = 0; k < cells; ++k, afterBlank = true) {
+                        if (afterBlank) {
+                            out = std::copy(kNoBreakSpace.begin(), kNoBreakSpace.end(), out);
+                        } else {
+                            *out++ = ' ';
+                        }
+                    }
+                    column += cells;
+                    break;
+                }
+            }
         }
         output.Commit(out);
     }
@@ -124,7 +149,8 @@ void EmitBbcode(const WrittenText& text, const ColourScheme& scheme, OutputBuffe
 
 std::string BuildBbcode(const SourceDocument& document, const ColourScheme& scheme) {
     const WrittenText text(document);
-    OutputBuffer output(2 * text.size() + 64);
+    // Reserved, not touched: blanks as no-break spaces and tags can make it three times as long.
+    OutputBuffer output(3 * text.size() + 64);
     EmitBbcode(text, scheme, output);
     return output.TakeText();
 }

@@ -48,13 +48,26 @@ struct Used {
 };
 
 Used UsedBy(const WrittenText& text, const std::array<bool, kClasses>& own) {
-    std::array<bool, 256> seen{};
-    const std::uint8_t* const bytes = text.bytes();
+    // One store per byte and no branch, in four tables so that the stores do not wait on each
+    // other. A class seen only on blanks adds a rule that nothing uses, which costs less than
+    // telling the blanks apart here.
+    std::array<std::array<std::uint8_t, 256>, 4> marks{};
     const std::uint8_t* const styles = text.styles();
-    for (std::size_t i = 0; i < text.size(); ++i)
-        seen[styles[i]] = seen[styles[i]] || !TagMachine::kIsBlank[bytes[i]];
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        marks[0][styles[i]] = 1;
+        marks[1][styles[i + 1]] = 1;
+        marks[2][styles[i + 2]] = 1;
+        marks[3][styles[i + 3]] = 1;
+    }
+    for (; i < size; ++i)
+        marks[0][styles[i]] = 1;
+    std::array<bool, 256> seen{};
+    for (std::size_t style = 0; style < 256; ++style)
+        seen[style] = (marks[0][style] | marks[1][style] | marks[2][style] | marks[3][style]) != 0;
     Used used;
-    for (std::size_t style = 0; style < 256; ++style) {
+    for (std::size_t style = 1; style < 256; ++style) {
         if (!seen[style]) continue;
         const std::size_t c = ClassOf(static_cast<std::uint8_t>(style));
         used.classes[c] = used.classes[c] || own[c];
@@ -178,7 +191,7 @@ void EmitClassPage(const SourceDocument& document, const ColourScheme& scheme,
 
 std::string BuildClassPage(const SourceDocument& document, const ColourScheme& scheme,
                            const HtmlPageOptions& options) {
-    OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 1024);
+    OutputBuffer output(4 * (document.sourceBytes.size() + 1) + 1024);
     EmitClassPage(document, scheme, options, output);
     return output.TakeText();
 }

@@ -132,7 +132,9 @@ std::string FormatHtmlColour(std::uint32_t colour) {
 
 std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
                           const HtmlPageOptions& options) {
-    OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 256);
+    // Reserved, not touched: a line's number and anchor take about as much as a line.
+    const std::size_t perByte = options.lineNumbers ? 5 : 3;
+    OutputBuffer output(perByte * (document.sourceBytes.size() + 1) + 256);
     EmitPage(document, scheme, options, output);
     return output.TakeText();
 }

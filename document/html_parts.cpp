@@ -2,6 +2,7 @@
 #include "document/html_parts.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "document/html_export.h"
 #include "document/svg_picture.h"
@@ -164,21 +165,40 @@ void PutHead(std::string_view title, std::string_view styles, OutputBuffer& outp
 void PutLineColumn(std::size_t lines, bool numbers, const LineMarks& marks, OutputBuffer& output) {
     const std::size_t width = std::to_string(lines).size();
     LineMarks::Cursor marked(marks);
-    std::string line;
+    // The digits of the line number, counted up in place: "0000042" with its first digit at
+    // `first`.
+    char digits[24];
+    std::fill(std::begin(digits), std::end(digits), '0');
+    const std::size_t last = sizeof(digits) - 1;
+    std::size_t first = last;
     for (std::size_t number = 1; number <= lines; ++number) {
-        const bool mark = marked.Next();
-        line.clear();
-        if (numbers) {
-            const std::string digits = std::to_string(number);
-            line.assign(width - digits.size(), ' ');
-            line += "<a id=L" + digits + " href=#L" + digits;
-            if (mark) line += " class=tw-mk";
-            line += ">" + digits + "</a>";
-        } else if (mark) {
-            line = "<a class=tw-mk></a>";
+        for (std::size_t k = last;; --k) {
+            if (digits[k] != '9') {
+                ++digits[k];
+                first = std::min(first, k);
+                break;
+            }
+            digits[k] = '0';
         }
-        if (number < lines) line += "\r\n";
-        output.Put(line);
+        const bool mark = marked.Next();
+        const std::string_view shown(digits + first, last + 1 - first);
+        // At the most: the padding, three times the number, the tags and the line end.
+        char* out = output.Room(width + 3 * shown.size() + 48);
+        if (numbers) {
+            out = std::fill_n(out, width - shown.size(), ' ');
+            out = std::copy_n("<a id=L", 7, out);
+            out = std::copy(shown.begin(), shown.end(), out);
+            out = std::copy_n(" href=#L", 8, out);
+            out = std::copy(shown.begin(), shown.end(), out);
+            if (mark) out = std::copy_n(" class=tw-mk", 12, out);
+            *out++ = '>';
+            out = std::copy(shown.begin(), shown.end(), out);
+            out = std::copy_n("</a>", 4, out);
+        } else if (mark) {
+            out = std::copy_n("<a class=tw-mk></a>", 19, out);
+        }
+        if (number < lines) out = std::copy_n("\r\n", 2, out);
+        output.Commit(out);
     }
 }
 
