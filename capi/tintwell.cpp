@@ -21,9 +21,10 @@
 #include "document/html_export.h"
 #include "document/latex_text.h"
 #include "document/line_marks.h"
+#include "document/read_source.h"
 #include "document/rtf_render.h"
-#include "document/source_document.h"
 #include "document/svg_picture.h"
+#include "document/trailing_options.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
 

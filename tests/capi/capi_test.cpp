@@ -20,7 +20,6 @@
 #include "document/latex_text.h"
 #include "document/svg_picture.h"
 #include "document/rtf_render.h"
-#include "document/source_document.h"
 #include "tests/support/style_notation.h"
 #include "tests/support/test_files.h"
 

@@ -14,7 +14,8 @@
 #include "core/style_classes.h"
 #include "document/html_classes.h"
 #include "document/html_export.h"
-#include "document/source_document.h"
+#include "core/source_document.h"
+#include "document/trailing_options.h"
 #include "tests/document/document_test_support.h"
 #include "tests/support/zanthic_generator.h"
 

@@ -17,7 +17,8 @@
 #include "document/bbcode.h"
 #include "document/html_classes.h"
 #include "document/html_export.h"
-#include "document/source_document.h"
+#include "core/source_document.h"
+#include "document/trailing_options.h"
 #include "settings/settings_store.h"
 
 namespace {
