@@ -87,11 +87,11 @@ constexpr std::array<OptionForm, kOptionCount> kOptions{{
 constexpr std::string_view kUsages[] = {
     "tintwell [FILE]",
     "tintwell --html [-n] [-r] [-j N] [-o OUT|DIR] [--asm|--no-asm] FILE...",
-    "tintwell --html --css [--stylesheet FILE] [--dark-scheme FILE] [...] FILE...",
+    "tintwell --html --css [--stylesheet FILE] [--dark-scheme FILE] FILE...",
     "tintwell --html [--css] --fragment [--mark-lines LINES] [...] FILE...",
     "tintwell --rtf [-o OUT] [--asm|--no-asm] FILE",
     "tintwell --rtf -o DIR [-r] [-j N] [--asm|--no-asm] FILE...",
-    "tintwell --ansi[=256] [-n] [--mark-lines LINES] [-r] [-j N] [-o OUT] FILE...",
+    "tintwell --ansi[=256] [-n] [-r] [-j N] [-o OUT] [--asm|--no-asm] FILE...",
     "tintwell --bbcode [-r] [-j N] [-o OUT] [--asm|--no-asm] FILE...",
     "tintwell --svg|--latex [--lines A-B] [--width N] [--cut] [...] FILE...",
     "tintwell --help | --version",
