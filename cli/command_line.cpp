@@ -118,8 +118,9 @@ constexpr OptionHelp kOptionHelp[] = {
     {Option::Latex, "", "write each FILE as a LaTeX document for pdflatex (name.tex)"},
     {Option::Output, "OUT", "write to OUT instead (one FILE only)"},
     {Option::Output, "DIR",
-     "with several FILEs or -r: write the pages, or the RTF texts (named .rtf), into DIR, in the "
-     "folders the sources have below the FILE given; folders are made as needed"},
+     "with several FILEs or -r: write the pages, RTF texts, pictures or LaTeX texts (named .html, "
+     ".rtf, .svg, .tex) into DIR, in the folders the sources have below the FILE given; folders "
+     "are made as needed"},
     {Option::Recursive, "",
      "a FILE that is a folder stands for every *.zt and *.zti below it, in sorted order; hidden "
      "entries and linked folders are skipped"},
