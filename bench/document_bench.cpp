@@ -94,10 +94,14 @@ void BM_Build(benchmark::State& state, Builder build) {
 
 const bool registered = [] {
     const std::pair<const char*, Builder> builders[] = {
-        {"BuildRtfText", &ViewRtf}, {"BuildRtfTextForOthers", &OthersRtf},
-        {"BuildHtmlPage", &Page},   {"BuildSvgPicture", &Picture},
-        {"BuildLatexText", &Latex}, {"BuildClassPage", &ClassPage},
-        {"BuildClassPageDark", &ClassPageDark}, {"BuildHtmlPageNumbered", &NumberedPage},
+        {"BuildRtfText", &ViewRtf},
+        {"BuildRtfTextForOthers", &OthersRtf},
+        {"BuildHtmlPage", &Page},
+        {"BuildSvgPicture", &Picture},
+        {"BuildLatexText", &Latex},
+        {"BuildClassPage", &ClassPage},
+        {"BuildClassPageDark", &ClassPageDark},
+        {"BuildHtmlPageNumbered", &NumberedPage},
         {"BuildBbcode", &Bbcode},
     };
     for (const auto& [name, build] : builders) {

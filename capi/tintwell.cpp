@@ -148,9 +148,9 @@ bool WriteFormat(const SourceDocument& document, const ColourScheme& scheme, int
         case TINTWELL_FORMAT_RTF:
             return WriteRtfText(document, scheme, RtfAudience::OtherPrograms, sink);
         case TINTWELL_FORMAT_ANSI:
-            return WriteAnsiText(document, scheme,
-                                 AnsiOptions{options.ansiColours, options.lineNumbers, options.marks},
-                                 sink);
+            return WriteAnsiText(
+                document, scheme,
+                AnsiOptions{options.ansiColours, options.lineNumbers, options.marks}, sink);
         case TINTWELL_FORMAT_BBCODE:
             return WriteBbcode(document, scheme, sink);
         case TINTWELL_FORMAT_SVG: {
@@ -181,7 +181,8 @@ constexpr std::size_t kSinkPiece = std::size_t{1} << 16;
 // The lines of a picture or LaTeX text: "A-B" or "A".
 std::optional<LineSpan> LinesOf(const char* text) {
     const std::optional<LineMarks> marks = LineMarks::Parse(text);
-    if (!marks || marks->Ranges().size() != 1 || std::string_view(text).find(',') != std::string_view::npos)
+    if (!marks || marks->Ranges().size() != 1 ||
+        std::string_view(text).find(',') != std::string_view::npos)
         return std::nullopt;
     return LineSpan{marks->Ranges()[0].first, marks->Ranges()[0].second};
 }
@@ -393,7 +394,8 @@ int tintwell_options_set_number(tintwell_options* options, int option, long valu
         case TINTWELL_OPTION_LONG_LINES:
             if (value != TINTWELL_LONG_LINES_WRAP && value != TINTWELL_LONG_LINES_CUT)
                 return TINTWELL_ERROR_ARGUMENT;
-            options->longLines = value == TINTWELL_LONG_LINES_CUT ? LongLines::Cut : LongLines::Wrap;
+            options->longLines =
+                value == TINTWELL_LONG_LINES_CUT ? LongLines::Cut : LongLines::Wrap;
             return TINTWELL_OK;
         case TINTWELL_OPTION_TITLE:
         case TINTWELL_OPTION_DARK_SCHEME:

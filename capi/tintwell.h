@@ -276,7 +276,8 @@ TINTWELL_API int tintwell_write(const tintwell_document* document, const tintwel
 typedef int (*tintwell_sink)(void* context, const char* bytes, size_t length);
 
 /* Writes the document in a format to a sink, piece by piece as the writer builds it, never
-   holding the whole output. TINTWELL_ERROR_SINK when the sink asked to stop; it is then called no more. */
+   holding the whole output. TINTWELL_ERROR_SINK when the sink asked to stop; it is then called no
+   more. */
 TINTWELL_API int tintwell_write_to(const tintwell_document* document, const tintwell_scheme* scheme,
                                    int format, const tintwell_options* options, tintwell_sink sink,
                                    void* context);

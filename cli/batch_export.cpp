@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <cctype>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -363,7 +363,8 @@ class BatchRunner {
         std::string href;
         for (const char c : relative.generic_string()) {
             const auto byte = static_cast<unsigned char>(c);
-            if (std::isalnum(byte) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            if (std::isalnum(byte) != 0 || c == '/' || c == '.' || c == '-' || c == '_' ||
+                c == '~') {
                 href += c;
             } else {
                 href += '%';
@@ -448,14 +449,13 @@ class BatchRunner {
         }
         // Outputs can be written again: they are not flushed to the disk before they replace
         // the old file, which costs more than the export itself on large texts.
-        const bool ok =
-            (!file.makesFolders || MakeFolders(FolderPart(target))) &&
-            WriteOutputFile(
-                target,
-                [&](const OutputSink& sink) {
-                    return WriteText(*document, file.source, target, sink);
-                },
-                file.links);
+        const bool ok = (!file.makesFolders || MakeFolders(FolderPart(target))) &&
+                        WriteOutputFile(
+                            target,
+                            [&](const OutputSink& sink) {
+                                return WriteText(*document, file.source, target, sink);
+                            },
+                            file.links);
         if (!ok) {
             result.messages =
                 MessageLine(WithReason("cannot write", LastFileError()), Shown(target));

@@ -141,8 +141,7 @@ constexpr OptionHelp kOptionHelp[] = {
     {Option::Fragment, "",
      "with --html: the text's block alone, for pasting into a page; with --latex: a part to "
      "\\input"},
-    {Option::MarkLines, "LINES",
-     "mark lines such as 3-5,9 (--html, --ansi and --svg)"},
+    {Option::MarkLines, "LINES", "mark lines such as 3-5,9 (--html, --ansi and --svg)"},
     {Option::Width, "N",
      "with --svg and --latex: N columns (1 to 100000); longer lines are wrapped"},
     {Option::Lines, "A-B", "with --svg and --latex: only the lines A to B (or A alone)"},
@@ -182,9 +181,12 @@ static_assert(EveryOptionHasHelp(), "every option has a row in the help");
 
 // The formats, in the order a conflict names them.
 constexpr std::array<std::pair<Option, ExportFormat>, 6> kFormats{{
-    {Option::Html, ExportFormat::Html},     {Option::Rtf, ExportFormat::Rtf},
-    {Option::Ansi, ExportFormat::Ansi},     {Option::Bbcode, ExportFormat::Bbcode},
-    {Option::Svg, ExportFormat::Svg},       {Option::Latex, ExportFormat::Latex},
+    {Option::Html, ExportFormat::Html},
+    {Option::Rtf, ExportFormat::Rtf},
+    {Option::Ansi, ExportFormat::Ansi},
+    {Option::Bbcode, ExportFormat::Bbcode},
+    {Option::Svg, ExportFormat::Svg},
+    {Option::Latex, ExportFormat::Latex},
 }};
 
 std::string SpellingOf(Option option) {
@@ -365,9 +367,10 @@ Command DesktopCommand(const Found& found, std::size_t argumentCount) {
           Option::Stylesheet, Option::DarkScheme, Option::Fragment, Option::MarkLines,
           Option::Width, Option::Lines, Option::Cut, Option::Asm, Option::NoAsm}) {
         if (found.Given(option)) {
-            return UsageError{"needs an output format (--html, --rtf, --ansi, --bbcode, --svg or "
-                              "--latex)",
-                              SpellingOf(option)};
+            return UsageError{
+                "needs an output format (--html, --rtf, --ansi, --bbcode, --svg or "
+                "--latex)",
+                SpellingOf(option)};
         }
     }
     if (found.files.size() > 1) {
@@ -500,7 +503,9 @@ const ExportRule kExportRules[] = {
      [](const ExportRequest& r) { return SpellingOf(r.formats.front()); }},
     {[](const ExportRequest& r) { return r.recursive && r.standardInputs == r.found.files.size(); },
      "-r needs a FILE that is a folder", "-r"},
-    {[](const ExportRequest& r) { return OnlyWith(r, Option::LineNumbers, {Option::Html, Option::Ansi}); },
+    {[](const ExportRequest& r) {
+         return OnlyWith(r, Option::LineNumbers, {Option::Html, Option::Ansi});
+     },
      "-n needs --html or --ansi", "-n"},
     {[](const ExportRequest& r) { return OnlyWith(r, Option::Css, {Option::Html}); },
      "--css needs --html", "--css"},
@@ -512,17 +517,25 @@ const ExportRule kExportRules[] = {
          return r.found.Given(Option::DarkScheme) && !r.found.Given(Option::Css);
      },
      "--dark-scheme needs --css", "--dark-scheme"},
-    {[](const ExportRequest& r) { return OnlyWith(r, Option::Fragment, {Option::Html, Option::Latex}); },
+    {[](const ExportRequest& r) {
+         return OnlyWith(r, Option::Fragment, {Option::Html, Option::Latex});
+     },
      "--fragment needs --html or --latex", "--fragment"},
     {[](const ExportRequest& r) {
          return OnlyWith(r, Option::MarkLines, {Option::Html, Option::Ansi, Option::Svg});
      },
      "--mark-lines needs --html, --ansi or --svg", "--mark-lines"},
-    {[](const ExportRequest& r) { return OnlyWith(r, Option::Width, {Option::Svg, Option::Latex}); },
+    {[](const ExportRequest& r) {
+         return OnlyWith(r, Option::Width, {Option::Svg, Option::Latex});
+     },
      "--width needs --svg or --latex", "--width"},
-    {[](const ExportRequest& r) { return OnlyWith(r, Option::Lines, {Option::Svg, Option::Latex}); },
+    {[](const ExportRequest& r) {
+         return OnlyWith(r, Option::Lines, {Option::Svg, Option::Latex});
+     },
      "--lines needs --svg or --latex", "--lines"},
-    {[](const ExportRequest& r) { return r.found.Given(Option::Cut) && !r.found.Given(Option::Width); },
+    {[](const ExportRequest& r) {
+         return r.found.Given(Option::Cut) && !r.found.Given(Option::Width);
+     },
      "--cut needs --width", "--cut"},
     {[](const ExportRequest& r) { return TwiceGiven(r) != nullptr; },
      "given more than once",
@@ -618,7 +631,8 @@ ExportJob JobOf(const ExportRequest& request) {
         job.darkScheme = found.Values(Option::DarkScheme).front();
     if (!found.Values(Option::MarkLines).empty())
         job.marks = *LineMarks::Parse(found.Values(Option::MarkLines).front());
-    if (!found.Values(Option::Width).empty()) job.width = *Width(found.Values(Option::Width).front());
+    if (!found.Values(Option::Width).empty())
+        job.width = *Width(found.Values(Option::Width).front());
     if (!found.Values(Option::Lines).empty()) {
         const LineMarks lines = *Lines(found.Values(Option::Lines).front());
         job.firstLine = lines.Ranges().front().first;

@@ -35,14 +35,14 @@ struct ExportJob {
     unsigned jobs = 0;               // -j: files exported at a time; 0 for one per processor
     bool lineNumbers = false;        // -n, with --html and --ansi
     AnsiColours ansiColours = AnsiColours::TrueColour;  // --ansi=256: Palette256
-    bool classes = false;    // --css, with --html: the page with classes
-    bool fragment = false;   // --fragment, with --html and --latex: the part for pasting
+    bool classes = false;                               // --css, with --html: the page with classes
+    bool fragment = false;  // --fragment, with --html and --latex: the part for pasting
     std::optional<std::string> stylesheet;  // --stylesheet FILE, with --css: linked, written there
     std::optional<std::string> darkScheme;  // --dark-scheme FILE, with --css
     LineMarks marks;                        // --mark-lines, with --html, --ansi and --svg
     std::size_t width = 0;                  // --width N, with --svg and --latex; 0 the writer's
     std::size_t firstLine = 1, lastLine = 0;  // --lines A-B, with --svg and --latex; 0 the end
-    bool cut = false;                       // --cut: long lines are cut, not wrapped
+    bool cut = false;                         // --cut: long lines are cut, not wrapped
 
     bool operator==(const ExportJob&) const = default;
 };

@@ -39,7 +39,8 @@ Candidate Planned(const ExportJob& job, const std::string& source, const std::st
     PlannedFile& planned = candidate.file;
     planned.source = source;
     if (job.outputIsFolder && job.output) {
-        planned.target = JoinPath(*job.output, ProposeOutputName(relative, ExtensionOf(job.format)));
+        planned.target =
+            JoinPath(*job.output, ProposeOutputName(relative, ExtensionOf(job.format)));
         planned.makesFolders = true;
         planned.links = LinkAtPath::Replace;
         candidate.bound = *job.output;

@@ -248,7 +248,8 @@ void EmitAnsi(const WrittenText& text, const ColourScheme& scheme, const AnsiOpt
             if (!KeepsRun(byte)) {
                 const std::uint8_t next = attributes.StateOf(styles[i]);
                 if (next != state) {
-                    out = Emit(out, marked ? attributes.Marked(next) : attributes.Change(state, next));
+                    out = Emit(out,
+                               marked ? attributes.Marked(next) : attributes.Change(state, next));
                     state = next;
                 }
             }

@@ -79,9 +79,8 @@ Used UsedBy(const WrittenText& text, const std::array<bool, kClasses>& own) {
 // The colours of a scheme: the block's, then the classes', those of one colour in one rule.
 std::string ColourRules(const ColourScheme& scheme, const std::array<bool, kClasses>& classes,
                         std::string_view blockSelector) {
-    std::string rules = std::string(blockSelector) + "{background:" +
-                        CssColour(scheme.colours[0]) + ";color:" + CssColour(scheme.colours[1]) +
-                        "}";
+    std::string rules = std::string(blockSelector) + "{background:" + CssColour(scheme.colours[0]) +
+                        ";color:" + CssColour(scheme.colours[1]) + "}";
     std::array<bool, kClasses> done{};
     for (std::size_t c = 2; c < kClasses; ++c) {
         if (!classes[c] || done[c]) continue;
@@ -105,8 +104,8 @@ std::string ColourRules(const ColourScheme& scheme, const std::array<bool, kClas
 std::string Rules(const ColourScheme& scheme, const ColourScheme* dark, const Used& used,
                   bool column, bool fragment) {
     const std::string_view block = fragment ? ".tw" : "html";
-    std::string rules = ".tw{font:small " + writer_detail::CssString(scheme.fontName) +
-                        ",monospace}";
+    std::string rules =
+        ".tw{font:small " + writer_detail::CssString(scheme.fontName) + ",monospace}";
     if (fragment) rules += ".tw span,.tw b,.tw pre{font:inherit}";
     if (!fragment && column) rules += ".tw pre{font:inherit}";
     if (used.bold) rules += ".tw b{font-weight:bold}";
@@ -140,8 +139,8 @@ TagMachine ClassMachine(const std::array<bool, kClasses>& own) {
             if (from / 2 == 0 && (from & 1) != 0) tags = "</b>";
             const std::string_view element = (to & 1) != 0 ? "b" : "span";
             if (to / 2 != 0) {
-                tags += "<" + std::string(element) + " class=" +
-                        std::string(kStyleClasses[to / 2].cssClass) + ">";
+                tags += "<" + std::string(element) +
+                        " class=" + std::string(kStyleClasses[to / 2].cssClass) + ">";
             } else if ((to & 1) != 0) {
                 tags += "<b>";
             }

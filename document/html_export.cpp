@@ -43,7 +43,8 @@ TagMachine ClassicMachine(const ColourScheme& scheme) {
             }
             if (bold) tags += "</b>";
             if (slot != 0) tags += "</font>";
-            if (to / 2 != 0) tags += "<font color=" + FormatHtmlColour(slots.ColourOf(to / 2)) + ">";
+            if (to / 2 != 0)
+                tags += "<font color=" + FormatHtmlColour(slots.ColourOf(to / 2)) + ">";
             if (toBold) tags += "<b>";
             return tags;
         });
@@ -65,10 +66,11 @@ void EmitBlock(const SourceDocument& document, const ColourScheme& scheme,
         // The weight too: the other page's rules for pre must not make the text bold.
         colours = "background-color:#" + FormatHtmlColour(scheme.colours[0]) + ";color:#" +
                   FormatHtmlColour(scheme.colours[1]) + ";font-weight:400";
-        if (!options.marks.Empty()) output.Put("<style>" + writer_detail::MarkRules(scheme) + "</style>");
+        if (!options.marks.Empty())
+            output.Put("<style>" + writer_detail::MarkRules(scheme) + "</style>");
     }
-    const std::string font = "<font face=\"" + writer_detail::EscapeAttribute(scheme.fontName) +
-                             "\"size=2>";
+    const std::string font =
+        "<font face=\"" + writer_detail::EscapeAttribute(scheme.fontName) + "\"size=2>";
     if (column) {
         // The numbers are a column of their own, so that a selection of the text holds none of
         // them; in one font both columns have the same line height and stay aligned. The layout

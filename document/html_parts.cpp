@@ -109,12 +109,11 @@ std::string CssColour(std::uint32_t colour) {
 
 std::string CssString(std::string_view text) {
     // A name of letters alone (words apart by single blanks) is a family name as it stands.
-    const bool plain =
-        !text.empty() && text.front() != ' ' && text.back() != ' ' &&
-        text.find("  ") == std::string_view::npos &&
-        std::all_of(text.begin(), text.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ';
-        });
+    const bool plain = !text.empty() && text.front() != ' ' && text.back() != ' ' &&
+                       text.find("  ") == std::string_view::npos &&
+                       std::all_of(text.begin(), text.end(), [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ';
+                       });
     if (plain) return std::string(text);
     std::string quoted = "\"";
     for (const char c : text) {
@@ -204,8 +203,8 @@ void PutLineColumn(std::size_t lines, bool numbers, const LineMarks& marks, Outp
 
 std::string RowColourRules(const ColourScheme& scheme) {
     return ".tw-ln a{color:" + CssColour(scheme.colours[1]) +
-           "99}.tw-ln :target::after,.tw-mk::after{background:" + CssColour(MarkedLineColour(scheme)) +
-           "}";
+           "99}.tw-ln :target::after,.tw-mk::after{background:" +
+           CssColour(MarkedLineColour(scheme)) + "}";
 }
 
 std::string MarkRules(const ColourScheme& scheme) {

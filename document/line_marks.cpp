@@ -48,11 +48,11 @@ std::optional<LineMarks> LineMarks::Parse(std::string_view text) {
 }
 
 bool LineMarks::Has(std::size_t line) const {
-    const auto after = std::upper_bound(
-        ranges_.begin(), ranges_.end(), line,
-        [](std::size_t value, const std::pair<std::size_t, std::size_t>& range) {
-            return value < range.first;
-        });
+    const auto after =
+        std::upper_bound(ranges_.begin(), ranges_.end(), line,
+                         [](std::size_t value, const std::pair<std::size_t, std::size_t>& range) {
+                             return value < range.first;
+                         });
     return after != ranges_.begin() && std::prev(after)->second >= line;
 }
 

@@ -36,8 +36,8 @@ TagMachine::TagMachine(std::size_t states, const std::array<std::uint16_t, 256>&
 }
 
 void TagMachine::Write(const WrittenText& text, const std::array<CharFragment, 256>& fragments,
-                       const std::function<std::string(std::size_t)>& closing,
-                       OutputBuffer& output, unsigned threads) const {
+                       const std::function<std::string(std::size_t)>& closing, OutputBuffer& output,
+                       unsigned threads) const {
     const std::size_t size = text.size();
     // Beyond a few threads the writing is bound by memory.
     const unsigned used = std::min(threads, 8u);

@@ -94,7 +94,8 @@ enum class Text : std::size_t {
 // L0 to L40 have always been in language files; one missing from a file is empty.
 inline constexpr std::size_t kBaseStringCount = static_cast<std::size_t>(Text::ChooserTitle) + 1;
 static_assert(kBaseStringCount == 41);
-inline constexpr std::size_t kLanguageStringCount = static_cast<std::size_t>(Text::SchemeNotSaved) + 1;
+inline constexpr std::size_t kLanguageStringCount =
+    static_cast<std::size_t>(Text::SchemeNotSaved) + 1;
 using LanguageTable = std::array<std::string, kLanguageStringCount>;
 
 // The English text of one of the viewer's texts (L41 on), which a language file without it

@@ -62,7 +62,8 @@ void LoadSchemeFile() {
 
 // The scheme in the editor to a scheme file of its own, for others to load.
 void SaveSchemeFile() {
-    const std::string path = ChooseSaveFile(L(Text::SaveSchemeTitle), "scheme.prefs", SchemeFilter());
+    const std::string path =
+        ChooseSaveFile(L(Text::SaveSchemeTitle), "scheme.prefs", SchemeFilter());
     if (path.empty()) return;
     if (!WriteSchemeFile(path, Settings().scheme)) {
         ShowMessageBox(L(Text::ErrorTitle), L(Text::SchemeNotSaved), MessageIcon::Error);

@@ -211,7 +211,8 @@ py::bytes Write(const py::bytes& data, const std::string& format, const Scheme* 
         {TINTWELL_OPTION_LINES, &layout.lines},
     };
     for (const auto& [option, text] : texts) {
-        if (*text) Check(tintwell_options_set_text(options.get(), option, (*text)->c_str()), **text);
+        if (*text)
+            Check(tintwell_options_set_text(options.get(), option, (*text)->c_str()), **text);
     }
     Check(tintwell_options_set_number(options.get(), TINTWELL_OPTION_WIDTH, layout.width));
     Check(tintwell_options_set_number(
@@ -267,11 +268,11 @@ PYBIND11_MODULE(_tintwell, module) {
                                 width, cutLongLines});
         },
         py::arg("data"), py::arg("format") = "html", py::arg("scheme") = nullptr,
-        py::arg("asm") = py::none(), py::arg("title") = py::none(),
-        py::arg("line_numbers") = false, py::arg("palette_256") = false,
-        py::arg("fragment") = false, py::arg("dark_scheme") = nullptr,
-        py::arg("mark_lines") = py::none(), py::arg("stylesheet_href") = py::none(),
-        py::arg("lines") = py::none(), py::arg("width") = 0, py::arg("cut_long_lines") = false,
+        py::arg("asm") = py::none(), py::arg("title") = py::none(), py::arg("line_numbers") = false,
+        py::arg("palette_256") = false, py::arg("fragment") = false,
+        py::arg("dark_scheme") = nullptr, py::arg("mark_lines") = py::none(),
+        py::arg("stylesheet_href") = py::none(), py::arg("lines") = py::none(),
+        py::arg("width") = 0, py::arg("cut_long_lines") = false,
         "The program's output of data, as bytes: \"html\" (its page), \"html_classes\" (the page "
         "with classes), \"stylesheet\" (that page's style sheet to link), \"rtf\", \"ansi\", "
         "\"bbcode\", \"svg\" or \"latex\". fragment: the part for another document (a page's "

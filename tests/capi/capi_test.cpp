@@ -18,8 +18,8 @@
 #include "document/html_classes.h"
 #include "document/html_export.h"
 #include "document/latex_text.h"
-#include "document/svg_picture.h"
 #include "document/rtf_render.h"
+#include "document/svg_picture.h"
 #include "tests/support/style_notation.h"
 #include "tests/support/test_files.h"
 
@@ -153,11 +153,12 @@ TEST(CInterface, WritersAndOptionsAreThoseOfTheProgram) {
 // sheet, as a fragment), its style sheet, BBCode, the picture and the LaTeX text, each the
 // program's writer with the options given by number.
 TEST(CInterface, LayoutsForOtherPlacesAreThoseOfTheProgram) {
-    const std::string text = "If a < b ; [b]x[/b] \\ {}\r\n  mov eax, 1\r\nEndIf\r\n; enableasm\r\n";
+    const std::string text =
+        "If a < b ; [b]x[/b] \\ {}\r\n  mov eax, 1\r\nEndIf\r\n; enableasm\r\n";
     Document document;
-    ASSERT_EQ(tintwell_document_new(text.data(), text.size(), TINTWELL_ASM_FROM_TEXT,
-                                    &document.handle),
-              TINTWELL_OK);
+    ASSERT_EQ(
+        tintwell_document_new(text.data(), text.size(), TINTWELL_ASM_FROM_TEXT, &document.handle),
+        TINTWELL_OK);
     const SourceDocument program = ProgramDocument(text, true);
     const ColourScheme light = DefaultColourScheme();
     ColourScheme dark = light;
@@ -169,14 +170,15 @@ TEST(CInterface, LayoutsForOtherPlacesAreThoseOfTheProgram) {
     ASSERT_EQ(tintwell_scheme_set_colour(darkScheme.handle, 7, 0xFF8000), TINTWELL_OK);
 
     Options options;
-    ASSERT_EQ(tintwell_options_set_scheme(options.handle, TINTWELL_OPTION_DARK_SCHEME,
-                                          darkScheme.handle),
-              TINTWELL_OK);
+    ASSERT_EQ(
+        tintwell_options_set_scheme(options.handle, TINTWELL_OPTION_DARK_SCHEME, darkScheme.handle),
+        TINTWELL_OK);
     ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_MARK_LINES, "2,3-9"),
               TINTWELL_OK);
     ASSERT_EQ(tintwell_options_set_number(options.handle, TINTWELL_OPTION_LINE_NUMBERS, 1),
               TINTWELL_OK);
-    ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_TITLE, "t.zt"), TINTWELL_OK);
+    ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_TITLE, "t.zt"),
+              TINTWELL_OK);
     HtmlPageOptions page;
     page.title = "t.zt";
     page.lineNumbers = true;
@@ -188,7 +190,8 @@ TEST(CInterface, LayoutsForOtherPlacesAreThoseOfTheProgram) {
               BuildStylesheet(light, &dark));
     ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_STYLESHEET_HREF, "s.css"),
               TINTWELL_OK);
-    ASSERT_EQ(tintwell_options_set_number(options.handle, TINTWELL_OPTION_FRAGMENT, 1), TINTWELL_OK);
+    ASSERT_EQ(tintwell_options_set_number(options.handle, TINTWELL_OPTION_FRAGMENT, 1),
+              TINTWELL_OK);
     page.stylesheetHref = "s.css";
     page.fragment = true;
     EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_HTML_CLASSES, options.handle),
@@ -202,13 +205,16 @@ TEST(CInterface, LayoutsForOtherPlacesAreThoseOfTheProgram) {
     // Cleared again: no dark scheme, no marks.
     ASSERT_EQ(tintwell_options_set_scheme(options.handle, TINTWELL_OPTION_DARK_SCHEME, nullptr),
               TINTWELL_OK);
-    ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_MARK_LINES, ""), TINTWELL_OK);
+    ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_MARK_LINES, ""),
+              TINTWELL_OK);
     EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_STYLESHEET, options.handle),
               BuildStylesheet(light, nullptr));
 
-    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_BBCODE), BuildBbcode(program, light));
+    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_BBCODE),
+              BuildBbcode(program, light));
     ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_LINES, "2-3"), TINTWELL_OK);
-    ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_MARK_LINES, "3"), TINTWELL_OK);
+    ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_MARK_LINES, "3"),
+              TINTWELL_OK);
     ASSERT_EQ(tintwell_options_set_number(options.handle, TINTWELL_OPTION_WIDTH, 9), TINTWELL_OK);
     ASSERT_EQ(tintwell_options_set_number(options.handle, TINTWELL_OPTION_LONG_LINES,
                                           TINTWELL_LONG_LINES_CUT),
@@ -227,7 +233,8 @@ TEST(CInterface, LayoutsForOtherPlacesAreThoseOfTheProgram) {
     latex.longLines = LongLines::Cut;
     EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_LATEX, options.handle),
               BuildLatexText(program, light, latex));
-    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_LATEX), BuildLatexText(program, light));
+    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_LATEX),
+              BuildLatexText(program, light));
 }
 
 TEST(CInterface, AssemblerSwitchFollowsTheTrailingOptionLinesWhenAsked) {
@@ -399,10 +406,9 @@ TEST(CInterface, BufferFormAndSinkGiveTheSameBytes) {
     Document document;
     ASSERT_EQ(tintwell_document_new(text.data(), text.size(), TINTWELL_ASM_OFF, &document.handle),
               TINTWELL_OK);
-    for (const int format :
-         {TINTWELL_FORMAT_HTML, TINTWELL_FORMAT_RTF, TINTWELL_FORMAT_ANSI, TINTWELL_FORMAT_HTML_BLOCK,
-          TINTWELL_FORMAT_HTML_CLASSES, TINTWELL_FORMAT_BBCODE, TINTWELL_FORMAT_SVG,
-          TINTWELL_FORMAT_LATEX}) {
+    for (const int format : {TINTWELL_FORMAT_HTML, TINTWELL_FORMAT_RTF, TINTWELL_FORMAT_ANSI,
+                             TINTWELL_FORMAT_HTML_BLOCK, TINTWELL_FORMAT_HTML_CLASSES,
+                             TINTWELL_FORMAT_BBCODE, TINTWELL_FORMAT_SVG, TINTWELL_FORMAT_LATEX}) {
         SCOPED_TRACE(format);
         const std::string whole = Written(document.handle, nullptr, format);
         ASSERT_GT(whole.size(), text.size());

@@ -229,7 +229,8 @@ TEST(CommandLine, UsageErrorsNameTheCulpritAsTyped) {
         {{"--html", "--stylesheet", "s.css", "x"}, "--stylesheet needs --css", "--stylesheet"},
         {{"--html", "--dark-scheme=d.prefs", "x"}, "--dark-scheme needs --css", "--dark-scheme"},
         {{"--svg", "--fragment", "x"}, "--fragment needs --html or --latex", "--fragment"},
-        {{"--latex", "--mark-lines", "2", "x"}, "--mark-lines needs --html, --ansi or --svg",
+        {{"--latex", "--mark-lines", "2", "x"},
+         "--mark-lines needs --html, --ansi or --svg",
          "--mark-lines"},
         {{"--html", "--width", "40", "x"}, "--width needs --svg or --latex", "--width"},
         {{"--bbcode", "--lines", "1-2", "x"}, "--lines needs --svg or --latex", "--lines"},
@@ -240,15 +241,18 @@ TEST(CommandLine, UsageErrorsNameTheCulpritAsTyped) {
         {{"--html", "--mark-lines", "1,,2", "x"}, "--mark-lines takes lines such as 3-5,9", "1,,2"},
         {{"--svg", "--width", "0", "x"}, "--width takes a number from 1 to 100000", "0"},
         {{"--svg", "--width=100001", "x"}, "--width takes a number from 1 to 100000", "100001"},
-        {{"--latex", "--lines", "2-4,6", "x"}, "--lines takes A-B or A, line numbers from 1",
+        {{"--latex", "--lines", "2-4,6", "x"},
+         "--lines takes A-B or A, line numbers from 1",
          "2-4,6"},
-        {{"--html", "--mark-lines", "1", "--mark-lines", "2", "x"}, "given more than once",
+        {{"--html", "--mark-lines", "1", "--mark-lines", "2", "x"},
+         "given more than once",
          "--mark-lines"},
         {{"--html", "--css", "--stylesheet", "", "x"}, "empty file name", "--stylesheet"},
         {{"--html", "--css", "--dark-scheme=", "x"}, "empty file name", "--dark-scheme"},
         {{"--html", "--bbcode", "x"}, "choose one output format", "--html and --bbcode"},
         {{"--svg", "--latex", "x"}, "choose one output format", "--svg and --latex"},
-        {{"--bbcode", "-o", "out", "a.zt", "b.zt"}, "--bbcode writes one text to -o, not a folder",
+        {{"--bbcode", "-o", "out", "a.zt", "b.zt"},
+         "--bbcode writes one text to -o, not a folder",
          "-o"},
         // The desktop program takes its FILE as the first and only argument.
         {{"demo.zt", "other.zt"}, "the desktop program takes one FILE", "other.zt"},
@@ -279,8 +283,8 @@ TEST(CommandLine, LayoutsForOtherPlacesTakeTheirOptions) {
     picture.lastLine = 9;
     picture.cut = true;
     picture.marks = *LineMarks::Parse("4");
-    EXPECT_EQ(ParseCommandLine({"--svg", "--width=72", "--lines", "2-9", "--cut", "--mark-lines",
-                                "4", "a.zt"}),
+    EXPECT_EQ(ParseCommandLine(
+                  {"--svg", "--width=72", "--lines", "2-9", "--cut", "--mark-lines", "4", "a.zt"}),
               Command(picture));
     ExportJob latex = Job(ExportFormat::Latex, {"a.zt"});
     latex.firstLine = latex.lastLine = 7;

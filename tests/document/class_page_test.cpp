@@ -11,10 +11,10 @@
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
+#include "core/source_document.h"
 #include "core/style_classes.h"
 #include "document/html_classes.h"
 #include "document/html_export.h"
-#include "core/source_document.h"
 #include "document/trailing_options.h"
 #include "tests/document/document_test_support.h"
 #include "tests/support/zanthic_generator.h"
@@ -47,12 +47,13 @@ std::vector<std::string> GoldenSources() {
 TEST(ClassPage, WorkedExampleByteForByte) {
     HtmlPageOptions options;
     options.title = "w.zt";
-    EXPECT_EQ(BuildClassPage(MakeDocument("If a=1\r\n; \\x", {67, 67, 0, 1, 8, 7, 0, 0, 4, 4, 4, 4}),
-                             DefaultColourScheme(), options),
-              "<meta charset=windows-1252><title>w.zt</title><style>.tw{font:small "
-              "Courier,monospace}.tw b{font-weight:bold}html{background:#FFFFDF;color:#000}"
-              ".tw-kw{color:#066}.tw-cm{color:#0AA}</style>\r\n"
-              "<pre class=tw><b class=tw-kw>If </b>a=1\r\n<span class=tw-cm>; \\x</span></pre>");
+    EXPECT_EQ(
+        BuildClassPage(MakeDocument("If a=1\r\n; \\x", {67, 67, 0, 1, 8, 7, 0, 0, 4, 4, 4, 4}),
+                       DefaultColourScheme(), options),
+        "<meta charset=windows-1252><title>w.zt</title><style>.tw{font:small "
+        "Courier,monospace}.tw b{font-weight:bold}html{background:#FFFFDF;color:#000}"
+        ".tw-kw{color:#066}.tw-cm{color:#0AA}</style>\r\n"
+        "<pre class=tw><b class=tw-kw>If </b>a=1\r\n<span class=tw-cm>; \\x</span></pre>");
 }
 
 // Each class gets its element where one of the schemes sets it apart from NormalText; the dark
@@ -62,7 +63,7 @@ TEST(ClassPage, DarkSchemeSetsApartWhatTheLightOneDoesNot) {
     dark.colours[0] = MakeColour(0x1E, 0x1E, 0x1E);
     dark.colours[1] = MakeColour(0xD4, 0xD4, 0xD4);
     dark.colours[7] = MakeColour(0xB5, 0xCE, 0xA8);  // Number
-    dark.colours[8] = dark.colours[1];                // Operator stays NormalText's
+    dark.colours[8] = dark.colours[1];               // Operator stays NormalText's
     const SourceDocument document = MakeDocument("a=1", {1, 8, 7});
     const std::string light = BuildClassPage(document, DefaultColourScheme(), HtmlPageOptions{});
     EXPECT_NE(light.find("<pre class=tw>a=1</pre>"), std::string::npos) << light;
@@ -89,11 +90,13 @@ TEST(ClassPage, LinkedStyleSheetAndFragment) {
     const SourceDocument document = MakeDocument("If", {67, 67});
     HtmlPageOptions options;
     options.stylesheetHref = "../style \"x\".css";
-    EXPECT_EQ(BuildClassPage(document, scheme, options),
-              "<meta charset=windows-1252>\r\n<link rel=stylesheet href=\"../style &quot;x&quot;.css\">"
-              "<pre class=tw><b class=tw-kw>If</b></pre>");
+    EXPECT_EQ(
+        BuildClassPage(document, scheme, options),
+        "<meta charset=windows-1252>\r\n<link rel=stylesheet href=\"../style &quot;x&quot;.css\">"
+        "<pre class=tw><b class=tw-kw>If</b></pre>");
     options.fragment = true;
-    EXPECT_EQ(BuildClassPage(document, scheme, options), "<pre class=tw><b class=tw-kw>If</b></pre>");
+    EXPECT_EQ(BuildClassPage(document, scheme, options),
+              "<pre class=tw><b class=tw-kw>If</b></pre>");
     options.stylesheetHref = {};
     const std::string fragment = BuildClassPage(document, scheme, options);
     EXPECT_EQ(fragment.rfind("<style>.tw{", 0), 0u) << fragment;

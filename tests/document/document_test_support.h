@@ -212,9 +212,9 @@ inline bool IsLineAnchor(std::string_view tag, std::size_t lineNumber) {
 // the body's text colour) and the bold state of the b elements open around it. An unknown tag or
 // entity, an unclosed tag, an end tag that does not close the innermost open element, or an element
 // left open at the end (body aside) is an error. A numbered page (numbered true) has a row around
-// its two <pre> blocks, the column's (its numbers or marks) and the text's; otherwise their tags are
-// errors. Its column's numbers are links to their own anchors, the marks anchors too, and the rules
-// of the row stand in a style sheet in the head.
+// its two <pre> blocks, the column's (its numbers or marks) and the text's; otherwise their tags
+// are errors. Its column's numbers are links to their own anchors, the marks anchors too, and the
+// rules of the row stand in a style sheet in the head.
 inline HtmlPage ParseHtmlPage(std::string_view html, bool numbered = false) {
     HtmlPage page;
     struct Open {

@@ -14,6 +14,7 @@
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
+#include "core/source_document.h"
 #include "core/style_classes.h"
 #include "document/ansi_text.h"
 #include "document/bbcode.h"
@@ -21,10 +22,9 @@
 #include "document/html_export.h"
 #include "document/latex_text.h"
 #include "document/output_buffer.h"
-#include "core/source_document.h"
-#include "document/trailing_options.h"
 #include "document/svg_picture.h"
 #include "document/text_grid.h"
+#include "document/trailing_options.h"
 #include "tests/document/document_test_support.h"
 #include "tests/document/hostile_sources.h"
 #include "tests/document/markup_readers.h"
@@ -271,7 +271,6 @@ std::string WithoutLineEnds(const std::string& text) {
     return kept;
 }
 
-
 bool IsBlank(std::uint8_t byte) {
     return byte == ' ' || byte == '\r' || byte == '\n';
 }
@@ -333,8 +332,8 @@ std::string CheckClassPage(const SourceDocument& document, const ColourScheme& s
         const auto differs = [c](const ColourScheme& s) {
             return (s.colours[c] & 0xFFFFFF) != (s.colours[1] & 0xFFFFFF);
         };
-        const bool own = c > 1 && (differs(scheme) || (options.darkScheme != nullptr &&
-                                                       differs(*options.darkScheme)));
+        const bool own = c > 1 && (differs(scheme) ||
+                                   (options.darkScheme != nullptr && differs(*options.darkScheme)));
         if (read.chars[i].look != (own ? static_cast<int>(c) : 0) ||
             read.chars[i].bold != IsBoldStyle(style))
             return Describe(i, "another class or weight");
@@ -435,7 +434,8 @@ const std::vector<WriterRow>& Writers() {
              const std::string page = BuildHtmlPage(d, s, HtmlPageOptions{});
              const std::string pre = "<pre style=\"";
              const std::size_t text = block.find('>');
-             return block.rfind(pre, 0) == 0 && page.find(block.substr(text + 1)) != std::string::npos
+             return block.rfind(pre, 0) == 0 &&
+                            page.find(block.substr(text + 1)) != std::string::npos
                         ? std::string()
                         : std::string("not the page's block");
          }},

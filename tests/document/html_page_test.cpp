@@ -286,20 +286,23 @@ TEST(NumberedHtmlPage, NumbersStandInAColumnOfTheirOwn) {
     ASSERT_EQ(page.substr(0, head.size()), head);
     const std::size_t body = page.find("</style>\r\n");
     ASSERT_NE(body, std::string::npos);
-    EXPECT_EQ(page.substr(body + 10),
-              "<body bgcolor=FFFFDF text=000000>\r\n"
-              "<div style=\"display:flex\" class=tw-row><pre style=\"padding-right:1em;"
-              "user-select:none;-webkit-user-select:none\" class=tw-ln><font face=\"Courier\"size=2>"
-              "<a id=L1 href=#L1>1</a>\r\n<a id=L2 href=#L2 class=tw-mk>2</a>"
-              "</font></pre><pre><font face=\"Courier\"size=2>"
-              "<font color=006666><b>If</b> </font>a\r\n<font color=00AAAA>; c</font>"
-              "</font></pre></div>");
+    EXPECT_EQ(
+        page.substr(body + 10),
+        "<body bgcolor=FFFFDF text=000000>\r\n"
+        "<div style=\"display:flex\" class=tw-row><pre style=\"padding-right:1em;"
+        "user-select:none;-webkit-user-select:none\" class=tw-ln><font face=\"Courier\"size=2>"
+        "<a id=L1 href=#L1>1</a>\r\n<a id=L2 href=#L2 class=tw-mk>2</a>"
+        "</font></pre><pre><font face=\"Courier\"size=2>"
+        "<font color=006666><b>If</b> </font>a\r\n<font color=00AAAA>; c</font>"
+        "</font></pre></div>");
     // The rules: the row, the column that no selection takes, the band of a line reached by its
     // anchor or marked.
     const std::string rules = page.substr(head.size(), body - head.size());
-    const std::string band = "background:#" + FormatHtmlColour(MarkedLineColour(DefaultColourScheme()));
-    for (const std::string& rule : {std::string(".tw-row{position:relative;z-index:0}"),
-                                    std::string(":target::after"), std::string(".tw-mk::after"), band}) {
+    const std::string band =
+        "background:#" + FormatHtmlColour(MarkedLineColour(DefaultColourScheme()));
+    for (const std::string& rule :
+         {std::string(".tw-row{position:relative;z-index:0}"), std::string(":target::after"),
+          std::string(".tw-mk::after"), band}) {
         EXPECT_NE(rules.find(rule), std::string::npos) << rule;
     }
 }

@@ -15,7 +15,8 @@ namespace tintwell::testing {
 // One character of an output as its reader shows it.
 struct ShownChar {
     std::uint32_t codePoint;
-    int look;  // the class number of a page's run (0: the block's own), a BBCode colour 0xRRGGBB or -1
+    int look;  // the class number of a page's run (0: the block's own), a BBCode colour 0xRRGGBB or
+               // -1
     bool bold;
 };
 
@@ -180,7 +181,8 @@ inline ReadMarkup ReadBbcode(std::string_view bbcode) {
     int colour = -1;
     bool bold = false;
     auto isHex = [](std::string_view digits) {
-        return digits.size() == 6 && digits.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+        return digits.size() == 6 &&
+               digits.find_first_not_of("0123456789ABCDEF") == std::string::npos;
     };
     std::size_t i = 0;
     while (i < text.size() && read.error.empty()) {
@@ -193,7 +195,8 @@ inline ReadMarkup ReadBbcode(std::string_view bbcode) {
                 colour = std::stoi(std::string(rest.substr(8, 6)), nullptr, 16);
                 i += 15;
             } else if (rest.substr(0, 8) == "[/color]") {
-                if (colour < 0 || bold) fail("[/color] closes nothing at byte " + std::to_string(i));
+                if (colour < 0 || bold)
+                    fail("[/color] closes nothing at byte " + std::to_string(i));
                 colour = -1;
                 i += 8;
             } else if (rest.substr(0, 3) == "[b]") {

@@ -13,11 +13,11 @@
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
+#include "core/source_document.h"
 #include "core/style_classes.h"
 #include "document/bbcode.h"
 #include "document/html_classes.h"
 #include "document/html_export.h"
-#include "core/source_document.h"
 #include "document/trailing_options.h"
 #include "settings/settings_store.h"
 
@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     LoadKeywordTables();
     for (int k = 3; k < argc; ++k) {
         std::ifstream in(argv[k], std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string text{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
         SourceDocument document = MakeSourceDocument(text);
         ClassifySource(document, ScanTrailingOptions(document.sourceBytes.data(), text.size()));
         const std::string name = std::filesystem::path(argv[k]).stem().string();

@@ -438,8 +438,8 @@ TEST_F(ColourEditorTest, SchemeFilesAreSavedAndLoaded) {
         });
         AnswerNextModal(AcceptFileDialog(dark));
         AnswerNextModal([&](const DialogShown& dialog) {
-            darkSwatches = LabelShows(0, darkScheme.colours[0]) &&
-                           LabelShows(3, darkScheme.colours[3]);
+            darkSwatches =
+                LabelShows(0, darkScheme.colours[0]) && LabelShows(3, darkScheme.colours[3]);
             CancelDialog()(dialog);
         });
         AnswerNextModal([&](const DialogShown& dialog) {

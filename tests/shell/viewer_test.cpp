@@ -161,7 +161,8 @@ TEST_F(ViewerTest, CopyAsBbcodePutsTheSelectionsBbcodeOnTheClipboard) {
         .Then([&] { whole = ClipboardData(ClipboardFormat::Text); });
     Run({"crlf.zt"}, std::move(script));
     // Windows-1252 bytes of the clipboard's text: the no-break spaces of the indentation.
-    EXPECT_EQ(part, "[font=Courier New]\xA0\xA0[color=#006666][b]Debug[/b] [/color][[i][/i]b][/font]");
+    EXPECT_EQ(part,
+              "[font=Courier New]\xA0\xA0[color=#006666][b]Debug[/b] [/color][[i][/i]b][/font]");
     EXPECT_EQ(whole.rfind("[font=Courier New][color=#006666][b]If[/b]", 0), 0u) << whole;
     EXPECT_NE(whole.find("EndIf"), std::string::npos) << whole;
 }
@@ -414,10 +415,11 @@ TEST_F(ViewerTest, MenuKeepsItsItemsInOrderAndShowsTheNewOnesShortcuts) {
     std::vector<int> order;
     std::vector<std::pair<int, std::vector<std::string>>> shortcuts;
     std::string findText;
-    const int viewerItems[] = {kReloadCommand,   kExportPdfCommand,    kPrintCommand,
-                               kCopyCommand,     kCopyBbcodeCommand,   kSelectAllCommand,    kFindCommand,
-                               kFindNextCommand, kFindPreviousCommand, kGoToLineCommand,
-                               kZoomInCommand,   kZoomOutCommand,      kZoomResetCommand};
+    const int viewerItems[] = {kReloadCommand,   kExportPdfCommand,  kPrintCommand,
+                               kCopyCommand,     kCopyBbcodeCommand, kSelectAllCommand,
+                               kFindCommand,     kFindNextCommand,   kFindPreviousCommand,
+                               kGoToLineCommand, kZoomInCommand,     kZoomOutCommand,
+                               kZoomResetCommand};
     Script script;
     script.Then([&] {
         order = MenuItemOrder();
