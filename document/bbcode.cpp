@@ -51,30 +51,9 @@ constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 // The states are those of the page: 2 * colour slot + bold, the colour outside the bold run,
 // NormalText's colour (slot 0) without a tag.
 TagMachine BbcodeMachine(const ColourScheme& scheme) {
-    const writer_detail::ColourSlots slots(scheme);
-    std::array<std::uint16_t, 256> targetOfStyle{};
-    for (std::size_t key = 0; key < 256; ++key) {
-        const auto style = static_cast<std::uint8_t>(key);
-        targetOfStyle[key] =
-            static_cast<std::uint16_t>(2 * slots.SlotOf(style) + (IsBoldStyle(style) ? 1 : 0));
-    }
-    return TagMachine(
-        2 * slots.size(), targetOfStyle, BlankRule::EndsBold,
-        [](std::size_t from) { return static_cast<std::uint16_t>(from & ~std::size_t{1}); },
-        [&slots](std::size_t from, std::size_t to) {
-            const bool bold = (from & 1) != 0;
-            if (to == TagMachine::kBlankKey) return std::string(bold ? "[/b]" : "");
-            const bool toBold = (to & 1) != 0;
-            std::string tags;
-            if (bold && (!toBold || to / 2 != from / 2)) tags += "[/b]";
-            if (to / 2 != from / 2) {
-                if (from / 2 != 0) tags += "[/color]";
-                if (to / 2 != 0)
-                    tags += "[color=#" + FormatHtmlColour(slots.ColourOf(to / 2)) + "]";
-            }
-            if (toBold && (!bold || to / 2 != from / 2)) tags += "[b]";
-            return tags;
-        });
+    return writer_detail::NestedMachine(
+        scheme, {[](std::uint32_t colour) { return "[color=#" + FormatHtmlColour(colour) + "]"; },
+                 "[/color]", "[b]", "[/b]"});
 }
 
 // What a byte is to the blanks' rule: a character, a blank, a tab or a line end.

@@ -20,34 +20,10 @@ using writer_detail::WrittenText;
 // NormalText's colour, which the body's own text colour shows without an element. A blank, CR or
 // LF ends a bold run and keeps the colour.
 TagMachine ClassicMachine(const ColourScheme& scheme) {
-    const writer_detail::ColourSlots slots(scheme);
-    std::array<std::uint16_t, 256> targetOfStyle{};
-    for (std::size_t key = 0; key < 256; ++key) {
-        const auto style = static_cast<std::uint8_t>(key);
-        targetOfStyle[key] =
-            static_cast<std::uint16_t>(2 * slots.SlotOf(style) + (IsBoldStyle(style) ? 1 : 0));
-    }
-    return TagMachine(
-        2 * slots.size(), targetOfStyle, BlankRule::EndsBold,
-        [](std::size_t from) { return static_cast<std::uint16_t>(from & ~std::size_t{1}); },
-        [&slots](std::size_t from, std::size_t to) {
-            const std::size_t slot = from / 2;
-            const bool bold = (from & 1) != 0;
-            if (to == TagMachine::kBlankKey) return std::string(bold ? "</b>" : "");
-            const bool toBold = (to & 1) != 0;
-            std::string tags;
-            if (to / 2 == slot) {
-                if (bold && !toBold) tags = "</b>";
-                if (!bold && toBold) tags = "<b>";
-                return tags;
-            }
-            if (bold) tags += "</b>";
-            if (slot != 0) tags += "</font>";
-            if (to / 2 != 0)
-                tags += "<font color=" + FormatHtmlColour(slots.ColourOf(to / 2)) + ">";
-            if (toBold) tags += "<b>";
-            return tags;
-        });
+    return writer_detail::NestedMachine(
+        scheme,
+        {[](std::uint32_t colour) { return "<font color=" + FormatHtmlColour(colour) + ">"; },
+         "</font>", "<b>", "</b>"});
 }
 
 std::string ClosingTags(std::size_t state) {

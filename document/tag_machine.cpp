@@ -137,4 +137,31 @@ std::size_t TagMachine::WriteInPieces(const WrittenText& text,
     return states[pieces];
 }
 
+TagMachine NestedMachine(const ColourScheme& scheme, const NestedTags& tags) {
+    const ColourSlots slots(scheme);
+    std::array<std::uint16_t, 256> targetOfStyle{};
+    for (std::size_t key = 0; key < 256; ++key) {
+        const auto style = static_cast<std::uint8_t>(key);
+        targetOfStyle[key] =
+            static_cast<std::uint16_t>(2 * slots.SlotOf(style) + (IsBoldStyle(style) ? 1 : 0));
+    }
+    return TagMachine(
+        2 * slots.size(), targetOfStyle, BlankRule::EndsBold,
+        [](std::size_t from) { return static_cast<std::uint16_t>(from & ~std::size_t{1}); },
+        [&](std::size_t from, std::size_t to) {
+            const bool bold = (from & 1) != 0;
+            if (to == TagMachine::kBlankKey) return std::string(bold ? tags.closeBold : "");
+            const bool toBold = (to & 1) != 0;
+            const bool otherColour = to / 2 != from / 2;
+            std::string written;
+            if (bold && (!toBold || otherColour)) written += tags.closeBold;
+            if (otherColour) {
+                if (from / 2 != 0) written += tags.closeColour;
+                if (to / 2 != 0) written += tags.openColour(slots.ColourOf(to / 2));
+            }
+            if (toBold && (!bold || otherColour)) written += tags.openBold;
+            return written;
+        });
+}
+
 }  // namespace tintwell::writer_detail

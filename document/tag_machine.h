@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/style_classes.h"
 
 #include "document/output_buffer.h"
 
@@ -81,5 +84,18 @@ class TagMachine {
     std::vector<std::uint16_t> blankState_;
     std::vector<Transition> transitions_;
 };
+
+// The tags of markup whose colour element holds its bold one: the classic page ("<font
+// color=...>", "<b>") and BBCode ("[color=...]", "[b]").
+struct NestedTags {
+    std::function<std::string(std::uint32_t colour)> openColour;
+    std::string_view closeColour;
+    std::string_view openBold;
+    std::string_view closeBold;
+};
+
+// The machine of such markup: state 2 * colour slot + bold (see ColourSlots: NormalText's colour,
+// slot 0, has no element); a blank, CR or LF ends a bold run and keeps the colour.
+TagMachine NestedMachine(const ColourScheme& scheme, const NestedTags& tags);
 
 }  // namespace tintwell::writer_detail
