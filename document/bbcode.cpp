@@ -13,7 +13,6 @@
 namespace tintwell {
 namespace {
 
-using writer_detail::BlankRule;
 using writer_detail::CharFragment;
 using writer_detail::Emit;
 using writer_detail::MakeFragment;

@@ -11,7 +11,6 @@
 namespace tintwell {
 namespace {
 
-using writer_detail::BlankRule;
 using writer_detail::OutputBuffer;
 using writer_detail::TagMachine;
 using writer_detail::WrittenText;
