@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -415,7 +416,11 @@ TEST_F(ColourEditorTest, CloseRequestsAndOtherEventsDoNotLeaveTheEditor) {
 TEST_F(ColourEditorTest, SchemeFilesAreSavedAndLoaded) {
     WriteSettings(1);
     const std::string shared = (work_ / "shared.prefs").string();
-    const std::string dark = std::string(TINTWELL_SOURCE_DIR) + "/schemes/dark.prefs";
+    // The shipped dark scheme, copied beside the others: a dialog takes the platform's names.
+    std::filesystem::copy_file(
+        std::filesystem::path(TINTWELL_SOURCE_DIR) / "schemes" / "dark.prefs",
+        work_ / "dark.prefs");
+    const std::string dark = (work_ / "dark.prefs").string();
     ColourScheme darkScheme;
     ASSERT_TRUE(ReadSchemeFile(dark, darkScheme));
     SeenMessageBox refused;
