@@ -425,6 +425,17 @@ const std::vector<WriterRow>& Writers() {
          [](const SourceDocument& d, const ColourScheme& s) {
              return CheckClassicPage(d, s, Numbered());
          }},
+        {"classic page, marks alone",
+         [](const SourceDocument& d, const ColourScheme& s) {
+             HtmlPageOptions options;
+             options.marks = *LineMarks::Parse("1,3-4");
+             const testing::HtmlPage page =
+                 testing::ParseHtmlPage(BuildHtmlPage(d, s, options), true);
+             if (!page.error.empty()) return page.error;
+             return testing::TextOf(page.body) == testing::SourceText(d)
+                        ? std::string()
+                        : std::string("the text differs");
+         }},
         {"classic fragment",
          [](const SourceDocument& d, const ColourScheme& s) {
              // The page's block with the colours on it.
