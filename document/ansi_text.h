@@ -30,6 +30,7 @@
 
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/line_marks.h"
 #include "document/output_sink.h"
 #include "document/text_encoding.h"
 
@@ -42,6 +43,9 @@ struct AnsiOptions {
     // Each line begins with its number, faint and right-aligned in a column whose width is a
     // multiple of eight, so that the text's tabs keep their stops.
     bool lineNumbers = false;
+    // Marked lines (counted as the numbers count them: each LF ends one) are shown in the
+    // scheme's colours on the mark's background (see MarkedLineColour).
+    LineMarks marks{};
     TextEncoding encoding = TextEncoding::Windows1252;
 };
 

@@ -1,4 +1,4 @@
-// The user-interface strings L0 to L82 and the language files that supply them.
+// The user-interface strings L0 to L90 and the language files that supply them.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 namespace tintwell {
 
 // The texts by what they are for. The value of each is the number of its key in the language
-// files (L0 to L40, then the viewer's L41 to L82), which stay as they are.
+// files (L0 to L40, then the viewer's L41 to L90), which stay as they are.
 enum class Text : std::size_t {
     InformationTitle,    // of the information boxes and of the locate-the-IDE question
     FileLoaded,          // a source file was loaded and the view took it
@@ -81,6 +81,14 @@ enum class Text : std::size_t {
     PdfNotCreated,
     PrintDialogTitle,
     PrintFailed,
+    CopyBbcodeItem,     // kCopyBbcodeCommand
+    LoadSchemeButton,   // kEditorLoadButton
+    SaveSchemeButton,   // kEditorSaveButton
+    LoadSchemeTitle,    // of the open-file dialog of a scheme
+    SaveSchemeTitle,    // of the save-file dialog of a scheme
+    SchemeFilesFilter,  // description of *.prefs in those dialogs
+    SchemeNotRead,
+    SchemeNotSaved,
     NoFileOpen,  // Reload, Print and Export as PDF while no file is open
     ExportSelectionPdfItem,
     PrintSelectionItem,

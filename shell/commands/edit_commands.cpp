@@ -6,7 +6,9 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
+#include "document/bbcode.h"
 #include "document/document_part.h"
 #include "document/html_export.h"
 #include "document/rtf_render.h"
@@ -62,6 +64,24 @@ void CopyFormatsOfView(std::size_t start, std::size_t end, std::string& html, st
     rtf = make(CopyFormat::Rtf);
 }
 
+void CopyBbcodeCommand() {
+    const DocumentState& state = Documents();
+    if (!state.document) return;
+    std::size_t start = ViewSelectionStart(kViewControl);
+    std::size_t end = ViewSelectionEnd(kViewControl);
+    try {
+        const std::vector<std::uint8_t>& bytes = state.document->sourceBytes;
+        SourceRange range{HiddenPrefixLength(bytes.data(), bytes.size() - 1, state.encoding),
+                          bytes.size() - 1};
+        if (start < end) range = SourceRangeOfViewText(*state.document, start, end, state.encoding);
+        const SourceDocument part = DocumentPart(*state.document, range.start, range.end);
+        PutTextOnClipboard(BuildBbcode(part, Settings().scheme, state.encoding));
+    } catch (const std::bad_alloc&) {
+        // Too large to copy: the clipboard keeps what it held.
+    } catch (const std::length_error&) {
+    }
+}
+
 void GoToLineCommand() {
     const auto lines =
         static_cast<std::int64_t>(std::min<std::size_t>(ViewLineCount(kViewControl), INT64_MAX));
@@ -78,6 +98,9 @@ bool RunEditCommand(int number) {
     switch (number) {
         case kCopyCommand:
             CopyViewSelection(kViewControl);
+            return true;
+        case kCopyBbcodeCommand:
+            CopyBbcodeCommand();
             return true;
         case kSelectAllCommand:
             SelectAllInView(kViewControl);
