@@ -220,7 +220,7 @@ QPageSize LocalePaper() {
 }
 
 PrintResult PaintAll(const TextView& view, QPagedPaintDevice& device, const QString& name,
-                     int first, int last, const PrintOptions& options) {
+                     int first, int last, const PrintOptions& options, SinkDevice* out = nullptr) {
     QPainter painter;
     if (!painter.begin(&device)) return PrintResult::Failed;
     // The whole sheet, margins included, in the painter's coordinates.
@@ -236,7 +236,11 @@ PrintResult PaintAll(const TextView& view, QPagedPaintDevice& device, const QStr
     const bool ok = pages.Paint(
         painter, paper, [&device] { return device.newPage(); }, first, last, count,
         [&progress](int done) { return progress.Page(done); });
-    if (progress.Cancelled()) return PrintResult::Cancelled;
+    if (progress.Cancelled()) {
+        // A cancelled file is left unfinished: its sink gets nothing more, the end included.
+        if (out != nullptr) out->cancelled = true;
+        return PrintResult::Cancelled;
+    }
     return painter.end() && ok ? PrintResult::Printed : PrintResult::Failed;
 }
 
@@ -300,9 +304,7 @@ PrintResult WriteViewPdf(int number, const std::string& documentName,
                                       QMarginsF(kMarginMillimetres, kMarginMillimetres,
                                                 kMarginMillimetres, kMarginMillimetres),
                                       QPageLayout::Millimeter));
-        result = PaintAll(*view, pdf, PathToQString(documentName), 0, 0, options);
-        // A cancelled file is left unfinished: its sink gets nothing more.
-        if (result == PrintResult::Cancelled) out.cancelled = true;
+        result = PaintAll(*view, pdf, PathToQString(documentName), 0, 0, options, &out);
     }
     if (result == PrintResult::Printed && out.failed) return PrintResult::Failed;
     return result;
