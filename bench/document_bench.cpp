@@ -10,10 +10,12 @@
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
+#include "document/bbcode.h"
+#include "document/classify_document.h"
+#include "document/html_classes.h"
 #include "document/html_export.h"
 #include "document/latex_text.h"
 #include "document/rtf_render.h"
-#include "document/source_document.h"
 #include "document/svg_picture.h"
 #include "tests/support/zanthic_generator.h"
 
@@ -48,6 +50,31 @@ std::string Picture(const SourceDocument& document, const ColourScheme& scheme) 
 std::string Latex(const SourceDocument& document, const ColourScheme& scheme) {
     return BuildLatexText(document, scheme);
 }
+std::string ClassPage(const SourceDocument& document, const ColourScheme& scheme) {
+    HtmlPageOptions options;
+    options.title = "source.zt";
+    return BuildClassPage(document, scheme, options);
+}
+// With a dark scheme that sets every class apart, so that every run has its element.
+std::string ClassPageDark(const SourceDocument& document, const ColourScheme& scheme) {
+    ColourScheme dark = scheme;
+    for (std::size_t c = 0; c < dark.colours.size(); ++c)
+        dark.colours[c] = MakeColour(static_cast<int>(100 + 10 * c), 200, 220);
+    HtmlPageOptions options;
+    options.title = "source.zt";
+    options.darkScheme = &dark;
+    return BuildClassPage(document, scheme, options);
+}
+std::string NumberedPage(const SourceDocument& document, const ColourScheme& scheme) {
+    HtmlPageOptions options;
+    options.title = "source.zt";
+    options.lineNumbers = true;
+    options.marks = *LineMarks::Parse("10-20,500");
+    return BuildHtmlPage(document, scheme, options);
+}
+std::string Bbcode(const SourceDocument& document, const ColourScheme& scheme) {
+    return BuildBbcode(document, scheme);
+}
 
 void BM_Build(benchmark::State& state, Builder build) {
     const SourceDocument& document =
@@ -67,9 +94,15 @@ void BM_Build(benchmark::State& state, Builder build) {
 
 const bool registered = [] {
     const std::pair<const char*, Builder> builders[] = {
-        {"BuildRtfText", &ViewRtf}, {"BuildRtfTextForOthers", &OthersRtf},
-        {"BuildHtmlPage", &Page},   {"BuildSvgPicture", &Picture},
+        {"BuildRtfText", &ViewRtf},
+        {"BuildRtfTextForOthers", &OthersRtf},
+        {"BuildHtmlPage", &Page},
+        {"BuildSvgPicture", &Picture},
         {"BuildLatexText", &Latex},
+        {"BuildClassPage", &ClassPage},
+        {"BuildClassPageDark", &ClassPageDark},
+        {"BuildHtmlPageNumbered", &NumberedPage},
+        {"BuildBbcode", &Bbcode},
     };
     for (const auto& [name, build] : builders) {
         benchmark::RegisterBenchmark(name, BM_Build, build)

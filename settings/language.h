@@ -1,4 +1,4 @@
-// The user-interface strings L0 to L65 and the language files that supply them.
+// The user-interface strings L0 to L73 and the language files that supply them.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 namespace tintwell {
 
 // The texts by what they are for. The value of each is the number of its key in the language
-// files (L0 to L40, then the viewer's L41 to L65), which stay as they are.
+// files (L0 to L40, then the viewer's L41 to L73), which stay as they are.
 enum class Text : std::size_t {
     InformationTitle,    // of the information boxes and of the locate-the-IDE question
     FileLoaded,          // a source file was loaded and the view took it
@@ -24,13 +24,13 @@ enum class Text : std::size_t {
     LocateIdeQuestion,    // the IDE's settings file was not found: locate its folder?
     IdeFolderTitle,       // of the folder dialog for the IDE's folder
     FileMenu,             // title of the first menu
-    OpenItem,             // menu item 1
-    SaveHtmlItem,         // menu item 2
-    QuitItem,             // menu item 3
+    OpenItem,             // the shell's kOpenCommand
+    SaveHtmlItem,         // kSaveHtmlCommand
+    QuitItem,             // kQuitCommand
     OptionsMenu,          // title of the second menu
-    OwnScheme,            // menu item 10 (shown with "..."); names the scheme in the scheme message
-    IdeScheme,            // menu item 11; names the scheme in the scheme message
-    AsmKeywordsItem,      // menu item 20
+    OwnScheme,            // kOwnSchemeCommand (shown with "..."); names the scheme in the message
+    IdeScheme,            // kIdeSchemeCommand; names the scheme in the scheme message
+    AsmKeywordsItem,      // kAsmCommand
     OkButton,             // the editor's OK and the chooser's OK
     FontButton,           // the editor's font button
     BackgroundClassName,  // the editor's labels of the style classes, in class order
@@ -53,7 +53,7 @@ enum class Text : std::size_t {
     SaveHtmlDialogTitle,
     HtmlFilesFilter,  // description of *.html in the save-file dialog
     SchemeInUse,      // the scheme message after the scheme's name and one blank
-    LanguageItem,     // menu item 21
+    LanguageItem,     // kChooserCommand
     ChooserTitle,     // title of the language chooser window
     // The viewer's texts: a language file without them shows English ones (EnglishText).
     EditMenu,
@@ -81,12 +81,21 @@ enum class Text : std::size_t {
     PdfNotCreated,
     PrintDialogTitle,
     PrintFailed,
+    CopyBbcodeItem,     // kCopyBbcodeCommand
+    LoadSchemeButton,   // kEditorLoadButton
+    SaveSchemeButton,   // kEditorSaveButton
+    LoadSchemeTitle,    // of the open-file dialog of a scheme
+    SaveSchemeTitle,    // of the save-file dialog of a scheme
+    SchemeFilesFilter,  // description of *.prefs in those dialogs
+    SchemeNotRead,
+    SchemeNotSaved,
 };
 
 // L0 to L40 have always been in language files; one missing from a file is empty.
 inline constexpr std::size_t kBaseStringCount = static_cast<std::size_t>(Text::ChooserTitle) + 1;
 static_assert(kBaseStringCount == 41);
-inline constexpr std::size_t kLanguageStringCount = static_cast<std::size_t>(Text::PrintFailed) + 1;
+inline constexpr std::size_t kLanguageStringCount =
+    static_cast<std::size_t>(Text::SchemeNotSaved) + 1;
 using LanguageTable = std::array<std::string, kLanguageStringCount>;
 
 // The English text of one of the viewer's texts (L41 on), which a language file without it
@@ -123,11 +132,10 @@ LanguageTable ReadLanguageTexts();
 // The folder below the working directory that language files are looked for in first.
 inline constexpr std::string_view kLanguageFolder = "Language";
 
-// The folders language files are looked for in, first to last: kLanguageFolder alone unless the
-// program sets others (the desktop program adds the one installed with it; this library never
+// Sets the folders language files are looked for in, first to last: kLanguageFolder alone unless
+// the program sets others (the desktop program adds the one installed with it; this library never
 // looks for the program's own folder).
 void SetLanguageFolders(std::vector<std::string> folders);
-const std::vector<std::string>& LanguageFolders();
 
 // The language's file: name + ".txt" joined to the folder with the platform's separator
 // ("Language/German.txt" on POSIX, "Language\German.txt" on Windows), in the first folder that

@@ -27,7 +27,7 @@
 #include "document/ansi_text.h"
 #include "document/html_export.h"
 #include "document/rtf_render.h"
-#include "document/source_document.h"
+#include "document/trailing_options.h"
 #include "tests/document/document_test_support.h"
 #include "tests/document/toolkit_rtf_support.h"
 #include "tests/support/style_notation.h"
