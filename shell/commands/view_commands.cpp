@@ -1,12 +1,6 @@
-// The View menu's commands, and rendering the current document into the view: its chunked RTF
-// stream-in and the refresh.
+// The View menu's commands, and rendering the current document into the view: its RTF streamed
+// in as it is written, and the refresh.
 #include "shell/commands/view_commands.h"
-
-#include <algorithm>
-#include <cstring>
-#include <new>
-#include <stdexcept>
-#include <string>
 
 #include "document/classify_document.h"
 #include "document/rtf_render.h"
@@ -19,12 +13,6 @@
 namespace tintwell {
 namespace {
 
-// The part of the RTF text not yet handed to the view; the stream's cookie points to it.
-struct RtfStreamState {
-    const std::uint8_t* position = nullptr;
-    std::size_t remaining = 0;
-};
-
 // Which load the view shows: a document shown again (another colour scheme, the assembler
 // option) keeps the place the user scrolled to; a new one starts at the top.
 struct RenderState {
@@ -35,39 +23,24 @@ RenderState& Rendering() {
     return state;
 }
 
-}  // namespace
-
-std::uint32_t StreamRtfChunk(std::uintptr_t cookie, std::uint8_t* buffer, std::int32_t capacity,
-                             std::int32_t* countOut) {
-    auto* stream = reinterpret_cast<RtfStreamState*>(cookie);
-    if (stream == nullptr || stream->remaining == 0) return 1;
-    const std::size_t room = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
-    const std::size_t count = std::min(room, stream->remaining);
-    if (count > 0) std::memcpy(buffer, stream->position, count);
-    stream->position += count;
-    stream->remaining -= count;
-    if (countOut != nullptr) *countOut = static_cast<std::int32_t>(count);
-    return 0;
-}
-
-std::uint32_t RenderRtf() {
+// The RTF text is written on a thread of its own while the view reads it, never held whole, so
+// that the first page shows while the rest is written.
+std::uint32_t RenderRtfAt(const ViewPlace* place) {
     const DocumentState& state = Documents();
     if (!state.document) return 0;
-    std::string text;
-    try {
-        text = BuildRtfText(*state.document, Settings().scheme);
-    } catch (const std::bad_alloc&) {
-        return 1;  // the view keeps what it showed; the caller reports the error
-    } catch (const std::length_error&) {
-        return 1;
-    }
-    RtfStreamState pending{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-    EditStream stream;
-    stream.cookie = reinterpret_cast<std::uintptr_t>(&pending);
-    stream.error = 0;
-    stream.callback = &StreamRtfChunk;
-    StreamIn(kViewControl, stream);
-    return stream.error;
+    const SourceDocument& document = *state.document;
+    const ColourScheme& scheme = Settings().scheme;
+    const RtfWriter write = [&document, &scheme](const OutputSink& sink) {
+        return WriteRtfText(document, scheme, RtfAudience::View, sink);
+    };
+    return place != nullptr ? StreamInWritten(kViewControl, write, *place)
+                            : StreamInWritten(kViewControl, write);
+}
+
+}  // namespace
+
+std::uint32_t RenderRtf() {
+    return RenderRtfAt(nullptr);
 }
 
 std::uint32_t RefreshView() {
@@ -79,8 +52,7 @@ std::uint32_t RefreshView() {
     ClassifyDocument(*state.document, MenuItemChecked(kAsmCommand), ProcessorCount());
     const bool shownAgain = Rendering().shownLoad == state.loads;
     const ViewPlace place = ViewPlaceOf(kViewControl);
-    const std::uint32_t error = RenderRtf();
-    if (shownAgain) RestoreViewPlace(kViewControl, place);
+    const std::uint32_t error = RenderRtfAt(shownAgain ? &place : nullptr);
     Rendering().shownLoad = state.loads;
     return error;
 }
