@@ -1,11 +1,8 @@
-// The View menu's commands, rendering the current document into the view (its chunked RTF
-// stream-in and the refresh), and the status bar.
+// The View menu's commands, rendering the current document into the view (its RTF streamed in as
+// it is written, and the refresh), and the status bar.
 #include "shell/commands/view_commands.h"
 
 #include <algorithm>
-#include <cstring>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,12 +16,6 @@
 
 namespace tintwell {
 namespace {
-
-// The part of the RTF text not yet handed to the view; the stream's cookie points to it.
-struct RtfStreamState {
-    const std::uint8_t* position = nullptr;
-    std::size_t remaining = 0;
-};
 
 struct ViewState {
     // Which load the view shows: a document shown again keeps the place the user scrolled to.
@@ -48,30 +39,22 @@ constexpr EncodingItem kEncodingItems[] = {
     {kEncodingWindows1252Command, EncodingChoice::Windows1252},
 };
 
-// The streamed text at place, or where the view's own rule puts it when place is null.
+// The streamed text at place, or where the view's own rule puts it when place is null. The RTF
+// text is written on a thread of its own while the view reads it, never held whole, so that the
+// first page shows while the rest is written.
 std::uint32_t RenderRtfAt(const ViewPlace* place) {
     const DocumentState& state = Documents();
     if (!state.document) return 0;
-    std::string text;
-    try {
-        text = BuildRtfText(*state.document, Settings().scheme, RtfAudience::View, state.encoding);
-    } catch (const std::bad_alloc&) {
-        return 1;  // the view keeps what it showed; the caller reports the error
-    } catch (const std::length_error&) {
-        return 1;
-    }
-    RtfStreamState pending{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-    EditStream stream;
-    stream.cookie = reinterpret_cast<std::uintptr_t>(&pending);
-    stream.error = 0;
-    stream.callback = &StreamRtfChunk;
-    if (place != nullptr) {
-        StreamIn(kViewControl, stream, *place);
-    } else {
-        StreamIn(kViewControl, stream);
-    }
+    const SourceDocument& document = *state.document;
+    const ColourScheme& scheme = Settings().scheme;
+    const TextEncoding encoding = state.encoding;
+    const RtfWriter write = [&document, &scheme, encoding](const OutputSink& sink) {
+        return WriteRtfText(document, scheme, RtfAudience::View, encoding, sink);
+    };
+    const std::uint32_t error = place != nullptr ? StreamInWritten(kViewControl, write, *place)
+                                                 : StreamInWritten(kViewControl, write);
     View().shownLoad = state.loads;
-    return stream.error;
+    return error;
 }
 
 // Background, font and classification, then the text at place (null: by the view's rule).
@@ -147,19 +130,6 @@ std::string FilledIn(const std::string& text, const std::vector<std::string>& va
 }
 
 }  // namespace
-
-std::uint32_t StreamRtfChunk(std::uintptr_t cookie, std::uint8_t* buffer, std::int32_t capacity,
-                             std::int32_t* countOut) {
-    auto* stream = reinterpret_cast<RtfStreamState*>(cookie);
-    if (stream == nullptr || stream->remaining == 0) return 1;
-    const std::size_t room = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
-    const std::size_t count = std::min(room, stream->remaining);
-    if (count > 0) std::memcpy(buffer, stream->position, count);
-    stream->position += count;
-    stream->remaining -= count;
-    if (countOut != nullptr) *countOut = static_cast<std::int32_t>(count);
-    return 0;
-}
 
 std::uint32_t RenderRtf() {
     return RenderRtfAt(nullptr);

@@ -1,6 +1,7 @@
 // The View menu's commands (the zoom, line numbers, word wrap, following the end, the encoding),
-// rendering the current document into the view (its chunked RTF stream-in and the refresh, which
-// every command that changes what it shows calls), and the status bar below the view.
+// rendering the current document into the view (its RTF streamed in as it is written, and the
+// refresh, which every command that changes what it shows calls), and the status bar below the
+// view.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +11,8 @@
 
 namespace tintwell {
 
-// The view's stream-in callback: the cookie is the stream state of the RenderRtf in progress;
-// ends the stream (result 1) once that text is handed out, or when there is no state.
-std::uint32_t StreamRtfChunk(std::uintptr_t cookie, std::uint8_t* buffer, std::int32_t capacity,
-                             std::int32_t* countOut);
-
-// Streams the current document into the view, in its encoding; the view's error value (0 for
-// none).
+// Streams the current document into the view, in its encoding, as its RTF text is written; the
+// view's error value (0 for none, 1 when the text could not be written or held).
 std::uint32_t RenderRtf();
 
 // Applies background and font to the view, classifies and renders the current document; a

@@ -477,12 +477,5 @@ TEST_F(Commands, CancelledSaveWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "demo.html"));
 }
 
-TEST(StreamChunk, CallbackOutsideAStreamInReportsTheEnd) {
-    std::uint8_t buffer[4] = {};
-    std::int32_t count = -7;
-    EXPECT_EQ(StreamRtfChunk(0, buffer, 4, &count), 1u);
-    EXPECT_EQ(count, -7);
-}
-
 }  // namespace
 }  // namespace tintwell

@@ -130,6 +130,8 @@ QWidget* DialogParent();
 
 QString ToQString(const std::string& bytes);
 QString ToQString(const char* bytes, std::size_t count);
+// The characters a view shows for its bytes (Windows-1252, or UTF-8).
+QString ShownQString(const char* bytes, std::size_t count, bool utf8);
 std::string FromQString(const QString& text);
 // Paths are not interface text: they go through the file system's own encoding.
 QString PathToQString(const std::string& path);

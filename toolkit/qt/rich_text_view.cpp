@@ -5,24 +5,30 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <functional>
+#include <memory>
 #include <new>
 
 #include "toolkit/qt/find_bar.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "toolkit/qt/text_view.h"
 #include "toolkit/text/rtf_stream.h"
+#include "toolkit/text/utf8_text.h"
 #include "toolkit/text/view_content.h"
 
 namespace tintwell {
@@ -104,29 +110,152 @@ void SetViewFont(int number, const std::string& name, int points) {
 
 namespace {
 
-std::int64_t StreamInUnguarded(int number, EditStream& stream) {
+// A stream that runs longer than a moment shows its text once what the view shows of it has been
+// read, and the window answers every few milliseconds while the rest comes.
+constexpr qint64 kMomentMs = 30;
+constexpr qint64 kAnswerEveryMs = 15;
+constexpr std::chrono::milliseconds kWaitForChunk{5};
+
+using NextChunk = std::function<RtfPipe::Step(RtfChunk& chunk, std::chrono::milliseconds wait)>;
+
+// Whether content holds what the view would show of it at place (at the top without one).
+bool HoldsWhatIsShown(TextView& view, const ViewContent& content, const ViewPlace* place) {
+    if (view.FollowsEnd()) return false;
+    const std::size_t top = place != nullptr ? place->topLine : 0;
+    return content.LineCount() > top + static_cast<std::size_t>(view.VisibleLines()) + 1;
+}
+
+// Streams the chunks next gives into the view, the new text shown as soon as it holds what is
+// shown of it. False when the view went or took another text meanwhile.
+bool StreamChunks(TextView* view, const NextChunk& next, const ViewPlace* place) {
+    const QPointer<TextView> guard(view);
+    auto content = std::make_shared<ViewContent>();
+    RtfChunkFormats formats;
+    bool shown = false;
+    std::uint64_t serial = 0;
+    std::size_t sizeWhenShown = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 answered = 0;
+    for (;;) {
+        RtfChunk chunk;
+        const RtfPipe::Step step = next(chunk, kWaitForChunk);
+        if (step == RtfPipe::Step::Chunk) {
+            formats.Take(chunk);
+            if (shown) {
+                view->AppendContent(chunk.text, chunk.runs, formats.formats);
+            } else {
+                content->SetUtf8(chunk.utf8);
+                content->SetFontNames(formats.fontNames);
+                content->Append(chunk.text, chunk.runs, formats.formats);
+            }
+        }
+        const bool done = step == RtfPipe::Step::Done;
+        if (!shown &&
+            (done || (clock.elapsed() >= kMomentMs && HoldsWhatIsShown(*view, *content, place)))) {
+            view->SetContent(content);
+            if (place != nullptr) view->RestorePlace(*place);
+            serial = view->ContentSerial();
+            sizeWhenShown = content->Size();
+            shown = true;
+        }
+        if (done) break;
+        if (clock.elapsed() >= kMomentMs && clock.elapsed() - answered >= kAnswerEveryMs) {
+            QCoreApplication::processEvents();
+            answered = clock.elapsed();
+            if (guard.isNull() || (shown && guard->ContentSerial() != serial)) return false;
+        }
+    }
+    // A caret or selection beyond what was there when the text was shown is put back now.
+    if (place != nullptr && std::max(place->caret, place->anchor) > sizeWhenShown) {
+        view->Select(place->anchor, place->caret);
+    }
+    return true;
+}
+
+// The program's callback as a source of chunks, read on this thread.
+struct CallbackChunks {
+    explicit CallbackChunks(EditStream& given) : stream(given) {}
+    EditStream& stream;
+    RtfChunker chunker;
+    std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(64 * 1024);
+    std::int64_t taken = 0;
+    bool ended = false;
+
+    RtfPipe::Step Next(RtfChunk& chunk) {
+        if (ended) return RtfPipe::Step::Done;
+        while (!chunker.Finished() && !chunker.ChunkReady()) {
+            std::int32_t count = 0;
+            const std::uint32_t answer = stream.callback(
+                stream.cookie, buffer.data(), static_cast<std::int32_t>(buffer.size()), &count);
+            if (answer != 0) stream.error = answer;
+            // A count outside the buffer is read as what fits in it.
+            count = std::clamp(count, 0, static_cast<std::int32_t>(buffer.size()));
+            if (answer != 0 || count == 0) break;
+            taken += static_cast<std::int64_t>(
+                chunker.Feed(buffer.data(), static_cast<std::size_t>(count)));
+        }
+        if (!chunker.ChunkReady()) {
+            chunker.Finish();
+            ended = true;
+        }
+        chunker.TakeChunk(chunk);
+        return RtfPipe::Step::Chunk;
+    }
+};
+
+std::int64_t StreamInAt(int number, EditStream& stream, const ViewPlace* place) {
     stream.error = 0;
     TextView* view = ViewOf(number);
     if (view == nullptr || stream.callback == nullptr) return 0;
-    ViewContent content;
-    const RtfStreamResult result = ReadRtfStream(stream.callback, stream.cookie, content);
-    stream.error = result.error;
-    // Whatever was read is shown, also when the stream ended early.
-    view->SetContent(std::move(content));
-    return result.taken;
+    // A text too large for memory is an error of the stream, not the end of the program; the
+    // view shows what it read.
+    CallbackChunks source(stream);
+    try {
+        StreamChunks(
+            view,
+            [&source](RtfChunk& chunk, std::chrono::milliseconds) { return source.Next(chunk); },
+            place);
+    } catch (const std::bad_alloc&) {
+        stream.error = 1;
+    }
+    return source.taken;
+}
+
+std::uint32_t StreamInWrittenAt(int number, const RtfWriter& write, const ViewPlace* place) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr || !write) return 1;
+    try {
+        RtfPipe pipe(write);
+        StreamChunks(
+            view,
+            [&pipe](RtfChunk& chunk, std::chrono::milliseconds wait) {
+                return pipe.Next(chunk, wait);
+            },
+            place);
+        pipe.Stop();
+        return pipe.Failed() ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
 }
 
 }  // namespace
 
 std::int64_t StreamIn(int number, EditStream& stream) {
-    // A text too large for memory is an error of the stream, not the end of the program; the
-    // view keeps what it showed.
-    try {
-        return StreamInUnguarded(number, stream);
-    } catch (const std::bad_alloc&) {
-        stream.error = 1;
-        return 0;
-    }
+    return StreamInAt(number, stream, nullptr);
+}
+
+std::int64_t StreamIn(int number, EditStream& stream, const ViewPlace& place) {
+    return StreamInAt(number, stream, &place);
+}
+
+std::uint32_t StreamInWritten(int number, const RtfWriter& write) {
+    return StreamInWrittenAt(number, write, nullptr);
+}
+
+std::uint32_t StreamInWritten(int number, const RtfWriter& write, const ViewPlace& place) {
+    return StreamInWrittenAt(number, write, &place);
 }
 
 std::string ViewText(int number) {
@@ -162,6 +291,28 @@ std::string ViewFontName(int number) {
 int ViewFontPoints(int number) {
     TextView* view = ViewOf(number);
     return view == nullptr ? 0 : view->font().pointSize();
+}
+
+void SetViewCopyHandler(int number, ViewCopyHandler handler) {
+    if (TextView* view = ViewOf(number)) view->copyHandler = std::move(handler);
+}
+
+void SetViewWordWrap(int number, bool wrap) {
+    if (TextView* view = ViewOf(number)) view->SetWordWrap(wrap);
+}
+
+bool ViewIsUtf8(int number) {
+    TextView* view = ViewOf(number);
+    return view != nullptr && view->Content().IsUtf8();
+}
+
+std::u16string ViewShownText(int number, std::size_t start, std::size_t end) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return {};
+    const ViewContent& content = view->Content();
+    end = std::min(end, content.Size());
+    start = std::min(start, end);
+    return ShownText(content.Text() + start, end - start, content.IsUtf8());
 }
 
 void SetViewCopyFormats(int number, ViewCopyFormats formats) {
@@ -421,10 +572,7 @@ ViewScrollBar ViewScroll(int number, bool vertical) {
 }
 
 void ScrollViewTo(int number, long long topLine) {
-    if (TextView* view = ViewOf(number)) {
-        view->verticalScrollBar()->setValue(
-            static_cast<int>(std::clamp<long long>(topLine, 0, INT_MAX)));
-    }
+    if (TextView* view = ViewOf(number)) view->ScrollToValue(topLine);
 }
 
 ViewPicture PaintedView(int number) {
@@ -497,6 +645,19 @@ void TypeInFindField(int number, const std::string& text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(bar->Field(), &press);
     }
+}
+
+void TypeInFindField(int number, const std::u16string& text) {
+    FindBar* bar = BarOf(number);
+    if (bar == nullptr) return;
+    for (const QChar c : QString::fromStdU16String(text)) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(bar->Field(), &press);
+    }
+}
+
+void SetFindText(int number, const std::u16string& text, bool matchCase) {
+    if (FindBar* bar = BarOf(number)) bar->SetPattern(QString::fromStdU16String(text), matchCase);
 }
 
 void PressFindFieldKey(int number, ViewKey key, unsigned modifiers) {

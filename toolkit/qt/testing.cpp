@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -173,6 +174,22 @@ std::string ClipboardData(ClipboardFormat format) {
     return {};
 }
 
+std::u16string ClipboardCharacters(ClipboardFormat format) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr) return {};
+    switch (format) {
+        case ClipboardFormat::Text:
+            return data->text().toStdU16String();
+        case ClipboardFormat::Html:
+            return data->html().toStdU16String();
+        case ClipboardFormat::Rtf: {
+            const QByteArray bytes = data->data(QStringLiteral("text/rtf"));
+            return QString::fromLatin1(bytes).toStdU16String();
+        }
+    }
+    return {};
+}
+
 bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs) {
     if (condition()) return true;
     QEventLoop loop;
@@ -297,6 +314,11 @@ DialogShown ActiveDialog() {
         shown.maximum = number->property(kNumberMaximum).toLongLong();
     } else if (qobject_cast<QPrintDialog*>(modal) != nullptr) {
         shown.kind = DialogKind::Print;
+    } else if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+        shown.kind = DialogKind::Progress;
+        shown.text = FromQString(progress->labelText());
+        shown.number = progress->value();
+        shown.maximum = progress->maximum();
     }
     return shown;
 }
@@ -408,7 +430,9 @@ bool AnswerPrintDialog(const std::string& pdfFile) {
 
 void CancelActiveDialog() {
     QWidget* modal = ModalWidget();
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+        progress->cancel();
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
         dialog->reject();
     } else if (modal != nullptr) {
         modal->close();

@@ -177,7 +177,7 @@ bool WritePdfPages(const ViewContent& content, const PdfPageOptions& options,
     const double headerHeight = std::ceil(headerLine * 2);
     const double room = options.paperHeight - 2 * options.margin - headerHeight;
     const int rowsPerPage = std::max(1, static_cast<int>(std::floor(room / metrics.lineHeight)));
-    const int pages = CountPrintedPages(content, metrics, width, rowsPerPage);
+    const int pages = CountPrintedPages(content, metrics, width, 0, content.Size(), rowsPerPage);
     // Light backgrounds give way to the paper; a dark one stays, or its text would not read.
     const PrintInks inks = PrintInksFor(options.background);
     const bool printBackground = inks.printBackground;
@@ -229,7 +229,8 @@ bool WritePdfPages(const ViewContent& content, const PdfPageOptions& options,
             });
         return true;
     };
-    bool ok = ForEachPrintedRow(content, metrics, width, rowsPerPage, 1, pages, startPage, row);
+    bool ok = ForEachPrintedRow(content, metrics, width, 0, content.Size(), rowsPerPage, 1, pages,
+                                startPage, row);
     ok = pdf.EndPage() && ok;
     return pdf.Finish() && ok;
 }
