@@ -103,8 +103,9 @@ class ToolkitWindow : public QMainWindow {
     void KeepOnScreen();
 
     int number_;
-    QWidget* client_;
+    // Before client_, whose making as a child sends this window an event that reads it.
     bool placed_ = false;  // kept on the screen since it was last shown
+    QWidget* client_;
 };
 
 ToolkitWindow* FindWindow(int number);
