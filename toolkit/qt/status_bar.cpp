@@ -26,6 +26,9 @@ QLabel* AddPart(QStatusBar* bar, int width, bool first) {
     part->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     part->setContentsMargins(4, 0, 4, 0);
     if (first) {
+        // It takes the room the others leave, however long its text: a longer one is cut, not
+        // pushed over the others.
+        part->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         part->setMinimumWidth(std::max(0, width));
         bar->addWidget(part, 1);
     } else {
