@@ -133,8 +133,8 @@ constexpr std::array<std::string_view, kLanguageStringCount - kBaseStringCount>
         "%1 selected",
         "Assembler on",
         "Assembler off",
-        "The file is no longer on the disk; the view shows its last version.",
-        "The file changed on disk but could not be read; the view shows its last version.",
+        "The file is gone from the disk.",
+        "The file could not be read again.",
         "Making the pages...",
 };
 

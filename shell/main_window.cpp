@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/text_encoding.h"
 #include "settings/language.h"
 #include "shell/commands/edit_commands.h"
 #include "shell/commands/program_numbers.h"
@@ -48,13 +49,15 @@ void BuildToolbar() {
     AddToolbarButton(kQuitCommand, StandardImage::Delete);
 }
 
-// The status bar's parts: the note about the file (the room the others leave), where the caret
-// stands, the selection, the encoding and the assembler option.
-const std::vector<int> kStatusParts = {120, 170, 120, 100, 110};
+// The width of a status bar part that shows up to that many characters: the average character of
+// the interface's font, and the part's margins.
+int StatusPartWidth(std::size_t characters) {
+    return static_cast<int>(characters) * 7 + 20;
+}
 
 void CreateView(int innerWidth, int innerHeight) {
     // The status bar first, so that the view is laid out above it.
-    if (CreateStatusBar(kMainWindow, kStatusBar)) SetStatusBarParts(kStatusBar, kStatusParts);
+    if (CreateStatusBar(kMainWindow, kStatusBar)) ApplyStatusBarParts();
     if (!CreateRichTextView(kMainWindow, kViewControl, 0, ToolbarHeight(), 0, 0)) return;
     LayoutView(innerWidth, innerHeight);
     FocusControl(kViewControl);
@@ -188,6 +191,25 @@ void ApplyToolbarTips() {
         if (tip.ends_with("...")) tip.resize(tip.size() - 3);
         SetToolbarButtonTip(button, tip);
     }
+}
+
+void ApplyStatusBarParts() {
+    // The note about the file takes the room the others leave; each of the others is as wide as
+    // its longest text in the language in force, so that none is cut at a window's usual widths.
+    const auto placeholders = [](Text text) {
+        std::size_t count = 0;
+        for (std::size_t at = L(text).find('%'); at != std::string::npos;
+             at = L(text).find('%', at + 1))
+            ++count;
+        return L(text).size() - 2 * count;
+    };
+    const std::size_t position = placeholders(Text::StatusPosition) + 6 + 4;
+    const std::size_t selection = placeholders(Text::StatusSelection) + 7;
+    const std::size_t encoding = std::max(EncodingName(TextEncoding::Utf8).size(),
+                                          EncodingName(TextEncoding::Windows1252).size());
+    const std::size_t option = std::max(L(Text::StatusAsmOn).size(), L(Text::StatusAsmOff).size());
+    SetStatusBarParts(kStatusBar, {0, StatusPartWidth(position), StatusPartWidth(selection),
+                                   StatusPartWidth(encoding), StatusPartWidth(option)});
 }
 
 void ApplyFindBarTexts() {

@@ -21,6 +21,8 @@ void UnhookMainWindow();
 void BuildMenu();
 void ApplyFindBarTexts();
 void ApplyToolbarTips();
+// The status bar's parts, as wide as the texts of the language in force need.
+void ApplyStatusBarParts();
 
 // The File menu's recent files as the settings list them (RecentFileCommandOf(0) on); does
 // nothing while they are shown already.

@@ -38,6 +38,7 @@ void ApplyLanguage(const std::string& name) {
     BuildMenu();
     ApplyToolbarTips();
     ApplyFindBarTexts();
+    ApplyStatusBarParts();
     ShowStatus();
     ApplyColourEditorTexts();
 }
