@@ -164,19 +164,6 @@ std::u32string RtfCharacters(std::string_view rtf) {
     return text;
 }
 
-// The terminal text without its escape sequences.
-std::string WithoutEscapes(const std::string& shown) {
-    std::string plain;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i] == '\x1b') {
-            i = shown.find('m', i);
-        } else {
-            plain += shown[i];
-        }
-    }
-    return plain;
-}
-
 class EncodedSamples : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { LoadKeywordTables(); }
@@ -231,7 +218,7 @@ TEST_F(EncodedSamples, EveryOutputOfAUtf8SourceGivesItsCharacters) {
         AnsiOptions ansi;
         ansi.encoding = TextEncoding::Utf8;
         const std::string shown =
-            WithoutEscapes(BuildAnsiText(document, DefaultColourScheme(), ansi));
+            testing::WithoutEscapes(BuildAnsiText(document, DefaultColourScheme(), ansi));
         EXPECT_EQ(FromUtf8(shown), characters);
     }
 }
@@ -291,7 +278,8 @@ TEST_F(EncodedSamples, TerminalTextShowsTheControlsOfAUtf8Text) {
         "\xC3\xA9");
     AnsiOptions ansi;
     ansi.encoding = TextEncoding::Utf8;
-    const std::string shown = WithoutEscapes(BuildAnsiText(document, DefaultColourScheme(), ansi));
+    const std::string shown =
+        testing::WithoutEscapes(BuildAnsiText(document, DefaultColourScheme(), ansi));
     EXPECT_EQ(shown, "a<U+0085>b<U+009B>c^[d\xE2\x80\xBA\xC3\xA9");
 }
 

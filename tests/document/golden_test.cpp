@@ -176,28 +176,33 @@ TEST(Golden, EveryCaseMatchesItsExpectedFiles) {
     if (rewrite) GTEST_SKIP() << "expected files rewritten in " << kGoldenFolder;
 }
 
+// The demo's bytes, classified with its own assembler option.
+struct Demo {
+    std::string text;
+    SourceDocument document;
+};
+Demo ClassifiedDemo() {
+    Demo demo;
+    demo.text =
+        testing::ReadFileBytes(std::string(TINTWELL_SOURCE_DIR) + "/examples/demo.zt").value_or("");
+    demo.document = testing::MakeDocument(demo.text);
+    LoadKeywordTables();
+    ClassifySource(demo.document,
+                   ScanTrailingOptions(demo.document.sourceBytes.data(), demo.text.size()));
+    return demo;
+}
+
 // The terminal text of the demo, in 24-bit colour; without its escape sequences it is the demo.
 TEST(Golden, DemoInTheTerminal) {
     const std::string expectedPath =
         std::string(TINTWELL_SOURCE_DIR) + "/tests/fixtures/ansi/demo.ansi";
-    const auto text =
-        testing::ReadFileBytes(std::string(TINTWELL_SOURCE_DIR) + "/examples/demo.zt");
-    ASSERT_TRUE(text.has_value());
-    SourceDocument document = testing::MakeDocument(*text);
-    LoadKeywordTables();
-    ClassifySource(document, ScanTrailingOptions(document.sourceBytes.data(), text->size()));
-    const std::string shown = BuildAnsiText(document, DefaultColourScheme());
+    const Demo demo = ClassifiedDemo();
+    ASSERT_FALSE(demo.text.empty());
+    const std::string shown = BuildAnsiText(demo.document, DefaultColourScheme());
     const char* regenerate = std::getenv("TINTWELL_REGENERATE");
     if (regenerate != nullptr && std::string(regenerate) == "1") {
-        std::string plain;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            if (shown[i] == '\x1b') {
-                i = shown.find('m', i);
-            } else {
-                plain += shown[i];
-            }
-        }
-        ASSERT_EQ(plain, *text) << "the terminal text does not give back the demo";
+        ASSERT_EQ(testing::WithoutEscapes(shown), demo.text)
+            << "the terminal text does not give back the demo";
         ASSERT_TRUE(testing::WriteFileBytes(expectedPath, shown));
         GTEST_SKIP() << "rewritten: " << expectedPath;
     }
@@ -206,12 +211,10 @@ TEST(Golden, DemoInTheTerminal) {
 
 // The demo's opening comment says what is true of the lines below it, as the rules colour them.
 TEST(Golden, DemoIsWhatItsCommentSays) {
-    const auto text =
-        testing::ReadFileBytes(std::string(TINTWELL_SOURCE_DIR) + "/examples/demo.zt");
-    ASSERT_TRUE(text.has_value());
-    SourceDocument document = testing::MakeDocument(*text);
-    LoadKeywordTables();
-    ClassifySource(document, ScanTrailingOptions(document.sourceBytes.data(), text->size()));
+    const Demo demo = ClassifiedDemo();
+    ASSERT_FALSE(demo.text.empty());
+    const std::string* const text = &demo.text;
+    const SourceDocument& document = demo.document;
     // Each line's classes, the blanks and line ends left out.
     std::vector<std::string> lines;
     std::vector<std::set<StyleClass>> classes(1);
