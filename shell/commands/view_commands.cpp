@@ -22,6 +22,10 @@ struct ViewState {
     std::uint64_t shownLoad = 0;
     bool followEnd = false;  // not kept in the settings: a choice for the file at hand
     std::string note;        // about the file shown, in the status bar
+    // The document classified last and with which option; compared only while a copy shares it,
+    // which keeps it alive.
+    const SourceDocument* classified = nullptr;
+    bool classifiedAsm = false;
 };
 ViewState& View() {
     static ViewState state;
@@ -62,11 +66,23 @@ std::uint32_t Refresh(const ViewPlace* place) {
     const ColourScheme& scheme = Settings().scheme;
     SetViewBackground(kViewControl, scheme.colours[0]);
     SetViewFont(kViewControl, scheme.fontName, scheme.fontSize);
-    SourceDocument* document = WritableDocument();
-    if (document == nullptr) return 0;
-    ClassifyDocument(*document, MenuItemChecked(kAsmCommand), ProcessorCount());
+    DocumentState& state = Documents();
+    if (!state.document) return 0;
+    const bool asmEnabled = MenuItemChecked(kAsmCommand);
+    // A second pass with the same option changes nothing; a document a copy shares is not copied
+    // for it.
+    ViewState& view = View();
+    const bool classified = state.document.use_count() > 1 &&
+                            view.classified == state.document.get() &&
+                            view.classifiedAsm == asmEnabled;
+    if (!classified) {
+        SourceDocument* document = WritableDocument();
+        ClassifyDocument(*document, asmEnabled, ProcessorCount());
+        view.classified = document;
+        view.classifiedAsm = asmEnabled;
+    }
     ViewPlace kept;
-    if (place == nullptr && View().shownLoad == Documents().loads) {
+    if (place == nullptr && view.shownLoad == state.loads) {
         kept = ViewPlaceOf(kViewControl);
         place = &kept;
     }
@@ -144,6 +160,7 @@ std::uint32_t RefreshViewAt(const ViewPlace& place) {
 }
 
 std::uint32_t RefreshViewAfresh() {
+    View().classified = nullptr;
     if (SourceDocument* document = WritableDocument()) {
         std::fill(document->styleBytes.begin(), document->styleBytes.end(), std::uint8_t{0});
     }

@@ -16,6 +16,7 @@
 #include "settings/settings_store.h"
 #include "shell/commands/current_document.h"
 #include "shell/commands/file_commands.h"
+#include "shell/commands/view_commands.h"
 #include "shell/shell.h"
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
@@ -809,6 +810,41 @@ TEST_F(ViewerTest, PdfOfTheSelectionHoldsItsPagesAlone) {
     const std::string part = ReadBytes(work_ / "part.pdf");
     EXPECT_GT(pages(all), 3u);
     EXPECT_EQ(pages(part), 1u);
+}
+
+// A copy of a large text shares the document instead of holding a part of it; it makes its
+// formats from the document as it was, whatever changes the view's colours after it, and a
+// refresh that changes nothing copies nothing.
+TEST_F(ViewerTest, ACopyOfALargeTextKeepsItsColoursWithoutACopyOfTheDocument) {
+    WriteSettings();
+    std::string text;
+    while (text.size() < (std::size_t{3} << 20))
+        text += "and eax, 1\r\n";
+    WriteBytes("large.zt", text);
+    std::string before, after;
+    const SourceDocument* copied = nullptr;
+    const SourceDocument* refreshed = nullptr;
+    const SourceDocument* changed = nullptr;
+    Script script;
+    script
+        .Then([&] {
+            SelectAllInView(kViewControl);
+            CopyViewSelection(kViewControl);
+            copied = Documents().document.get();
+            before = ClipboardData(ClipboardFormat::Rtf).substr(0, 4096);
+            RefreshView();  // as a scheme switched back and forth
+            refreshed = Documents().document.get();
+            TriggerMenuItem(kAsmCommand);
+        })
+        .Then([&] {
+            changed = Documents().document.get();
+            after = ClipboardData(ClipboardFormat::Rtf).substr(0, 4096);
+        });
+    Run({"large.zt"}, std::move(script));
+    EXPECT_EQ(refreshed, copied) << "nothing changed, nothing copied";
+    EXPECT_NE(changed, copied) << "the option changed the style bytes: the view's own document";
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(after, before) << "the copy keeps the colours of its moment";
 }
 
 }  // namespace
