@@ -3,6 +3,7 @@
 #include "shell/commands/view_commands.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,12 @@ constexpr EncodingItem kEncodingItems[] = {
 std::uint32_t RenderRtfAt(const ViewPlace* place) {
     const DocumentState& state = Documents();
     if (!state.document) return 0;
-    const SourceDocument& document = *state.document;
-    const ColourScheme& scheme = Settings().scheme;
-    const TextEncoding encoding = state.encoding;
-    const RtfWriter write = [&document, &scheme, encoding](const OutputSink& sink) {
-        return WriteRtfText(document, scheme, RtfAudience::View, encoding, sink);
+    // The writer holds the document (the view takes events while it reads), so that a change of
+    // it meanwhile works on a copy of its own and a new one leaves this one alive.
+    const std::shared_ptr<const SourceDocument> document = state.document;
+    const RtfWriter write = [document, scheme = Settings().scheme,
+                             encoding = state.encoding](const OutputSink& sink) {
+        return WriteRtfText(*document, scheme, RtfAudience::View, encoding, sink);
     };
     const std::uint32_t error = place != nullptr ? StreamInWritten(kViewControl, write, *place)
                                                  : StreamInWritten(kViewControl, write);

@@ -825,8 +825,11 @@ TEST_F(ViewerTest, ACopyOfALargeTextKeepsItsColoursWithoutACopyOfTheDocument) {
     const SourceDocument* copied = nullptr;
     const SourceDocument* refreshed = nullptr;
     const SourceDocument* changed = nullptr;
+    const std::size_t shown = text.size() - std::count(text.begin(), text.end(), '\r');
     Script script;
     script
+        // A long text shows its first page while the rest is read.
+        .WaitFor([shown] { return ViewText(kViewControl).size() == shown; })
         .Then([&] {
             SelectAllInView(kViewControl);
             CopyViewSelection(kViewControl);
