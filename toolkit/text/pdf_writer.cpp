@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "toolkit/text/caret_moves.h"
+#include "toolkit/text/utf8_text.h"
+#include "toolkit/text/view_gutter.h"
+#include "toolkit/text/windows_1252.h"
 
 namespace tintwell {
 namespace {
@@ -172,22 +175,35 @@ ViewMetrics PdfMetrics(const ViewContent& content, double fontPoints) {
 bool WritePdfPages(const ViewContent& content, const PdfPageOptions& options,
                    const PdfWriter::Sink& sink) {
     const ViewMetrics metrics = PdfMetrics(content, options.fontPoints);
-    const double width = options.paperWidth - 2 * options.margin;
+    const double paperText = options.paperWidth - 2 * options.margin;
+    const double gutter =
+        options.lineNumbers ? std::ceil(GutterWidth(metrics, content.LineCount())) : 0;
+    const double width = std::max(1.0, paperText - gutter);
     const double headerLine = kHeaderPoints * kLineSpacing;
     const double headerHeight = std::ceil(headerLine * 2);
     const double room = options.paperHeight - 2 * options.margin - headerHeight;
     const int rowsPerPage = std::max(1, static_cast<int>(std::floor(room / metrics.lineHeight)));
-    const int pages = CountPrintedPages(content, metrics, width, 0, content.Size(), rowsPerPage);
+    const std::size_t to = std::min(options.to, content.Size());
+    const std::size_t from = std::min(options.from, to);
+    const int pages = CountPrintedPages(content, metrics, width, from, to, rowsPerPage);
     // Light backgrounds give way to the paper; a dark one stays, or its text would not read.
     const PrintInks inks = PrintInksFor(options.background);
     const bool printBackground = inks.printBackground;
     const std::uint32_t ink = inks.text;
     const std::uint32_t headerInk = inks.header;
+    const std::uint32_t numberInk =
+        GutterInk(printBackground ? options.background : std::uint32_t{0xFFFFFF});
 
     PdfWriter pdf(sink, options.documentName);
     const double left = options.margin;
     const double top = options.margin;
+    int done = 0;
+    bool cancelled = false;
     const auto startPage = [&](int page, bool first) {
+        if (!first && options.progress && !options.progress(++done, pages)) {
+            cancelled = true;
+            return false;
+        }
         const bool ok = first || pdf.EndPage();
         pdf.BeginPage(options.paperWidth, options.paperHeight);
         if (printBackground) {
@@ -199,21 +215,29 @@ bool WritePdfPages(const ViewContent& content, const PdfPageOptions& options,
         // A long name loses its middle, so that both of its ends stay readable.
         std::string name = options.documentName;
         const auto fits = static_cast<std::size_t>(
-            std::max(3.0, std::floor((width - numberWidth) / advance) - 4));
+            std::max(3.0, std::floor((paperText - numberWidth) / advance) - 4));
         if (name.size() > fits) {
             const std::size_t keep = fits - 3;
             name = name.substr(0, keep - keep / 2) + "..." + name.substr(name.size() - keep / 2);
         }
         const double baseline = top + kHeaderPoints * kAscent;
         pdf.Text(left, baseline, PdfWriter::kRegular, kHeaderPoints, headerInk, name);
-        pdf.Text(left + width - numberWidth, baseline, PdfWriter::kRegular, kHeaderPoints,
+        pdf.Text(left + paperText - numberWidth, baseline, PdfWriter::kRegular, kHeaderPoints,
                  headerInk, number);
         const double rule = top + headerLine * 1.3;
-        pdf.Line(left, rule, left + width, rule, 0.5, headerInk);
+        pdf.Line(left, rule, left + paperText, rule, 0.5, headerInk);
         return ok;
     };
     const auto row = [&](const ViewRow& r, int index) {
         const double y = top + headerHeight + index * metrics.lineHeight + metrics.ascent;
+        if (gutter > 0 && (r.start == content.LineStart(r.line) || r.start == from)) {
+            // The line's number on its first row printed, right-aligned left of the text.
+            const std::string number = LineNumberText(r.line);
+            const double digits =
+                static_cast<double>(number.size()) * metrics.advances.front()['0'];
+            pdf.Text(left + gutter - metrics.advances.front()[' '] - digits, y, PdfWriter::kRegular,
+                     options.fontPoints, numberInk, number);
+        }
         const std::vector<TextSpan> marks;
         ForEachPiece(
             content, metrics, r.start, r.end, r.startX, r.startX, r.endX, marks,
@@ -222,15 +246,18 @@ bool WritePdfPages(const ViewContent& content, const PdfPageOptions& options,
                 const RtfCharFormat& format = content.Format(content.FormatAt(piece.start));
                 const double points =
                     metrics.advances[content.FormatAt(piece.start)][0] / kCourierAdvance;
-                pdf.Text(left + piece.left - r.startX, y,
+                const std::string_view bytes(content.Text() + piece.start, piece.end - piece.start);
+                pdf.Text(left + gutter + piece.left - r.startX, y,
                          format.bold ? PdfWriter::kBold : PdfWriter::kRegular, points,
                          format.autoColour ? ink : format.colour,
-                         std::string_view(content.Text() + piece.start, piece.end - piece.start));
+                         content.IsUtf8() ? Utf16ToWindows1252(ShownText(bytes, true))
+                                          : std::string(bytes));
             });
         return true;
     };
-    bool ok = ForEachPrintedRow(content, metrics, width, 0, content.Size(), rowsPerPage, 1, pages,
-                                startPage, row);
+    bool ok =
+        ForEachPrintedRow(content, metrics, width, from, to, rowsPerPage, 1, pages, startPage, row);
+    if (cancelled) return false;
     ok = pdf.EndPage() && ok;
     return pdf.Finish() && ok;
 }

@@ -56,6 +56,12 @@ struct PdfPageOptions {
     double fontPoints = 10;                 // the size of text in the first format
     std::string documentName;               // the header's name, Windows-1252 bytes
     std::uint32_t background = 0x00FFFFFF;  // 0x00BBGGRR, the view's
+    // The text printed: positions from to to (see ForEachRow), and the lines' numbers beside it.
+    std::size_t from = 0;
+    std::size_t to = static_cast<std::size_t>(-1);
+    bool lineNumbers = false;
+    // Told after each page (done of pages); false stops the pages, the file left unfinished.
+    std::function<bool(int done, int pages)> progress;
 };
 
 // The layout of the content in Courier at options' size: every byte 0.6 of the size wide, tab

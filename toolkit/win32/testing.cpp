@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/text/utf8_text.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace tintwell {
@@ -79,6 +80,8 @@ DialogKind KindOf(ModalKind kind) {
             return DialogKind::Number;
         case ModalKind::Print:
             return DialogKind::Print;
+        case ModalKind::Progress:
+            return DialogKind::Progress;
         case ModalKind::None:
             break;
     }
@@ -284,6 +287,42 @@ std::string ClipboardData(ClipboardFormat format) {
     return result;
 }
 
+std::u16string ClipboardCharacters(ClipboardFormat format) {
+    if (!OpenClipboard(nullptr)) return {};
+    std::u16string result;
+    const UINT id = format == ClipboardFormat::Text ? CF_UNICODETEXT
+                    : format == ClipboardFormat::Html
+                        ? RegisterClipboardFormatW(L"HTML Format")
+                        : RegisterClipboardFormatW(L"Rich Text Format");
+    if (HANDLE data = GetClipboardData(id)) {
+        const void* bytes = GlobalLock(data);
+        const std::size_t size = GlobalSize(data);
+        if (bytes != nullptr && format == ClipboardFormat::Text) {
+            const auto* units = static_cast<const char16_t*>(bytes);
+            for (std::size_t i = 0; i < size / sizeof(char16_t) && units[i] != 0; ++i) {
+                if (units[i] == u'\r' && units[i + 1] == u'\n') continue;
+                result.push_back(units[i]);
+            }
+        } else if (bytes != nullptr) {
+            const auto* chars = static_cast<const char*>(bytes);
+            const std::string raw(chars, strnlen(chars, size));
+            if (format == ClipboardFormat::Html) {
+                // The fragment between the offsets the header gives, as its characters.
+                const std::size_t start = raw.find("<!--StartFragment-->");
+                const std::size_t end = raw.find("<!--EndFragment-->");
+                if (start != std::string::npos && end != std::string::npos && start < end) {
+                    result = ShownText(raw.substr(start + 20, end - start - 20), true);
+                }
+            } else {
+                result.assign(raw.begin(), raw.end());
+            }
+        }
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return result;
+}
+
 // ---- Waiting ----
 
 bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -389,6 +428,11 @@ DialogShown ActiveDialog() {
             shown.maximum = run->maximum;
             break;
         }
+        case ModalKind::Progress:
+            shown.text = run->text;
+            shown.number = run->number;
+            shown.maximum = run->maximum;
+            break;
         case ModalKind::Folder:
         case ModalKind::Print:
         case ModalKind::None:

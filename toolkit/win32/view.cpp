@@ -1,9 +1,13 @@
 // The rich-text view as the program's control on Win32: creation, colour and font, the RTF
 // stream-in into the view's storage, and what the program and its tests ask of the view.
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <new>
 
 #include "toolkit/text/rtf_stream.h"
+#include "toolkit/text/utf8_text.h"
 #include "toolkit/text/view_content.h"
 #include "toolkit/win32/view_window.h"
 #include "toolkit/win32/win32_toolkit.h"
@@ -14,9 +18,13 @@ bool RegisterViewClass() {
 }
 
 ViewState* ViewOf(int number) {
+    return SharedViewOf(number).get();
+}
+
+std::shared_ptr<ViewState> SharedViewOf(int number) {
     ControlRecord* record = FindControl(number);
     if (record == nullptr || record->kind != ControlKind::RichTextView) return nullptr;
-    return record->view.get();
+    return record->view;
 }
 
 std::wstring ViewMenuText(int which) {
@@ -52,23 +60,164 @@ void SetViewFont(int number, const std::string& name, int points) {
     if (ViewState* view = ViewOf(number)) view->SetFont(name, points);
 }
 
-std::int64_t StreamIn(int number, EditStream& stream) {
+namespace {
+
+// A stream that runs longer than a moment shows its text once what the view shows of it has been
+// read, and the window answers every few milliseconds while the rest comes.
+constexpr ULONGLONG kMomentMs = 30;
+constexpr ULONGLONG kAnswerEveryMs = 15;
+constexpr std::chrono::milliseconds kWaitForChunk{5};
+
+using NextChunk = std::function<RtfPipe::Step(RtfChunk& chunk, std::chrono::milliseconds wait)>;
+
+// Whether content holds what the view would show of it at place (at the top without one).
+bool HoldsWhatIsShown(ViewState& view, const ViewContent& content, const ViewPlace* place) {
+    if (view.FollowsEnd()) return false;
+    const std::size_t top = place != nullptr ? place->topLine : 0;
+    return content.LineCount() > top + static_cast<std::size_t>(view.VisibleLines()) + 1;
+}
+
+// Streams the chunks next gives into the view, the new text shown as soon as it holds what is
+// shown of it. False when the view went or took another text meanwhile.
+bool StreamChunks(int number, ViewState* view, const NextChunk& next, const ViewPlace* place) {
+    // The view is the control's: it goes when the control is made anew or the toolkit ends.
+    const std::weak_ptr<ViewState> guard = SharedViewOf(number);
+    auto content = std::make_shared<ViewContent>();
+    RtfChunkFormats formats;
+    bool shown = false;
+    std::uint64_t serial = 0;
+    std::size_t sizeWhenShown = 0;
+    const ULONGLONG started = GetTickCount64();
+    auto elapsed = [started] { return GetTickCount64() - started; };
+    ULONGLONG answered = 0;
+    for (;;) {
+        RtfChunk chunk;
+        const RtfPipe::Step step = next(chunk, kWaitForChunk);
+        if (step == RtfPipe::Step::Chunk) {
+            formats.Take(chunk);
+            if (shown) {
+                view->AppendContent(chunk.text, chunk.runs, formats.formats);
+            } else {
+                content->SetUtf8(chunk.utf8);
+                content->SetFontNames(formats.fontNames);
+                content->Append(chunk.text, chunk.runs, formats.formats);
+            }
+        }
+        const bool done = step == RtfPipe::Step::Done;
+        if (!shown &&
+            (done || (elapsed() >= kMomentMs && HoldsWhatIsShown(*view, *content, place)))) {
+            view->SetContent(content);
+            if (place != nullptr) view->RestorePlace(*place);
+            serial = view->ContentSerial();
+            sizeWhenShown = content->Size();
+            shown = true;
+        }
+        if (done) break;
+        if (elapsed() >= kMomentMs && elapsed() - answered >= kAnswerEveryMs) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    // The program's own loop ends on it.
+                    PostQuitMessage(static_cast<int>(message.wParam));
+                    return false;
+                }
+                DispatchMessageOf(message);
+            }
+            answered = elapsed();
+            const std::shared_ptr<ViewState> alive = guard.lock();
+            if (!alive || (shown && alive->ContentSerial() != serial)) return false;
+        }
+    }
+    // A caret or selection beyond what was there when the text was shown is put back now.
+    if (place != nullptr && std::max(place->caret, place->anchor) > sizeWhenShown) {
+        view->Select(place->anchor, place->caret);
+    }
+    return true;
+}
+
+// The program's callback as a source of chunks, read on this thread.
+struct CallbackChunks {
+    explicit CallbackChunks(EditStream& given) : stream(given) {}
+    EditStream& stream;
+    RtfChunker chunker;
+    std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(64 * 1024);
+    std::int64_t taken = 0;
+    bool ended = false;
+
+    RtfPipe::Step Next(RtfChunk& chunk) {
+        if (ended) return RtfPipe::Step::Done;
+        while (!chunker.Finished() && !chunker.ChunkReady()) {
+            std::int32_t count = 0;
+            const std::uint32_t answer = stream.callback(
+                stream.cookie, buffer.data(), static_cast<std::int32_t>(buffer.size()), &count);
+            if (answer != 0) stream.error = answer;
+            // A count outside the buffer is read as what fits in it.
+            count = std::clamp(count, 0, static_cast<std::int32_t>(buffer.size()));
+            if (answer != 0 || count == 0) break;
+            taken += static_cast<std::int64_t>(
+                chunker.Feed(buffer.data(), static_cast<std::size_t>(count)));
+        }
+        if (!chunker.ChunkReady()) {
+            chunker.Finish();
+            ended = true;
+        }
+        chunker.TakeChunk(chunk);
+        return RtfPipe::Step::Chunk;
+    }
+};
+
+std::int64_t StreamInAt(int number, EditStream& stream, const ViewPlace* place) {
     stream.error = 0;
     ViewState* view = ViewOf(number);
     if (view == nullptr || stream.callback == nullptr) return 0;
     // A text too large for memory is an error of the stream, not the end of the program; the
-    // view keeps what it showed.
+    // view shows what it read.
+    CallbackChunks source(stream);
     try {
-        ViewContent content;
-        const RtfStreamResult result = ReadRtfStream(stream.callback, stream.cookie, content);
-        stream.error = result.error;
-        // Whatever was read is shown, also when the stream ended early.
-        view->SetContent(std::move(content));
-        return result.taken;
+        StreamChunks(
+            number, view,
+            [&source](RtfChunk& chunk, std::chrono::milliseconds) { return source.Next(chunk); },
+            place);
     } catch (const std::bad_alloc&) {
         stream.error = 1;
-        return 0;
     }
+    return source.taken;
+}
+
+std::uint32_t StreamInWrittenAt(int number, const RtfWriter& write, const ViewPlace* place) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr || !write) return 1;
+    try {
+        RtfPipe pipe(write);
+        StreamChunks(
+            number, view,
+            [&pipe](RtfChunk& chunk, std::chrono::milliseconds wait) {
+                return pipe.Next(chunk, wait);
+            },
+            place);
+        pipe.Stop();
+        return pipe.Failed() ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+}
+
+}  // namespace
+
+std::int64_t StreamIn(int number, EditStream& stream) {
+    return StreamInAt(number, stream, nullptr);
+}
+
+std::int64_t StreamIn(int number, EditStream& stream, const ViewPlace& place) {
+    return StreamInAt(number, stream, &place);
+}
+
+std::uint32_t StreamInWritten(int number, const RtfWriter& write) {
+    return StreamInWrittenAt(number, write, nullptr);
+}
+
+std::uint32_t StreamInWritten(int number, const RtfWriter& write, const ViewPlace& place) {
+    return StreamInWrittenAt(number, write, &place);
 }
 
 std::string ViewText(int number) {
@@ -103,6 +252,28 @@ std::string ViewFontName(int number) {
 int ViewFontPoints(int number) {
     ViewState* view = ViewOf(number);
     return view == nullptr ? 0 : view->fontPoints;
+}
+
+void SetViewCopyHandler(int number, ViewCopyHandler handler) {
+    if (ViewState* view = ViewOf(number)) view->copyHandler = std::move(handler);
+}
+
+void SetViewWordWrap(int number, bool wrap) {
+    if (ViewState* view = ViewOf(number)) view->SetWordWrap(wrap);
+}
+
+bool ViewIsUtf8(int number) {
+    ViewState* view = ViewOf(number);
+    return view != nullptr && view->Content().IsUtf8();
+}
+
+std::u16string ViewShownText(int number, std::size_t start, std::size_t end) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return {};
+    const ViewContent& content = view->Content();
+    end = std::min(end, content.Size());
+    start = std::min(start, end);
+    return ShownText(content.Text() + start, end - start, content.IsUtf8());
 }
 
 void SetViewCopyFormats(int number, ViewCopyFormats formats) {
@@ -392,7 +563,7 @@ ViewScrollBar ViewScroll(int number, bool vertical) {
 }
 
 void ScrollViewTo(int number, long long topLine) {
-    if (ViewState* view = ViewOf(number)) view->ScrollToLine(topLine);
+    if (ViewState* view = ViewOf(number)) view->ScrollToValue(topLine);
 }
 
 ViewPicture PaintedView(int number) {
@@ -449,6 +620,17 @@ void TypeInFindField(int number, const std::string& text) {
     if (view == nullptr) return;
     for (const wchar_t c : WideText(text))
         SendMessageW(view->barField, WM_CHAR, c, 1);
+}
+
+void TypeInFindField(int number, const std::u16string& text) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return;
+    for (const char16_t c : text)
+        SendMessageW(view->barField, WM_CHAR, c, 1);
+}
+
+void SetFindText(int number, const std::u16string& text, bool matchCase) {
+    if (ViewState* view = ViewOf(number)) view->SetPatternCharacters(text, matchCase);
 }
 
 void PressFindFieldKey(int number, ViewKey key, unsigned modifiers) {
