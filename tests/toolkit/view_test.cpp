@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -826,6 +828,30 @@ TEST_F(ViewTest, LongPdfShowsProgressAndCanBeCancelled) {
                   options),
               PrintResult::Printed);
     EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
+}
+
+// The PDF of a UTF-8 text has its characters, the CJK one included, as text.
+TEST_F(ViewTest, PdfOfAUtf8TextKeepsItsCharacters) {
+    Show(Utf8Rtf(kUtf8Line));
+    std::string pdf;
+    ASSERT_TRUE(WriteViewPdf(kViewControl, "utf8.zt", [&pdf](std::string_view piece) {
+        pdf += piece;
+        return true;
+    }));
+    const std::string path = testing::TempDir() + "tintwell_view_utf8.pdf";
+    std::ofstream(path, std::ios::binary) << pdf;
+    const std::string out = path + ".txt";
+    if (std::system(("pdftotext -enc UTF-8 " + path + " " + out).c_str()) == 0) {
+        std::ifstream in(out, std::ios::binary);
+        const std::string extracted((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(extracted.find("caf\xC3\xA9 \xC3\xBC \xE2\x82\xAC \xC3\x9F \xE6\xBC\xA2"),
+                  std::string::npos)
+            << extracted;
+    } else {
+        // Without a reader, the map from glyphs to characters the toolkit's own writer writes.
+        EXPECT_NE(pdf.find("> <6F22>"), std::string::npos) << "the CJK character as text";
+        EXPECT_NE(pdf.find("/FontFile2"), std::string::npos) << "its face embedded";
+    }
 }
 
 TEST_F(ViewTest, PrintedPagesShowLineNumbersWhenTheViewDoes) {

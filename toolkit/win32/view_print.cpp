@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -248,6 +249,64 @@ class PrintProgress {
     std::optional<ModalScope> scope_;
 };
 
+// The faces the PDF draws characters beyond Windows-1252 with, read from the system's fonts: the
+// view's font and, for what it lacks, the fallback face, each in both weights.
+class SystemFaces {
+  public:
+    explicit SystemFaces(const std::wstring& face) : names_{face, FallbackFace()} {}
+
+    const TrueTypeFace* For(char32_t character, bool bold) {
+        for (std::size_t which = 0; which < 2; ++which) {
+            const TrueTypeFace* face = Face(which, bold);
+            if (face != nullptr && face->GlyphOf(character) != 0) return face;
+        }
+        return nullptr;
+    }
+
+  private:
+    const TrueTypeFace* Face(std::size_t which, bool bold) {
+        std::unique_ptr<TrueTypeFace>& face = faces_[which][bold ? 1 : 0];
+        if (!tried_[which][bold ? 1 : 0]) {
+            tried_[which][bold ? 1 : 0] = true;
+            face = Load(names_[which], bold);
+        }
+        return face && face->Usable() ? face.get() : nullptr;
+    }
+
+    static std::unique_ptr<TrueTypeFace> Load(const std::wstring& name, bool bold) {
+        if (name.empty()) return nullptr;
+        LOGFONTW logical{};
+        logical.lfHeight = -100;
+        logical.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+        logical.lfCharSet = DEFAULT_CHARSET;
+        logical.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+        name.copy(logical.lfFaceName, LF_FACESIZE - 1);
+        HFONT font = CreateFontIndirectW(&logical);
+        HDC dc = CreateCompatibleDC(nullptr);
+        const HGDIOBJ old = SelectObject(dc, font);
+        // The system's tags have their first letter in the lowest byte.
+        const auto tables = [dc](std::uint32_t tag) {
+            const DWORD system =
+                (tag >> 24) | ((tag >> 8) & 0xFF00) | ((tag << 8) & 0xFF0000) | (tag << 24);
+            const DWORD size = GetFontData(dc, system, 0, nullptr, 0);
+            std::string table;
+            if (size == GDI_ERROR || size == 0) return table;
+            table.resize(size);
+            if (GetFontData(dc, system, 0, table.data(), size) != size) table.clear();
+            return table;
+        };
+        auto face = std::make_unique<TrueTypeFace>(tables, TextBytes(name));
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(font);
+        return face;
+    }
+
+    std::wstring names_[2];
+    std::unique_ptr<TrueTypeFace> faces_[2][2];
+    bool tried_[2][2] = {};
+};
+
 }  // namespace
 
 int CountSheetPages(const ViewState& view, const PrintSheet& sheet) {
@@ -440,6 +499,8 @@ PrintResult WriteViewPdf(int number, const std::string& documentName,
         pages.to = view->SelectionEnd();
     }
     pages.lineNumbers = view->LineNumbers();
+    SystemFaces faces(WideText(view->fontFace));
+    pages.faceFor = [&faces](char32_t character, bool bold) { return faces.For(character, bold); };
     PrintProgress progress(options, 0);
     pages.progress = [&](int done, int count) {
         progress.SetPages(count);

@@ -85,6 +85,8 @@ BOOL CALLBACK NoteFace(const LOGFONTW* /*font*/, const TEXTMETRICW* /*metrics*/,
     *reinterpret_cast<bool*>(found) = true;
     return FALSE;
 }
+}  // namespace
+
 const std::wstring& FallbackFace() {
     static const std::wstring face = [] {
         HDC dc = CreateCompatibleDC(nullptr);
@@ -107,6 +109,8 @@ const std::wstring& FallbackFace() {
     }();
     return face;
 }
+
+namespace {
 
 // The UTF-16 units of a code point; how many.
 int UnitsOf(char32_t codePoint, wchar_t* units) {

@@ -292,6 +292,10 @@ struct ViewState : FindView {
     HBRUSH notFoundBrush_ = nullptr;
 };
 
+// A face with the characters a source's font may lack (CJK above all), the first installed of
+// the common ones; empty for none.
+const std::wstring& FallbackFace();
+
 // Registers the frame's and the text pane's window classes once; false when the system refuses.
 bool RegisterViewWindowClasses();
 
