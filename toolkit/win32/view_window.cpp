@@ -895,8 +895,9 @@ std::size_t ViewState::PositionAt(POINT point, bool* atRowEnd) {
 // ---- Caret and selection ----
 
 void ViewState::Select(std::size_t anchor, std::size_t caret) {
-    anchor_ = std::min(anchor, content_->Size());
-    MoveCaret(caret, true);
+    // Positions within a character are taken as its start.
+    anchor_ = CharacterEdge(*content_, anchor);
+    MoveCaret(CharacterEdge(*content_, caret), true);
 }
 
 void ViewState::SelectAll() {
