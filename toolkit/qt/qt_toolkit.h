@@ -103,8 +103,8 @@ class ToolkitWindow : public QMainWindow {
     void KeepOnScreen();
 
     int number_;
-    QWidget* client_;
     bool placed_ = false;  // kept on the screen since it was last shown
+    QWidget* client_;
 };
 
 ToolkitWindow* FindWindow(int number);

@@ -22,6 +22,7 @@
 #include "toolkit/text/view_content.h"
 #include "toolkit/text/view_layout.h"
 #include "toolkit/text/view_rows.h"
+#include "toolkit/text/view_stream.h"
 #include "toolkit/text/view_zoom.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
@@ -64,7 +65,7 @@ struct ViewHighlight {
     COLORREF foreground;
 };
 
-struct ViewState : FindView {
+struct ViewState : FindView, StreamedView {
     ViewState();
     ~ViewState() override;
     ViewState(const ViewState&) = delete;
@@ -82,13 +83,13 @@ struct ViewState : FindView {
     // ---- Content, font and background ----
     // Replaces what is shown; the caret goes to the start, the view to the top.
     void SetContent(ViewContent content);
-    void SetContent(std::shared_ptr<ViewContent> content);
+    void SetContent(std::shared_ptr<ViewContent> content) override;
     const ViewContent& Content() const { return *content_; }
     // More text at the content's end, as a stream goes on (see ViewContent::Append).
     void AppendContent(const std::string& text, const std::vector<RtfRun>& runs,
-                       const std::vector<RtfCharFormat>& formats);
+                       const std::vector<RtfCharFormat>& formats) override;
     // Told apart from the content shown before and after: a stream that sees another stop.
-    std::uint64_t ContentSerial() const { return contentSerial_; }
+    std::uint64_t ContentSerial() const override { return contentSerial_; }
     // A font set on the view is the font of the text in the first format from now on.
     void SetFont(const std::string& face, int points);
     void SetBackground(std::uint32_t colour);
@@ -127,7 +128,7 @@ struct ViewState : FindView {
     void GoToLine(std::size_t line);
     void RevealCentred(std::size_t position) override;
     ViewPlace CurrentPlace() const;
-    void RestorePlace(const ViewPlace& place);
+    void RestorePlace(const ViewPlace& place) override;
     void ZoomBy(int steps);
     void ResetZoom();
     // Line numbers in a gutter at the left; the last line kept in view when a new text comes.
@@ -135,7 +136,8 @@ struct ViewState : FindView {
     bool LineNumbers() const { return lineNumbers_; }
     int GutterWidth() const { return gutter_; }
     void SetFollowEnd(bool follow);
-    bool FollowsEnd() const { return followEnd_; }
+    bool FollowsEnd() const override { return followEnd_; }
+    std::size_t RowsShown() const override { return VisibleLines(); }
     // Lines wider than the view wrap into rows.
     void SetWordWrap(bool wrap);
     int ZoomPercent() const { return ZoomPercentOf(zoomStep_); }
