@@ -103,7 +103,6 @@ class ToolkitWindow : public QMainWindow {
     void KeepOnScreen();
 
     int number_;
-    // Before client_, whose making as a child sends this window an event that reads it.
     bool placed_ = false;  // kept on the screen since it was last shown
     QWidget* client_;
 };

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,9 +17,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
-#include <functional>
 #include <memory>
 #include <new>
 
@@ -30,6 +27,7 @@
 #include "toolkit/text/rtf_stream.h"
 #include "toolkit/text/utf8_text.h"
 #include "toolkit/text/view_content.h"
+#include "toolkit/text/view_stream.h"
 
 namespace tintwell {
 namespace {
@@ -110,99 +108,13 @@ void SetViewFont(int number, const std::string& name, int points) {
 
 namespace {
 
-// A stream that runs longer than a moment shows its text once what the view shows of it has been
-// read, and the window answers every few milliseconds while the rest comes.
-constexpr qint64 kMomentMs = 30;
-constexpr qint64 kAnswerEveryMs = 15;
-constexpr std::chrono::milliseconds kWaitForChunk{5};
-
-using NextChunk = std::function<RtfPipe::Step(RtfChunk& chunk, std::chrono::milliseconds wait)>;
-
-// Whether content holds what the view would show of it at place (at the top without one).
-bool HoldsWhatIsShown(TextView& view, const ViewContent& content, const ViewPlace* place) {
-    if (view.FollowsEnd()) return false;
-    const std::size_t top = place != nullptr ? place->topLine : 0;
-    return content.LineCount() > top + static_cast<std::size_t>(view.VisibleLines()) + 1;
+// The window's events for a moment, while the view is there.
+AnswerEvents AnswerWhileThere(TextView* view) {
+    return [guard = QPointer<TextView>(view)] {
+        QCoreApplication::processEvents();
+        return !guard.isNull();
+    };
 }
-
-// Streams the chunks next gives into the view, the new text shown as soon as it holds what is
-// shown of it. False when the view went or took another text meanwhile.
-bool StreamChunks(TextView* view, const NextChunk& next, const ViewPlace* place) {
-    const QPointer<TextView> guard(view);
-    auto content = std::make_shared<ViewContent>();
-    RtfChunkFormats formats;
-    bool shown = false;
-    std::uint64_t serial = 0;
-    std::size_t sizeWhenShown = 0;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 answered = 0;
-    for (;;) {
-        RtfChunk chunk;
-        const RtfPipe::Step step = next(chunk, kWaitForChunk);
-        if (step == RtfPipe::Step::Chunk) {
-            formats.Take(chunk);
-            if (shown) {
-                view->AppendContent(chunk.text, chunk.runs, formats.formats);
-            } else {
-                content->SetUtf8(chunk.utf8);
-                content->SetFontNames(formats.fontNames);
-                content->Append(chunk.text, chunk.runs, formats.formats);
-            }
-        }
-        const bool done = step == RtfPipe::Step::Done;
-        if (!shown &&
-            (done || (clock.elapsed() >= kMomentMs && HoldsWhatIsShown(*view, *content, place)))) {
-            view->SetContent(content);
-            if (place != nullptr) view->RestorePlace(*place);
-            serial = view->ContentSerial();
-            sizeWhenShown = content->Size();
-            shown = true;
-        }
-        if (done) break;
-        if (clock.elapsed() >= kMomentMs && clock.elapsed() - answered >= kAnswerEveryMs) {
-            QCoreApplication::processEvents();
-            answered = clock.elapsed();
-            if (guard.isNull() || (shown && guard->ContentSerial() != serial)) return false;
-        }
-    }
-    // A caret or selection beyond what was there when the text was shown is put back now.
-    if (place != nullptr && std::max(place->caret, place->anchor) > sizeWhenShown) {
-        view->Select(place->anchor, place->caret);
-    }
-    return true;
-}
-
-// The program's callback as a source of chunks, read on this thread.
-struct CallbackChunks {
-    explicit CallbackChunks(EditStream& given) : stream(given) {}
-    EditStream& stream;
-    RtfChunker chunker;
-    std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(64 * 1024);
-    std::int64_t taken = 0;
-    bool ended = false;
-
-    RtfPipe::Step Next(RtfChunk& chunk) {
-        if (ended) return RtfPipe::Step::Done;
-        while (!chunker.Finished() && !chunker.ChunkReady()) {
-            std::int32_t count = 0;
-            const std::uint32_t answer = stream.callback(
-                stream.cookie, buffer.data(), static_cast<std::int32_t>(buffer.size()), &count);
-            if (answer != 0) stream.error = answer;
-            // A count outside the buffer is read as what fits in it.
-            count = std::clamp(count, 0, static_cast<std::int32_t>(buffer.size()));
-            if (answer != 0 || count == 0) break;
-            taken += static_cast<std::int64_t>(
-                chunker.Feed(buffer.data(), static_cast<std::size_t>(count)));
-        }
-        if (!chunker.ChunkReady()) {
-            chunker.Finish();
-            ended = true;
-        }
-        chunker.TakeChunk(chunk);
-        return RtfPipe::Step::Chunk;
-    }
-};
 
 std::int64_t StreamInAt(int number, EditStream& stream, const ViewPlace* place) {
     stream.error = 0;
@@ -210,34 +122,19 @@ std::int64_t StreamInAt(int number, EditStream& stream, const ViewPlace* place) 
     if (view == nullptr || stream.callback == nullptr) return 0;
     // A text too large for memory is an error of the stream, not the end of the program; the
     // view shows what it read.
-    CallbackChunks source(stream);
     try {
-        StreamChunks(
-            view,
-            [&source](RtfChunk& chunk, std::chrono::milliseconds) { return source.Next(chunk); },
-            place);
+        return StreamCallbackInto(*view, stream.callback, stream.cookie, stream.error, place,
+                                  AnswerWhileThere(view));
     } catch (const std::bad_alloc&) {
         stream.error = 1;
+        return 0;
     }
-    return source.taken;
 }
 
 std::uint32_t StreamInWrittenAt(int number, const RtfWriter& write, const ViewPlace* place) {
     TextView* view = ViewOf(number);
     if (view == nullptr || !write) return 1;
-    try {
-        RtfPipe pipe(write);
-        StreamChunks(
-            view,
-            [&pipe](RtfChunk& chunk, std::chrono::milliseconds wait) {
-                return pipe.Next(chunk, wait);
-            },
-            place);
-        pipe.Stop();
-        return pipe.Failed() ? 1 : 0;
-    } catch (const std::bad_alloc&) {
-        return 1;
-    }
+    return StreamWriterInto(*view, write, place, AnswerWhileThere(view));
 }
 
 }  // namespace

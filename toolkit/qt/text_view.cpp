@@ -535,8 +535,9 @@ void TextView::changeEvent(QEvent* event) {
 }
 
 void TextView::Select(std::size_t anchor, std::size_t caret) {
-    anchor_ = std::min(anchor, content_->Size());
-    MoveCaret(caret, true);
+    // Positions within a character are taken as its start.
+    anchor_ = CharacterEdge(*content_, anchor);
+    MoveCaret(CharacterEdge(*content_, caret), true);
 }
 
 void TextView::SelectAll() {

@@ -22,6 +22,7 @@
 #include "toolkit/text/view_content.h"
 #include "toolkit/text/view_layout.h"
 #include "toolkit/text/view_rows.h"
+#include "toolkit/text/view_stream.h"
 #include "toolkit/text/view_zoom.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
@@ -50,21 +51,21 @@ class ViewMimeData : public QMimeData {
     CopyFormatMaker maker_;
 };
 
-class TextView : public QAbstractScrollArea, public FindView {
+class TextView : public QAbstractScrollArea, public FindView, public StreamedView {
   public:
     explicit TextView(QWidget* parent);
 
     // Replaces what is shown; the caret goes to the start, the view to the top.
     void SetContent(ViewContent content);
-    void SetContent(std::shared_ptr<ViewContent> content);
+    void SetContent(std::shared_ptr<ViewContent> content) override;
     const ViewContent& Content() const { return *content_; }
     // The content as a copy on the clipboard keeps it, as it was then.
     std::shared_ptr<const ViewContent> SharedContent() const { return content_; }
     // More text at the content's end, as a stream goes on (see ViewContent::Append).
     void AppendContent(const std::string& text, const std::vector<RtfRun>& runs,
-                       const std::vector<RtfCharFormat>& formats);
+                       const std::vector<RtfCharFormat>& formats) override;
     // Told apart from the content shown before and after: a stream that sees another stop.
-    std::uint64_t ContentSerial() const { return contentSerial_; }
+    std::uint64_t ContentSerial() const override { return contentSerial_; }
 
     // Positions are byte indices into the content's text, from 0 to Size().
     std::size_t Caret() const { return caret_; }
@@ -96,14 +97,15 @@ class TextView : public QAbstractScrollArea, public FindView {
     void RevealCentred(std::size_t position) override;
     // Where the view stands, to be put back after the content was replaced by a new version.
     ViewPlace CurrentPlace() const;
-    void RestorePlace(const ViewPlace& place);
+    void RestorePlace(const ViewPlace& place) override;
 
     // Line numbers in a gutter at the left; the last line kept in view when a new text comes.
     void SetLineNumbers(bool shown);
     bool LineNumbers() const { return lineNumbers_; }
     qreal GutterWidth() const { return gutter_; }
     void SetFollowEnd(bool follow);
-    bool FollowsEnd() const { return followEnd_; }
+    bool FollowsEnd() const override { return followEnd_; }
+    std::size_t RowsShown() const override { return static_cast<std::size_t>(VisibleLines()); }
     // Lines wider than the view wrap into rows.
     void SetWordWrap(bool wrap);
     bool WordWrap() const { return wrap_; }

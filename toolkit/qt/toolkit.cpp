@@ -275,7 +275,8 @@ bool ToolkitWindow::eventFilter(QObject* watched, QEvent* event) {
 bool ToolkitWindow::event(QEvent* event) {
     CallHook(number_, event->type() == QEvent::Resize);
     if (event->type() == QEvent::Hide) placed_ = false;
-    if (!placed_ && (event->type() == QEvent::Show || event->type() == QEvent::Move)) {
+    // Events come while the window is made (a child added), before placed_ is set: the type first.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Move) && !placed_) {
         // The frame is known once the window manager has framed the window, a moment after it
         // shows; the window is brought within the screen then, once per showing.
         QTimer::singleShot(100, this, [this] {

@@ -12,7 +12,9 @@ bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-void AppendUnits(char32_t codePoint, std::u16string& out) {
+}  // namespace
+
+void AppendUtf16(char32_t codePoint, std::u16string& out) {
     if (codePoint < 0x10000) {
         out.push_back(static_cast<char16_t>(codePoint));
         return;
@@ -21,8 +23,6 @@ void AppendUnits(char32_t codePoint, std::u16string& out) {
     out.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
     out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
 }
-
-}  // namespace
 
 std::size_t Utf8SequenceLength(const unsigned char* text, std::size_t size) {
     const unsigned char lead = text[0];
@@ -86,7 +86,7 @@ void AppendShownUnits(const char* bytes, std::size_t count, bool utf8, std::u16s
             ++i;
         } else {
             const TextCharacter character = Utf8CharacterAt(bytes, count, i);
-            AppendUnits(character.codePoint, out);
+            AppendUtf16(character.codePoint, out);
             i += character.length;
         }
     }

@@ -33,6 +33,7 @@ std::u16string ShownText(std::string_view bytes, bool utf8);
 // The same as well-formed UTF-8: for other programs, which take nothing else.
 std::string ShownUtf8(std::string_view bytes, bool utf8);
 void AppendUtf8(char32_t codePoint, std::string& out);
+void AppendUtf16(char32_t codePoint, std::u16string& out);
 
 // Characters typed (UTF-16) as UTF-8 bytes; false, with the rest converted, when a surrogate
 // stands alone.

@@ -321,7 +321,7 @@ bool InitToolkit(int& /*argc*/, char** /*argv*/) {
     state.instance = GetModuleHandleW(nullptr);
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof(controls);
-    controls.dwICC = ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS;
+    controls.dwICC = ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS;
     InitCommonControlsEx(&controls);
     // The folder dialog needs COM on this thread.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -156,9 +156,21 @@ std::wstring FullPathOf(const std::wstring& path);
 // The rich-text view (view.cpp).
 bool RegisterViewClass();
 ViewState* ViewOf(int number);
+std::shared_ptr<ViewState> SharedViewOf(int number);
 
 // Modal dialogs the toolkit runs: which one is open, for the testing seam.
-enum class ModalKind { None, MessageBox, OpenFile, SaveFile, Folder, Colour, Font, Number, Print };
+enum class ModalKind {
+    None,
+    MessageBox,
+    OpenFile,
+    SaveFile,
+    Folder,
+    Colour,
+    Font,
+    Number,
+    Print,
+    Progress
+};
 struct ModalRun {
     ModalKind kind = ModalKind::None;
     std::string title;
@@ -171,7 +183,7 @@ struct ModalRun {
     std::uint32_t colour = 0;          // the colour dialog's preset
     std::string fontFace;              // the font dialog's preset
     int fontPoints = 0;
-    std::int64_t number = 0, minimum = 0, maximum = 0;  // the number dialog
+    std::int64_t number = 0, minimum = 0, maximum = 0;  // the number dialog, a progress's pages
     HWND hwnd = nullptr;                                // once the dialog's window is known
     std::uintptr_t serial = 0;                          // tells one run from the next
 };
