@@ -211,6 +211,21 @@ int MeasureOpen(std::size_t megabytes, bool keyAtOnce) {
 
     if (keyAtOnce) {
         std::printf("ctrl_end_s %.4f\n", PressCtrlEnd(view, watch));
+        // Word wrap turned on at the end of the text, the page painted, and Ctrl+Home and
+        // Ctrl+End in wrapped rows.
+        QElapsedTimer wrapClock;
+        bool wrapped = false;
+        watch.onPaint = [&] { wrapped = true; };
+        wrapClock.start();
+        SetViewWordWrap(kViewControl, true);
+        RunUntil([&] { return wrapped; }, 60);
+        std::printf("wrap_on_s %.4f\n", static_cast<double>(wrapClock.nsecsElapsed()) / 1e9);
+        wrapClock.restart();
+        PressViewKey(kViewControl, ViewKey::Home, kControlKey);
+        PressViewKey(kViewControl, ViewKey::End, kControlKey);
+        std::printf("wrapped_home_end_s %.4f\n",
+                    static_cast<double>(wrapClock.nsecsElapsed()) / 1e9);
+        std::fflush(stdout);
     } else {
         // Taken on a thread of its own, since a busy window may not come back to its loop.
         std::atomic<bool> taken = false;
@@ -320,6 +335,8 @@ void BM_OpenView(benchmark::State& state) {
     };
     state.counters["ctrl_end_s"] = seconds(key, "ctrl_end_s");
     state.counters["ctrl_end_idle_s"] = seconds(idle, "ctrl_end_idle_s");
+    state.counters["wrap_on_s"] = seconds(key, "wrap_on_s");
+    state.counters["wrapped_home_end_s"] = seconds(key, "wrapped_home_end_s");
     state.counters["cpu_after_s"] = idle["cpu_after_s"];
     state.counters["peak_MB"] = peak / 1024;
     state.counters["peak_x_file"] = peak / fileKilobytes;

@@ -196,8 +196,8 @@ enum class CopyFormat { Html, Rtf };
 using CopyFormatMaker = std::function<std::string(CopyFormat format)>;
 using ViewCopyHandler = std::function<CopyFormatMaker(std::size_t start, std::size_t end)>;
 void SetViewCopyHandler(int number, ViewCopyHandler handler);
-// The older form, made at the copy: formats fills html and rtf (Windows-1252 bytes) for the
-// selection; an empty one is left off the clipboard.
+// The older form, made at the copy: formats fills html (in the view's encoding) and rtf for
+// the selection; an empty one is left off the clipboard.
 using ViewCopyFormats =
     std::function<void(std::size_t start, std::size_t end, std::string& html, std::string& rtf)>;
 void SetViewCopyFormats(int number, ViewCopyFormats formats);

@@ -116,7 +116,11 @@ AnswerEvents AnswerWhileThere(TextView* view) {
     };
 }
 
-std::int64_t StreamInAt(int number, EditStream& stream, const ViewPlace* place) {
+StreamPlace PlaceOf(const ViewPlace& place) {
+    return {place.topLine, place.left, place.anchor, place.caret};
+}
+
+std::int64_t StreamInAt(int number, EditStream& stream, const StreamPlace* place) {
     stream.error = 0;
     TextView* view = ViewOf(number);
     if (view == nullptr || stream.callback == nullptr) return 0;
@@ -131,7 +135,7 @@ std::int64_t StreamInAt(int number, EditStream& stream, const ViewPlace* place) 
     }
 }
 
-std::uint32_t StreamInWrittenAt(int number, const RtfWriter& write, const ViewPlace* place) {
+std::uint32_t StreamInWrittenAt(int number, const RtfWriter& write, const StreamPlace* place) {
     TextView* view = ViewOf(number);
     if (view == nullptr || !write) return 1;
     return StreamWriterInto(*view, write, place, AnswerWhileThere(view));
@@ -144,7 +148,8 @@ std::int64_t StreamIn(int number, EditStream& stream) {
 }
 
 std::int64_t StreamIn(int number, EditStream& stream, const ViewPlace& place) {
-    return StreamInAt(number, stream, &place);
+    const StreamPlace at = PlaceOf(place);
+    return StreamInAt(number, stream, &at);
 }
 
 std::uint32_t StreamInWritten(int number, const RtfWriter& write) {
@@ -152,7 +157,8 @@ std::uint32_t StreamInWritten(int number, const RtfWriter& write) {
 }
 
 std::uint32_t StreamInWritten(int number, const RtfWriter& write, const ViewPlace& place) {
-    return StreamInWrittenAt(number, write, &place);
+    const StreamPlace at = PlaceOf(place);
+    return StreamInWrittenAt(number, write, &at);
 }
 
 std::string ViewText(int number) {

@@ -97,7 +97,10 @@ class TextView : public QAbstractScrollArea, public FindView, public StreamedVie
     void RevealCentred(std::size_t position) override;
     // Where the view stands, to be put back after the content was replaced by a new version.
     ViewPlace CurrentPlace() const;
-    void RestorePlace(const ViewPlace& place) override;
+    void RestorePlace(const ViewPlace& place);
+    void PutPlace(const StreamPlace& place) override {
+        RestorePlace({place.topLine, place.left, place.anchor, place.caret});
+    }
 
     // Line numbers in a gutter at the left; the last line kept in view when a new text comes.
     void SetLineNumbers(bool shown);

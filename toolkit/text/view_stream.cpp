@@ -18,7 +18,7 @@ using NextChunk = std::function<RtfPipe::Step(RtfChunk& chunk, std::chrono::mill
 
 // Whether content holds what the view would show of it at place (at the top without one).
 bool HoldsWhatIsShown(const StreamedView& view, const ViewContent& content,
-                      const ViewPlace* place) {
+                      const StreamPlace* place) {
     if (view.FollowsEnd()) return false;
     const std::size_t top = place != nullptr ? place->topLine : 0;
     return content.LineCount() > top + view.RowsShown() + 1;
@@ -26,7 +26,7 @@ bool HoldsWhatIsShown(const StreamedView& view, const ViewContent& content,
 
 // Streams the chunks next gives into the view. False when the view went or took another text
 // meanwhile.
-bool StreamChunks(StreamedView& view, const NextChunk& next, const ViewPlace* place,
+bool StreamChunks(StreamedView& view, const NextChunk& next, const StreamPlace* place,
                   const AnswerEvents& answer) {
     auto content = std::make_shared<ViewContent>();
     RtfChunkFormats formats;
@@ -52,7 +52,7 @@ bool StreamChunks(StreamedView& view, const NextChunk& next, const ViewPlace* pl
         const bool done = step == RtfPipe::Step::Done;
         if (!shown && (done || (elapsed() >= kMoment && HoldsWhatIsShown(view, *content, place)))) {
             view.SetContent(content);
-            if (place != nullptr) view.RestorePlace(*place);
+            if (place != nullptr) view.PutPlace(*place);
             serial = view.ContentSerial();
             sizeWhenShown = content->Size();
             shown = true;
@@ -74,7 +74,7 @@ bool StreamChunks(StreamedView& view, const NextChunk& next, const ViewPlace* pl
 }  // namespace
 
 std::int64_t StreamCallbackInto(StreamedView& view, RtfChunkSource callback, std::uintptr_t cookie,
-                                std::uint32_t& error, const ViewPlace* place,
+                                std::uint32_t& error, const StreamPlace* place,
                                 const AnswerEvents& answer) {
     RtfChunker chunker;
     std::vector<std::uint8_t> buffer(64 * 1024);
@@ -105,7 +105,7 @@ std::int64_t StreamCallbackInto(StreamedView& view, RtfChunkSource callback, std
 }
 
 std::uint32_t StreamWriterInto(StreamedView& view, const RtfPipe::Writer& write,
-                               const ViewPlace* place, const AnswerEvents& answer) {
+                               const StreamPlace* place, const AnswerEvents& answer) {
     try {
         RtfPipe pipe(write);
         StreamChunks(

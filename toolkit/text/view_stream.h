@@ -13,9 +13,16 @@
 
 #include "toolkit/text/rtf_stream.h"
 #include "toolkit/text/view_content.h"
-#include "toolkit/toolkit.h"
 
 namespace tintwell {
+
+// Where a view stands, to be put back once the new text holds it (the view's place).
+struct StreamPlace {
+    std::size_t topLine = 0;
+    int left = 0;  // the horizontal scroll position in pixels
+    std::size_t anchor = 0;
+    std::size_t caret = 0;
+};
 
 // What a view offers the stream that fills it.
 class StreamedView {
@@ -26,7 +33,7 @@ class StreamedView {
     virtual void SetContent(std::shared_ptr<ViewContent> content) = 0;
     virtual void AppendContent(const std::string& text, const std::vector<RtfRun>& runs,
                                const std::vector<RtfCharFormat>& formats) = 0;
-    virtual void RestorePlace(const ViewPlace& place) = 0;
+    virtual void PutPlace(const StreamPlace& place) = 0;
     virtual void Select(std::size_t anchor, std::size_t caret) = 0;
     // Told apart from the content shown before and after: a stream that sees another stops.
     virtual std::uint64_t ContentSerial() const = 0;
@@ -39,11 +46,11 @@ using AnswerEvents = std::function<bool()>;
 // place when given: the bytes taken; error gets the callback's non-zero answer. Throws
 // std::bad_alloc when the text does not fit in memory; the view shows what was read.
 std::int64_t StreamCallbackInto(StreamedView& view, RtfChunkSource callback, std::uintptr_t cookie,
-                                std::uint32_t& error, const ViewPlace* place,
+                                std::uint32_t& error, const StreamPlace* place,
                                 const AnswerEvents& answer);
 // The text write hands its sink, written on a thread of its own, into view: 0, or 1 when the
 // writer failed or memory ran out.
 std::uint32_t StreamWriterInto(StreamedView& view, const RtfPipe::Writer& write,
-                               const ViewPlace* place, const AnswerEvents& answer);
+                               const StreamPlace* place, const AnswerEvents& answer);
 
 }  // namespace tintwell

@@ -78,7 +78,11 @@ AnswerEvents AnswerWhileThere(int number) {
     };
 }
 
-std::int64_t StreamInAt(int number, EditStream& stream, const ViewPlace* place) {
+StreamPlace PlaceOf(const ViewPlace& place) {
+    return {place.topLine, place.left, place.anchor, place.caret};
+}
+
+std::int64_t StreamInAt(int number, EditStream& stream, const StreamPlace* place) {
     stream.error = 0;
     ViewState* view = ViewOf(number);
     if (view == nullptr || stream.callback == nullptr) return 0;
@@ -93,7 +97,7 @@ std::int64_t StreamInAt(int number, EditStream& stream, const ViewPlace* place) 
     }
 }
 
-std::uint32_t StreamInWrittenAt(int number, const RtfWriter& write, const ViewPlace* place) {
+std::uint32_t StreamInWrittenAt(int number, const RtfWriter& write, const StreamPlace* place) {
     ViewState* view = ViewOf(number);
     if (view == nullptr || !write) return 1;
     return StreamWriterInto(*view, write, place, AnswerWhileThere(number));
@@ -106,7 +110,8 @@ std::int64_t StreamIn(int number, EditStream& stream) {
 }
 
 std::int64_t StreamIn(int number, EditStream& stream, const ViewPlace& place) {
-    return StreamInAt(number, stream, &place);
+    const StreamPlace at = PlaceOf(place);
+    return StreamInAt(number, stream, &at);
 }
 
 std::uint32_t StreamInWritten(int number, const RtfWriter& write) {
@@ -114,7 +119,8 @@ std::uint32_t StreamInWritten(int number, const RtfWriter& write) {
 }
 
 std::uint32_t StreamInWritten(int number, const RtfWriter& write, const ViewPlace& place) {
-    return StreamInWrittenAt(number, write, &place);
+    const StreamPlace at = PlaceOf(place);
+    return StreamInWrittenAt(number, write, &at);
 }
 
 std::string ViewText(int number) {

@@ -128,7 +128,10 @@ struct ViewState : FindView, StreamedView {
     void GoToLine(std::size_t line);
     void RevealCentred(std::size_t position) override;
     ViewPlace CurrentPlace() const;
-    void RestorePlace(const ViewPlace& place) override;
+    void RestorePlace(const ViewPlace& place);
+    void PutPlace(const StreamPlace& place) override {
+        RestorePlace({place.topLine, place.left, place.anchor, place.caret});
+    }
     void ZoomBy(int steps);
     void ResetZoom();
     // Line numbers in a gutter at the left; the last line kept in view when a new text comes.
