@@ -17,6 +17,7 @@
 #include "document/text_grid.h"
 #include "tests/document/hostile_sources.h"
 #include "tests/document/markup_readers.h"
+#include "tests/support/zanthic_generator.h"
 
 namespace tintwell {
 namespace {
@@ -85,6 +86,64 @@ TEST_P(HostileWriters, NothingBecomesMarkupAndEveryCharacterComesBack) {
 INSTANTIATE_TEST_SUITE_P(Sources, HostileWriters,
                          ::testing::ValuesIn(testing::HostileSources(true)),
                          [](const auto& info) { return info.param.name; });
+
+// On threads the text is written in pieces of lines side by side: the same bytes as on one, with
+// the rows, marks, wrapped and cut lines and picked lines of the pieces where they belong, whole
+// and handed to a sink.
+TEST(WritersOnThreads, GiveWhatOneThreadGives) {
+    LoadKeywordTables();
+    // Lines of every kind on both sides of the pieces' borders, a line longer than a piece, and
+    // no line end at the end.
+    std::string text = GenerateZanthicSource(600 << 10);
+    for (const testing::HostileSource& source : testing::HostileSources())
+        text += source.bytes + "\r\n";
+    text += std::string(300 << 10, 'x') + "\r\n";
+    text += GenerateZanthicSource(500 << 10, 7) + "\t\x01end";
+    SourceDocument document = MakeSourceDocument(text);
+    ClassifySource(document, false);
+    const ColourScheme scheme = DefaultColourScheme();
+
+    std::vector<SvgOptions> pictures(3);
+    pictures[1].lines = {2, 0};
+    pictures[1].width = 40;
+    pictures[1].markedLines = {{3, 5000}, {20000, 0}};
+    pictures[2].lines = {100, 30000};
+    pictures[2].width = 40;
+    pictures[2].longLines = LongLines::Cut;
+    std::vector<LatexOptions> texts(3);
+    texts[1].layout = LatexLayout::Fragment;
+    texts[1].width = 40;
+    texts[2].lines = {100, 30000};
+    texts[2].width = 40;
+    texts[2].longLines = LongLines::Cut;
+
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::string picture = BuildSvgPicture(document, scheme, pictures[k]);
+        const std::string latex = BuildLatexText(document, scheme, texts[k]);
+        for (const unsigned threads : {2u, 3u, 8u}) {
+            SCOPED_TRACE(threads);
+            pictures[k].threads = texts[k].threads = threads;
+            EXPECT_TRUE(BuildSvgPicture(document, scheme, pictures[k]) == picture);
+            EXPECT_TRUE(BuildLatexText(document, scheme, texts[k]) == latex);
+        }
+        std::string pieces;
+        const auto sink = [&](std::string_view piece) {
+            pieces += piece;
+            return true;
+        };
+        EXPECT_TRUE(WriteSvgPicture(document, scheme, pictures[k], sink));
+        EXPECT_TRUE(pieces == picture);
+        pieces.clear();
+        EXPECT_TRUE(WriteLatexText(document, scheme, texts[k], sink));
+        EXPECT_TRUE(pieces == latex);
+        // A sink that refuses gets nothing more, however many pieces are under way.
+        std::size_t refused = 0;
+        const auto refusing = [&](std::string_view) { return ++refused > 1; };
+        EXPECT_FALSE(WriteSvgPicture(document, scheme, pictures[k], refusing));
+        EXPECT_EQ(refused, 1u);
+    }
+}
 
 TEST(TextGrid, LinesSpansMetricsAndTabStops) {
     EXPECT_TRUE(IsLineInSpans({{3, 5}, {9, 9}}, 4));
