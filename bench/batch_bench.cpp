@@ -162,18 +162,29 @@ void BM_BatchOutput(benchmark::State& state, const char* option, const char* ext
 BENCHMARK_CAPTURE(BM_BatchOutput, Svg, "--svg", "svg")->Apply(OnSources);
 BENCHMARK_CAPTURE(BM_BatchOutput, Latex, "--latex", "tex")->Apply(OnSources);
 
-// One file through export_one_file with each writer (html, svg, latex).
+// One file through export_one_file with each writer (html, svg, latex). Arguments: the source's
+// megabytes, and whether the output replaces the one of the run before (as a run again does,
+// which frees the old file's pages: a cost that grows with the output) or is written anew.
 void BM_ExportOneFile(benchmark::State& state, const char* format) {
     const auto megabytes = static_cast<std::size_t>(state.range(0));
     const fs::path output = ScratchFolder() / (std::string("one_file.") + format);
-    TimeRuns(state, {format, SourceOfSize(megabytes).string(), output.string()}, {},
+    std::function<void()> before;
+    if (state.range(1) == 0) before = [&output] { fs::remove(output); };
+    TimeRuns(state, {format, SourceOfSize(megabytes).string(), output.string()}, before,
              EXPORT_ONE_FILE_EXE);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(megabytes << 20));
 }
-BENCHMARK_CAPTURE(BM_ExportOneFile, Html, "html")->Apply(OnSources);
-BENCHMARK_CAPTURE(BM_ExportOneFile, Svg, "svg")->Apply(OnSources);
-BENCHMARK_CAPTURE(BM_ExportOneFile, Latex, "latex")->Apply(OnSources);
+void OnSourcesReplacingOrNot(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"MB", "replacing"})
+        ->ArgsProduct({{1, 10, 100}, {1, 0}})
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->MinTime(2.0);
+}
+BENCHMARK_CAPTURE(BM_ExportOneFile, Html, "html")->Apply(OnSourcesReplacingOrNot);
+BENCHMARK_CAPTURE(BM_ExportOneFile, Svg, "svg")->Apply(OnSourcesReplacingOrNot);
+BENCHMARK_CAPTURE(BM_ExportOneFile, Latex, "latex")->Apply(OnSourcesReplacingOrNot);
 
 void BM_ByteLookupBaseline(benchmark::State& state) {
     const auto megabytes = static_cast<std::size_t>(state.range(0));

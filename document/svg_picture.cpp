@@ -204,7 +204,7 @@ struct RowParts {
             inStretch[b] = shape.InStretch(static_cast<std::uint8_t>(b));
     }
 
-    // "<tspan x="1234567.25" (18 bytes) holds any column below this.
+    // "<tspan x="1345249.93" (20 bytes, the largest font's) holds any column below this.
     static constexpr std::size_t kCachedColumns = 1024;
 
     std::array<std::uint8_t, 256> stateOf{};
