@@ -4,8 +4,8 @@
 // and LaTeX texts whole, narrow and cut (NAME.svg, NAME.narrow.svg, ..., see kPictureCases). A new
 // case is a new sample; its expected files are written by the regeneration command.
 //
-// The same pictures and texts of the hostile sources (tests/document/hostile_sources.h), whose
-// 10 MB text gives outputs too large to keep, are pinned by their sizes and digests in
+// The same pictures and texts of the hostile sources (tests/document/hostile_sources.h) and of a
+// 3 MB text, outputs too large to keep, are pinned by their sizes and digests in
 // tests/fixtures/golden/hostile_writers.digests (which the hostile writers' test reads back).
 //
 // The demo (examples/demo.zt) has one expected output of its own beside them: its terminal text,
@@ -280,12 +280,28 @@ std::uint64_t Digest(std::string_view bytes) {
     return digest;
 }
 
-// One line per hostile source and picture case: "NAME SUFFIX SIZE DIGEST".
+// The hostile sources but the generated one, whose text follows the compiler's order of
+// evaluation, and as a large text the samples and those sources over and over to 3 MB.
+std::vector<testing::HostileSource> PinnedSources() {
+    std::vector<testing::HostileSource> sources = testing::HostileSources();
+    std::string parts;
+    for (const std::string& name : GoldenCases())
+        parts += testing::ReadFileBytes(kGoldenFolder + name + ".zt").value_or("");
+    for (const testing::HostileSource& source : sources)
+        parts += source.bytes + "\n";
+    std::string large;
+    while (large.size() < (std::size_t{3} << 20))
+        large += parts;
+    sources.push_back({"three_megabytes", large});
+    return sources;
+}
+
+// One line per pinned source and picture case: "NAME SUFFIX SIZE DIGEST".
 TEST(Golden, HostileSourcesGiveThePinnedPictures) {
     const std::string path = kGoldenFolder + "hostile_writers.digests";
     LoadKeywordTables();
     std::string lines;
-    for (const testing::HostileSource& source : testing::HostileSources(true)) {
+    for (const testing::HostileSource& source : PinnedSources()) {
         SourceDocument document = MakeSourceDocument(source.bytes);
         ClassifySource(document, false);
         const std::vector<std::string> pictures = BuildPictures(document);
