@@ -11,10 +11,10 @@
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
+#include "document/classify_document.h"
 #include "document/html_export.h"
 #include "document/latex_text.h"
 #include "document/rtf_render.h"
-#include "document/source_document.h"
 #include "document/svg_picture.h"
 #include "tests/support/zanthic_generator.h"
 

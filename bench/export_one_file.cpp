@@ -9,11 +9,13 @@
 
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
+#include "document/classify_document.h"
 #include "document/html_export.h"
 #include "document/latex_text.h"
 #include "document/output_sink.h"
-#include "document/source_document.h"
+#include "document/read_source.h"
 #include "document/svg_picture.h"
+#include "document/trailing_options.h"
 #include "platform/memory.h"
 #include "platform/processors.h"
 

@@ -16,11 +16,10 @@
 #include <string>
 
 #include "core/keyword_tables.h"
-#include "document/commands/open_command.h"
-#include "document/source_document.h"
+#include "shell/commands/file_commands.h"
+#include "shell/main_window.h"
+#include "shell/shell.h"
 #include "tests/support/zanthic_generator.h"
-#include "ui/main_window.h"
-#include "ui/shell.h"
 
 namespace tintwell {
 namespace {

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "core/keyword_tables.h"
-#include "document/commands/open_command.h"
-#include "document/commands/program_numbers.h"
+#include "shell/commands/file_commands.h"
+#include "shell/commands/program_numbers.h"
+#include "shell/main_window.h"
 #include "tests/support/zanthic_generator.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
-#include "ui/main_window.h"
 
 namespace tintwell {
 namespace {

@@ -17,8 +17,9 @@
 #include "core/style_classes.h"
 #include "document/ansi_text.h"
 #include "document/html_export.h"
+#include "document/read_source.h"
 #include "document/rtf_render.h"
-#include "document/source_document.h"
+#include "document/trailing_options.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
 

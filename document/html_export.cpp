@@ -1,4 +1,4 @@
-// The HTML page of a classified document, writing it to a file, and its proposed name.
+// The HTML page of a classified document, and writing it to a file.
 #include "document/html_export.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "document/output_buffer.h"
-#include "document/source_document.h"
 
 namespace tintwell {
 namespace {
@@ -431,10 +430,6 @@ bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
                    const ColourScheme& scheme) {
     return WriteHtmlFile(path, document, scheme, HtmlPageOptions{});
-}
-
-std::string ProposeHtmlName(const std::string& currentFile) {
-    return ProposeOutputName(currentFile, "html");
 }
 
 }  // namespace tintwell

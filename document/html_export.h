@@ -1,4 +1,4 @@
-// The HTML page of a classified document, and its proposed file name.
+// The HTML page of a classified document.
 //
 // The page: "<meta charset=windows-1252>" (the view shows the bytes through that table), a
 // "<title>" with the given name when there is one, CR LF, "<body bgcolor=BACKGROUND
@@ -67,8 +67,5 @@ bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
 // The same without a title (a browser then names the page by its file name).
 bool WriteHtmlFile(const std::string& path, const SourceDocument& document,
                    const ColourScheme& scheme);
-
-// currentFile with its extension (after the last "." of the file part) replaced by "html".
-std::string ProposeHtmlName(const std::string& currentFile);
 
 }  // namespace tintwell

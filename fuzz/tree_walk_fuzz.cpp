@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_export.h"
+#include "cli/command_line.h"
+#include "cli/export_plan.h"
 #include "platform/files.h"
-#include "ui/batch_export.h"
-#include "ui/command_line.h"
-#include "ui/export_plan.h"
 
 namespace {
 

@@ -31,10 +31,6 @@ void SetLanguageFolders(std::vector<std::string> folders) {
     Folders() = std::move(folders);
 }
 
-const std::vector<std::string>& LanguageFolders() {
-    return Folders();
-}
-
 LanguageTable& Language() {
     static LanguageTable table;
     return table;

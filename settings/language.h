@@ -24,13 +24,13 @@ enum class Text : std::size_t {
     LocateIdeQuestion,    // the IDE's settings file was not found: locate its folder?
     IdeFolderTitle,       // of the folder dialog for the IDE's folder
     FileMenu,             // title of the first menu
-    OpenItem,             // menu item 1
-    SaveHtmlItem,         // menu item 2
-    QuitItem,             // menu item 3
+    OpenItem,             // the shell's kOpenCommand
+    SaveHtmlItem,         // kSaveHtmlCommand
+    QuitItem,             // kQuitCommand
     OptionsMenu,          // title of the second menu
-    OwnScheme,            // menu item 10 (shown with "..."); names the scheme in the scheme message
-    IdeScheme,            // menu item 11; names the scheme in the scheme message
-    AsmKeywordsItem,      // menu item 20
+    OwnScheme,            // kOwnSchemeCommand (shown with "..."); names the scheme in the message
+    IdeScheme,            // kIdeSchemeCommand; names the scheme in the scheme message
+    AsmKeywordsItem,      // kAsmCommand
     OkButton,             // the editor's OK and the chooser's OK
     FontButton,           // the editor's font button
     BackgroundClassName,  // the editor's labels of the style classes, in class order
@@ -53,7 +53,7 @@ enum class Text : std::size_t {
     SaveHtmlDialogTitle,
     HtmlFilesFilter,  // description of *.html in the save-file dialog
     SchemeInUse,      // the scheme message after the scheme's name and one blank
-    LanguageItem,     // menu item 21
+    LanguageItem,     // kChooserCommand
     ChooserTitle,     // title of the language chooser window
     // The viewer's texts: a language file without them shows English ones (EnglishText).
     EditMenu,
@@ -123,11 +123,10 @@ LanguageTable ReadLanguageTexts();
 // The folder below the working directory that language files are looked for in first.
 inline constexpr std::string_view kLanguageFolder = "Language";
 
-// The folders language files are looked for in, first to last: kLanguageFolder alone unless the
-// program sets others (the desktop program adds the one installed with it; this library never
+// Sets the folders language files are looked for in, first to last: kLanguageFolder alone unless
+// the program sets others (the desktop program adds the one installed with it; this library never
 // looks for the program's own folder).
 void SetLanguageFolders(std::vector<std::string> folders);
-const std::vector<std::string>& LanguageFolders();
 
 // The language's file: name + ".txt" joined to the folder with the platform's separator
 // ("Language/German.txt" on POSIX, "Language\German.txt" on Windows), in the first folder that

@@ -16,7 +16,6 @@
 #include "document/ansi_text.h"
 #include "document/html_export.h"
 #include "document/rtf_render.h"
-#include "document/source_document.h"
 #include "tests/support/style_notation.h"
 #include "tests/support/test_files.h"
 

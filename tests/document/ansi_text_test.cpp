@@ -10,7 +10,6 @@
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/ansi_text.h"
-#include "document/source_document.h"
 #include "tests/document/document_test_support.h"
 #include "tests/support/zanthic_generator.h"
 

@@ -11,7 +11,7 @@
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/html_export.h"
-#include "document/source_document.h"
+#include "document/output_names.h"
 #include "platform/files.h"
 #include "tests/document/document_test_support.h"
 #include "tests/support/test_files.h"

@@ -16,7 +16,9 @@
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
-#include "document/source_document.h"
+#include "document/classify_document.h"
+#include "document/document_part.h"
+#include "document/read_source.h"
 #include "document/spill_file.h"
 #include "tests/document/document_test_support.h"
 #include "tests/support/test_files.h"

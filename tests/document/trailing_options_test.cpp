@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "document/source_document.h"
+#include "document/trailing_options.h"
 
 namespace tintwell {
 namespace {

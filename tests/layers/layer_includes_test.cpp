@@ -1,14 +1,17 @@
 // The layers' arrows, checked by the includes of every library source: a folder includes only
-// its own headers and those of the layers below it, Qt stays in the toolkit's Qt part and the
-// shell, the Windows API in the toolkit's Win32 part and the platform layer, and the toolkit's
-// text part and its header use the standard library alone.
+// its own headers and those of the layers below it, Qt stays in the toolkit's Qt part, the
+// Windows API in the toolkit's Win32 part and the platform layer, the toolkit's text part and its
+// header, the command line and the shell use the standard library alone, and only tests include
+// the toolkit's test header. And no two headers of the libraries share a file name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,10 +64,6 @@ const Layer kLayers[] = {
      {"core", "platform"},
      SystemHeaders::Any,
      "settings/ never reaches the screen: core/ and platform/ only, no Qt"},
-    {"document/commands",
-     {"core", "platform", "settings", "toolkit", "document"},
-     SystemHeaders::Any,
-     "document/commands/ never includes ui/ and reaches the GUI only through toolkit/toolkit.h"},
     {"document",
      {"core", "platform"},
      SystemHeaders::Any,
@@ -77,10 +76,21 @@ const Layer kLayers[] = {
      {"capi"},
      SystemHeaders::Any,
      "bindings/ reach the program only through the C interface"},
-    {"ui",
-     {"core", "platform", "toolkit", "settings", "document/commands", "document"},
-     SystemHeaders::AnyAndQt,
-     "ui/ includes the libraries only"},
+    {"cli",
+     {"core", "platform", "settings", "document"},
+     SystemHeaders::Standard,
+     "cli/ is the command line: core/, platform/, settings/, document/ and the standard library, "
+     "no toolkit/, no Qt, no Windows API"},
+    {"shell/commands",
+     {"core", "platform", "settings", "toolkit", "document"},
+     SystemHeaders::Standard,
+     "shell/commands/ never includes the rest of shell/ and reaches the GUI only through "
+     "toolkit/toolkit.h"},
+    {"shell",
+     {"core", "platform", "toolkit", "settings", "document", "cli", "shell/commands"},
+     SystemHeaders::Standard,
+     "shell/ includes the libraries and the standard library only: the GUI through "
+     "toolkit/toolkit.h"},
 };
 
 // The layer a path inside the repository belongs to, if any.
@@ -127,6 +137,9 @@ std::optional<std::string_view> BrokenRule(std::string_view path, const std::str
         if (!SystemHeaderAllowed(layer->system, header)) return layer->rule;
         return std::nullopt;
     }
+    if (header == "toolkit/toolkit_testing.h" && !layer->folder.starts_with("toolkit")) {
+        return "toolkit/toolkit_testing.h is for tests and benchmarks";
+    }
     const Layer* target = LayerOf(header);
     if (target == layer) return std::nullopt;
     if (target != nullptr && std::find(layer->mayInclude.begin(), layer->mayInclude.end(),
@@ -158,7 +171,7 @@ TEST(LayerIncludes, EveryRuleCatchesWhatBreaksIt) {
         {"toolkit/qt/controls.cpp", "#include <windows.h>", false},
         {"toolkit/qt/controls.cpp", "#include \"toolkit/win32/win32_toolkit.h\"", false},
         {"toolkit/qt/controls.cpp", "#include \"core/style_classes.h\"", false},
-        {"toolkit/qt/controls.cpp", "#include \"document/commands/program_numbers.h\"", false},
+        {"toolkit/qt/controls.cpp", "#include \"shell/commands/program_numbers.h\"", false},
         {"toolkit/win32/controls.cpp", "#include <windows.h>", true},
         {"toolkit/win32/controls.cpp", "#include <commctrl.h>", true},
         {"toolkit/win32/controls.cpp", "#include \"toolkit/text/rtf_reader.h\"", true},
@@ -178,28 +191,47 @@ TEST(LayerIncludes, EveryRuleCatchesWhatBreaksIt) {
         {"toolkit/toolkit.h", "#include \"toolkit/qt/qt_toolkit.h\"", false},
         {"settings/language.cpp", "#include \"platform/files.h\"", true},
         {"settings/language.cpp", "#include \"toolkit/toolkit.h\"", false},
-        {"settings/language.cpp", "#include \"document/source_document.h\"", false},
-        {"settings/language.cpp", "#include \"ui/shell.h\"", false},
+        {"settings/language.cpp", "#include \"document/read_source.h\"", false},
+        {"settings/language.cpp", "#include \"shell/shell.h\"", false},
         {"settings/language.cpp", "#include <QObject>", false},
         {"settings/language.cpp", "#include \"tests/support/test_files.h\"", false},
         {"document/html_export.cpp", "#include \"document/text_fragment.h\"", true},
         {"document/html_export.cpp", "#include \"platform/files.h\"", true},
         {"document/html_export.cpp", "#include \"settings/language.h\"", false},
-        {"document/html_export.cpp", "#include \"document/commands/render_view.h\"", false},
+        {"document/html_export.cpp", "#include \"shell/commands/view_commands.h\"", false},
         {"document/html_export.cpp", "#include \"toolkit/toolkit.h\"", false},
         {"document/html_export.cpp", "#include <QByteArray>", false},
-        {"document/commands/open_command.cpp", "#include \"toolkit/toolkit.h\"", true},
-        {"document/commands/open_command.cpp", "#include \"settings/language.h\"", true},
-        {"document/commands/open_command.cpp", "#include \"document/source_document.h\"", true},
-        {"document/commands/open_command.cpp", "#include \"ui/shell.h\"", false},
-        {"document/commands/open_command.cpp", "#include <QWidget>", false},
-        {"document/commands/open_command.cpp", "#include \"toolkit/qt/text_view.h\"", false},
-        {"document/commands/open_command.cpp", "#include \"toolkit/win32/win32_toolkit.h\"", false},
-        {"ui/shell.cpp", "#include \"document/commands/open_command.h\"", true},
-        {"ui/shell.cpp", "#include <QApplication>", true},
-        {"ui/shell.cpp", "#include \"toolkit/qt/qt_toolkit.h\"", false},
-        {"ui/shell.cpp", "#include \"tests/shell/program_driver.h\"", false},
-        {"tests/shell/shell_test.cpp", "#include \"ui/shell.h\"", true},  // tests are free
+        {"shell/commands/file_commands.cpp", "#include \"toolkit/toolkit.h\"", true},
+        {"shell/commands/file_commands.cpp", "#include \"settings/language.h\"", true},
+        {"shell/commands/file_commands.cpp", "#include \"document/read_source.h\"", true},
+        {"shell/commands/file_commands.cpp", "#include \"shell/shell.h\"", false},
+        {"shell/commands/file_commands.cpp", "#include <QWidget>", false},
+        {"shell/commands/file_commands.cpp", "#include \"toolkit/qt/text_view.h\"", false},
+        {"shell/commands/file_commands.cpp", "#include \"toolkit/win32/win32_toolkit.h\"", false},
+        {"shell/commands/file_commands.cpp", "#include \"shell/main_window.h\"", false},
+        {"shell/commands/file_commands.cpp", "#include \"toolkit/toolkit_testing.h\"", false},
+        {"shell/commands/edit_commands.cpp", "#include <climits>", true},
+        {"shell/shell.cpp", "#include \"shell/commands/file_commands.h\"", true},
+        {"shell/desktop_library.cpp", "#include \"cli/desktop_entry.h\"", true},
+        {"shell/shell.cpp", "#include <QApplication>", false},
+        {"shell/shell.cpp", "#include <windows.h>", false},
+        {"shell/shell.cpp", "#include \"toolkit/toolkit_testing.h\"", false},
+        {"shell/shell.cpp", "#include \"toolkit/qt/qt_toolkit.h\"", false},
+        {"shell/shell.cpp", "#include \"tests/shell/program_driver.h\"", false},
+        {"cli/batch_export.cpp", "#include \"document/html_export.h\"", true},
+        {"cli/batch_export.cpp", "#include \"settings/scheme_source.h\"", true},
+        {"cli/batch_export.cpp", "#include <atomic>", true},
+        {"cli/batch_export.cpp", "#include \"toolkit/toolkit.h\"", false},
+        {"cli/batch_export.cpp", "#include \"toolkit/text/rtf_reader.h\"", false},
+        {"cli/batch_export.cpp", "#include \"shell/shell.h\"", false},
+        {"cli/main.cpp", "#include \"shell/commands/program_numbers.h\"", false},
+        {"cli/main.cpp", "#include <QApplication>", false},
+        {"cli/main.cpp", "#include <windows.h>", false},
+        {"cli/main.cpp", "#include <unistd.h>", false},
+        {"document/read_source.cpp", "#include \"shell/commands/current_document.h\"", false},
+        {"document/read_source.cpp", "#include \"cli/command_line.h\"", false},
+        {"tests/shell/shell_test.cpp", "#include \"shell/shell.h\"", true},  // tests are free
+        {"tests/shell/shell_test.cpp", "#include \"toolkit/toolkit_testing.h\"", true},
         {"core/classifier.cpp", "// #include is mentioned, not used", true},
     };
     for (const Case& c : cases) {
@@ -229,6 +261,45 @@ TEST(LayerIncludes, LibraryFoldersIncludeOnlyWhatTheirLayerMay) {
         }
     }
     EXPECT_GT(files, 40) << "the library folders were not found under " << root;
+}
+
+// Each file name that more than one of the headers (paths relative to the repository) has, with
+// those paths.
+std::map<std::string, std::vector<std::string>> SharedHeaderNames(
+    const std::vector<std::string>& headers) {
+    std::map<std::string, std::vector<std::string>> byName;
+    for (const std::string& path : headers)
+        byName[fs::path(path).filename().string()].push_back(path);
+    std::erase_if(byName, [](const auto& entry) { return entry.second.size() < 2; });
+    return byName;
+}
+
+// Two headers of one name are confused by people and tools alike (an include search, a file
+// picker, a debugger's list of files): a name says which one it is.
+TEST(HeaderNames, NoTwoHeadersOfTheLibrariesShareAFileName) {
+    const std::map<std::string, std::vector<std::string>> shared =
+        SharedHeaderNames({"core/source_document.h", "document/source_document.h",
+                           "document/read_source.h", "toolkit/qt/toolkit.cpp"});
+    ASSERT_EQ(shared.size(), 1u) << "the check finds no shared name";
+    EXPECT_EQ(shared.begin()->first, "source_document.h");
+
+    const fs::path root = TINTWELL_SOURCE_DIR;
+    std::set<std::string> headers;
+    for (const Layer& layer : kLayers) {
+        if (!fs::exists(root / layer.folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / layer.folder)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".h") {
+                headers.insert(entry.path().lexically_relative(root).generic_string());
+            }
+        }
+    }
+    EXPECT_GT(headers.size(), 40u) << "the library folders were not found under " << root;
+    for (const auto& [name, paths] : SharedHeaderNames({headers.begin(), headers.end()})) {
+        std::string list;
+        for (const std::string& path : paths)
+            list += " " + path;
+        ADD_FAILURE() << name << " is the name of" << list;
+    }
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ function parseStyleNotation(notation) {
   return { text: Uint8Array.from(text), styles: Uint8Array.from(styles) };
 }
 
-// The program's page of bytes, written in a folder of its own (with settings, when given).
+// The program's page of bytes, written in a folder of its own (with settings, when given); it is
+// titled with the source's name, source.zt.
 let pages = 0;
 function programPage(bytes, { numbered = false, settings } = {}) {
   const folder = join(work, `page${pages++}`);
@@ -114,7 +115,7 @@ for (const build of builds) {
           ],
         ];
         for (const [options, programOptions] of cases) {
-          const page = build.toHtml(source, options);
+          const page = build.toHtml(source, { ...options, title: "source.zt" });
           assert.ok(
             Buffer.from(page).equals(Buffer.from(programPage(source, programOptions))),
             `${name} with ${JSON.stringify(programOptions)}`,

@@ -1,5 +1,5 @@
-// GUI tests of the colour scheme editor: swatches, window 2 and its loop, driven through the
-// running program's menu item 10 with the real colour and font dialogs.
+// GUI tests of the colour scheme editor: swatches, kEditorWindow and its loop, driven through the
+// running program's kOwnSchemeCommand with the real colour and font dialogs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,13 +11,13 @@
 #include "core/style_classes.h"
 #include "settings/language.h"
 #include "settings/settings_store.h"
+#include "shell/colour_editor.h"
+#include "shell/shell.h"
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
-#include "ui/colour_editor.h"
-#include "ui/shell.h"
 
 namespace tintwell {
 namespace {

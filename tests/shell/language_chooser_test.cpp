@@ -1,4 +1,4 @@
-// GUI tests of the language chooser: window 3, its list of language files, and applying a
+// GUI tests of the language chooser: kChooserWindow, its list of language files, and applying a
 // language through its button in the running program.
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 
 #include "core/style_classes.h"
 #include "settings/settings_store.h"
+#include "shell/language_chooser.h"
+#include "shell/shell.h"
 #include "tests/shell/program_driver.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
-#include "ui/language_chooser.h"
-#include "ui/shell.h"
 
 namespace tintwell {
 namespace {

@@ -24,11 +24,11 @@
 #include <utility>
 #include <vector>
 
+#include "shell/shell.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
-#include "ui/shell.h"
 
 namespace tintwell::test {
 

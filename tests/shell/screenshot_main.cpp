@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
+#include "shell/shell.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
-#include "ui/shell.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "document/source_document.h"
 #include "settings/language.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
+#include "shell/commands/current_document.h"
+#include "shell/shell.h"
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
-#include "ui/shell.h"
 
 namespace tintwell {
 namespace {

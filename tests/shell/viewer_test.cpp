@@ -10,18 +10,18 @@
 #include <vector>
 
 #include "document/html_export.h"
-#include "document/source_document.h"
 #include "settings/language.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
+#include "shell/commands/current_document.h"
+#include "shell/commands/file_commands.h"
+#include "shell/shell.h"
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/test_files.h"
 #include "toolkit/text/rtf_reader.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
-#include "ui/shell.h"
-#include "ui/viewer_commands.h"
 
 namespace tintwell {
 namespace {

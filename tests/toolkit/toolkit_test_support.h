@@ -9,7 +9,7 @@
 #include <string>
 
 // The tests open windows and the view under the numbers the program gives them.
-#include "document/commands/program_numbers.h"
+#include "shell/commands/program_numbers.h"
 #include "toolkit/toolkit.h"
 
 namespace tintwell::test {
