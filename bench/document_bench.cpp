@@ -1,7 +1,7 @@
-// Throughput of the RTF texts (for the view and for other programs), the HTML page, the SVG picture
-// and the LaTeX text on classified generated Zanthic source of 1, 10 and 100 MB (bytes per second
-// of source; the page, the picture and the LaTeX text on one thread and on four), and of
-// classifying irregular source in pieces on 1 to 8 threads.
+// Throughput of the RTF texts (for the view and for other programs), the pages, BBCode, the SVG
+// picture and the LaTeX text on classified generated Zanthic source of 1, 10 and 100 MB (bytes per
+// second of source; the classic page, the picture and the LaTeX text on one thread and on four),
+// and of classifying irregular source in pieces on 1 to 8 threads.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -11,7 +11,9 @@
 
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
+#include "document/bbcode.h"
 #include "document/classify_document.h"
+#include "document/html_classes.h"
 #include "document/html_export.h"
 #include "document/latex_text.h"
 #include "document/rtf_render.h"
@@ -57,6 +59,31 @@ std::string Latex(const SourceDocument& document, const ColourScheme& scheme, un
     options.threads = threads;
     return BuildLatexText(document, scheme, options);
 }
+std::string ClassPage(const SourceDocument& document, const ColourScheme& scheme, unsigned) {
+    HtmlPageOptions options;
+    options.title = "source.zt";
+    return BuildClassPage(document, scheme, options);
+}
+// With a dark scheme that sets every class apart, so that every run has its element.
+std::string ClassPageDark(const SourceDocument& document, const ColourScheme& scheme, unsigned) {
+    ColourScheme dark = scheme;
+    for (std::size_t c = 0; c < dark.colours.size(); ++c)
+        dark.colours[c] = MakeColour(static_cast<int>(100 + 10 * c), 200, 220);
+    HtmlPageOptions options;
+    options.title = "source.zt";
+    options.darkScheme = &dark;
+    return BuildClassPage(document, scheme, options);
+}
+std::string NumberedPage(const SourceDocument& document, const ColourScheme& scheme, unsigned) {
+    HtmlPageOptions options;
+    options.title = "source.zt";
+    options.lineNumbers = true;
+    options.marks = *LineMarks::Parse("10-20,500");
+    return BuildHtmlPage(document, scheme, options);
+}
+std::string Bbcode(const SourceDocument& document, const ColourScheme& scheme, unsigned) {
+    return BuildBbcode(document, scheme);
+}
 
 // Arguments: the source's megabytes and the threads.
 void BM_Build(benchmark::State& state, Builder build) {
@@ -79,9 +106,15 @@ void BM_Build(benchmark::State& state, Builder build) {
 // The writers that can write on threads are measured on one and on four, side by side.
 const bool registered = [] {
     const std::tuple<const char*, Builder, bool> builders[] = {
-        {"BuildRtfText", &ViewRtf, false}, {"BuildRtfTextForOthers", &OthersRtf, false},
-        {"BuildHtmlPage", &Page, true},    {"BuildSvgPicture", &Picture, true},
+        {"BuildRtfText", &ViewRtf, false},
+        {"BuildRtfTextForOthers", &OthersRtf, false},
+        {"BuildHtmlPage", &Page, true},
+        {"BuildSvgPicture", &Picture, true},
         {"BuildLatexText", &Latex, true},
+        {"BuildClassPage", &ClassPage, false},
+        {"BuildClassPageDark", &ClassPageDark, false},
+        {"BuildHtmlPageNumbered", &NumberedPage, false},
+        {"BuildBbcode", &Bbcode, false},
     };
     for (const auto& [name, build, threaded] : builders) {
         benchmark::RegisterBenchmark(name, BM_Build, build)

@@ -16,9 +16,14 @@
 #include "core/source_document.h"
 #include "core/style_classes.h"
 #include "document/ansi_text.h"
+#include "document/bbcode.h"
+#include "document/html_classes.h"
 #include "document/html_export.h"
+#include "document/latex_text.h"
+#include "document/line_marks.h"
 #include "document/read_source.h"
 #include "document/rtf_render.h"
+#include "document/svg_picture.h"
 #include "document/trailing_options.h"
 #include "settings/prefs_file.h"
 #include "settings/settings_store.h"
@@ -36,6 +41,13 @@ struct tintwell_options {
     std::string title;
     bool lineNumbers = false;
     tintwell::AnsiColours ansiColours = tintwell::AnsiColours::TrueColour;
+    bool fragment = false;
+    std::optional<tintwell::ColourScheme> darkScheme;
+    tintwell::LineMarks marks;
+    std::string stylesheetHref;
+    tintwell::LineSpan lines;
+    std::size_t width = 0;
+    tintwell::LongLines longLines = tintwell::LongLines::Wrap;
 };
 
 namespace {
@@ -104,45 +116,76 @@ std::mutex& SettingsReaderLock() {
 }
 
 bool ValidFormat(int format) {
-    return format == TINTWELL_FORMAT_HTML || format == TINTWELL_FORMAT_RTF ||
-           format == TINTWELL_FORMAT_ANSI || format == TINTWELL_FORMAT_HTML_BLOCK;
+    return format >= TINTWELL_FORMAT_HTML && format <= TINTWELL_FORMAT_LATEX;
 }
 
-// The output of a format, built whole by the program's writer.
-std::string Output(const tintwell_document& document, const ColourScheme& scheme, int format,
-                   const tintwell_options& options) {
+HtmlPageOptions PageOptions(const tintwell_options& options) {
+    HtmlPageOptions page;
+    page.title = options.title;
+    page.lineNumbers = options.lineNumbers;
+    page.marks = options.marks;
+    page.fragment = options.fragment;
+    page.darkScheme = options.darkScheme ? &*options.darkScheme : nullptr;
+    page.stylesheetHref = options.stylesheetHref;
+    return page;
+}
+
+// Writes the output of a format to sink with the program's writer, in pieces as it is built;
+// false when the sink refused a piece or memory ran out.
+bool WriteFormat(const SourceDocument& document, const ColourScheme& scheme, int format,
+                 const tintwell_options& options, const OutputSink& sink) {
+    HtmlPageOptions page = PageOptions(options);
     switch (format) {
-        case TINTWELL_FORMAT_HTML: {
-            HtmlPageOptions page;
-            page.title = options.title;
-            page.lineNumbers = options.lineNumbers;
-            return BuildHtmlPage(document.document, scheme, page);
-        }
         case TINTWELL_FORMAT_HTML_BLOCK:
-            return BuildHtmlBlock(document.document, scheme, options.lineNumbers);
+            page.fragment = true;
+            return WriteHtmlPage(document, scheme, page, sink);
+        case TINTWELL_FORMAT_HTML:
+            return WriteHtmlPage(document, scheme, page, sink);
+        case TINTWELL_FORMAT_HTML_CLASSES:
+            return WriteClassPage(document, scheme, page, sink);
+        case TINTWELL_FORMAT_STYLESHEET:
+            return sink(BuildStylesheet(scheme, page.darkScheme));
         case TINTWELL_FORMAT_RTF:
-            return BuildRtfText(document.document, scheme, RtfAudience::OtherPrograms);
+            return WriteRtfText(document, scheme, RtfAudience::OtherPrograms, sink);
         case TINTWELL_FORMAT_ANSI:
-            return BuildAnsiText(document.document, scheme,
-                                 AnsiOptions{options.ansiColours, options.lineNumbers});
+            return WriteAnsiText(
+                document, scheme,
+                AnsiOptions{options.ansiColours, options.lineNumbers, options.marks}, sink);
+        case TINTWELL_FORMAT_BBCODE:
+            return WriteBbcode(document, scheme, sink);
+        case TINTWELL_FORMAT_SVG: {
+            SvgOptions svg;
+            svg.lines = options.lines;
+            svg.width = options.width;
+            svg.longLines = options.longLines;
+            svg.markedLines = options.marks.Spans();
+            return WriteSvgPicture(document, scheme, svg, sink);
+        }
+        case TINTWELL_FORMAT_LATEX: {
+            LatexOptions latex;
+            latex.layout = options.fragment ? LatexLayout::Fragment : LatexLayout::Document;
+            latex.lines = options.lines;
+            latex.width = options.width;
+            latex.longLines = options.longLines;
+            return WriteLatexText(document, scheme, latex, sink);
+        }
         default:
-            return {};
+            return false;
     }
 }
 
-// Checks the arguments every writer call shares and builds the output.
-int BuildOutput(const tintwell_document* document, const tintwell_scheme* scheme, int format,
-                const tintwell_options* options, std::string& output) {
-    if (document == nullptr) return TINTWELL_ERROR_ARGUMENT;
-    if (!ValidFormat(format)) return TINTWELL_ERROR_UNSUPPORTED;
-    static const tintwell_options kDefaults;
-    const ColourScheme& used = scheme != nullptr ? scheme->scheme : DefaultColourScheme();
-    output = Output(*document, used, format, options != nullptr ? *options : kDefaults);
-    return TINTWELL_OK;
-}
-
-// Pieces handed to a sink: large enough that a sink's own cost per call does not matter.
+// Pieces handed to a sink at the most: small enough that a caller's buffer of a few pieces
+// takes them.
 constexpr std::size_t kSinkPiece = std::size_t{1} << 16;
+
+// The lines of a picture or LaTeX text: "A-B" or "A".
+std::optional<LineSpan> LinesOf(const char* text) {
+    const std::optional<LineMarks> marks = LineMarks::Parse(text);
+    if (!marks || marks->Ranges().size() != 1 ||
+        std::string_view(text).find(',') != std::string_view::npos)
+        return std::nullopt;
+    return LineSpan{marks->Ranges()[0].first, marks->Ranges()[0].second};
+}
 
 }  // namespace
 
@@ -255,16 +298,14 @@ int tintwell_scheme_read(const char* path, tintwell_scheme** scheme) {
     if (path == nullptr || scheme == nullptr) return TINTWELL_ERROR_ARGUMENT;
     return Guarded([&]() -> int {
         auto* made = new tintwell_scheme{DefaultColourScheme()};
+        bool read = false;
         {
             const std::lock_guard<std::mutex> hold(SettingsReaderLock());
-            // ReadEditorSettings reads every key of the scheme (its default when missing), so
-            // nothing of an earlier read remains in the state it fills.
-            if (!CanLoadPrefs(path)) {
-                delete made;
-                return TINTWELL_ERROR_READ;
-            }
-            ReadEditorSettings(path);
-            made->scheme = Settings().scheme;
+            read = ReadSchemeFile(path, made->scheme);
+        }
+        if (!read) {
+            delete made;
+            return TINTWELL_ERROR_READ;
         }
         *scheme = made;
         return TINTWELL_OK;
@@ -332,8 +373,6 @@ void tintwell_options_free(tintwell_options* options) {
 int tintwell_options_set_number(tintwell_options* options, int option, long value) {
     if (options == nullptr) return TINTWELL_ERROR_ARGUMENT;
     switch (option) {
-        case TINTWELL_OPTION_TITLE:
-            return TINTWELL_ERROR_ARGUMENT;
         case TINTWELL_OPTION_LINE_NUMBERS:
             if (value != 0 && value != 1) return TINTWELL_ERROR_ARGUMENT;
             options->lineNumbers = value == 1;
@@ -344,6 +383,26 @@ int tintwell_options_set_number(tintwell_options* options, int option, long valu
             options->ansiColours =
                 value == TINTWELL_ANSI_256 ? AnsiColours::Palette256 : AnsiColours::TrueColour;
             return TINTWELL_OK;
+        case TINTWELL_OPTION_FRAGMENT:
+            if (value != 0 && value != 1) return TINTWELL_ERROR_ARGUMENT;
+            options->fragment = value == 1;
+            return TINTWELL_OK;
+        case TINTWELL_OPTION_WIDTH:
+            if (value < 0 || value > 100000) return TINTWELL_ERROR_ARGUMENT;
+            options->width = static_cast<std::size_t>(value);
+            return TINTWELL_OK;
+        case TINTWELL_OPTION_LONG_LINES:
+            if (value != TINTWELL_LONG_LINES_WRAP && value != TINTWELL_LONG_LINES_CUT)
+                return TINTWELL_ERROR_ARGUMENT;
+            options->longLines =
+                value == TINTWELL_LONG_LINES_CUT ? LongLines::Cut : LongLines::Wrap;
+            return TINTWELL_OK;
+        case TINTWELL_OPTION_TITLE:
+        case TINTWELL_OPTION_DARK_SCHEME:
+        case TINTWELL_OPTION_MARK_LINES:
+        case TINTWELL_OPTION_STYLESHEET_HREF:
+        case TINTWELL_OPTION_LINES:
+            return TINTWELL_ERROR_ARGUMENT;
         default:
             return TINTWELL_ERROR_UNSUPPORTED;
     }
@@ -357,12 +416,61 @@ int tintwell_options_set_text(tintwell_options* options, int option, const char*
                 options->title = text != nullptr ? text : "";
                 return TINTWELL_OK;
             });
+        case TINTWELL_OPTION_STYLESHEET_HREF:
+            return Guarded([&]() -> int {
+                options->stylesheetHref = text != nullptr ? text : "";
+                return TINTWELL_OK;
+            });
+        case TINTWELL_OPTION_MARK_LINES:
+            return Guarded([&]() -> int {
+                if (text == nullptr || *text == '\0') {
+                    options->marks = LineMarks{};
+                    return TINTWELL_OK;
+                }
+                const std::optional<LineMarks> marks = LineMarks::Parse(text);
+                if (!marks) return TINTWELL_ERROR_ARGUMENT;
+                options->marks = *marks;
+                return TINTWELL_OK;
+            });
+        case TINTWELL_OPTION_LINES:
+            return Guarded([&]() -> int {
+                if (text == nullptr || *text == '\0') {
+                    options->lines = LineSpan{};
+                    return TINTWELL_OK;
+                }
+                const std::optional<LineSpan> lines = LinesOf(text);
+                if (!lines) return TINTWELL_ERROR_ARGUMENT;
+                options->lines = *lines;
+                return TINTWELL_OK;
+            });
         case TINTWELL_OPTION_LINE_NUMBERS:
         case TINTWELL_OPTION_ANSI_COLOURS:
+        case TINTWELL_OPTION_FRAGMENT:
+        case TINTWELL_OPTION_DARK_SCHEME:
+        case TINTWELL_OPTION_WIDTH:
+        case TINTWELL_OPTION_LONG_LINES:
             return TINTWELL_ERROR_ARGUMENT;
         default:
             return TINTWELL_ERROR_UNSUPPORTED;
     }
+}
+
+int tintwell_options_set_scheme(tintwell_options* options, int option,
+                                const tintwell_scheme* scheme) {
+    if (options == nullptr) return TINTWELL_ERROR_ARGUMENT;
+    if (option != TINTWELL_OPTION_DARK_SCHEME) {
+        return option >= TINTWELL_OPTION_TITLE && option <= TINTWELL_OPTION_LONG_LINES
+                   ? TINTWELL_ERROR_ARGUMENT
+                   : TINTWELL_ERROR_UNSUPPORTED;
+    }
+    return Guarded([&]() -> int {
+        if (scheme == nullptr) {
+            options->darkScheme.reset();
+        } else {
+            options->darkScheme = scheme->scheme;
+        }
+        return TINTWELL_OK;
+    });
 }
 
 int tintwell_write(const tintwell_document* document, const tintwell_scheme* scheme, int format,
@@ -393,16 +501,23 @@ int tintwell_write(const tintwell_document* document, const tintwell_scheme* sch
 int tintwell_write_to(const tintwell_document* document, const tintwell_scheme* scheme, int format,
                       const tintwell_options* options, tintwell_sink sink, void* context) {
     if (sink == nullptr) return TINTWELL_ERROR_ARGUMENT;
+    if (document == nullptr) return TINTWELL_ERROR_ARGUMENT;
+    if (!ValidFormat(format)) return TINTWELL_ERROR_UNSUPPORTED;
     return Guarded([&]() -> int {
-        std::string output;
-        if (const int status = BuildOutput(document, scheme, format, options, output);
-            status != TINTWELL_OK)
-            return status;
-        for (std::size_t at = 0; at < output.size(); at += kSinkPiece) {
-            const std::size_t piece = std::min(kSinkPiece, output.size() - at);
-            if (sink(context, output.data() + at, piece) != 0) return TINTWELL_ERROR_SINK;
-        }
-        return TINTWELL_OK;
+        static const tintwell_options kDefaults;
+        const ColourScheme& used = scheme != nullptr ? scheme->scheme : DefaultColourScheme();
+        bool stopped = false;
+        const auto pieces = [&](std::string_view text) {
+            for (std::size_t at = 0; at < text.size() && !stopped; at += kSinkPiece) {
+                const std::size_t piece = std::min(kSinkPiece, text.size() - at);
+                stopped = sink(context, text.data() + at, piece) != 0;
+            }
+            return !stopped;
+        };
+        if (WriteFormat(document->document, used, format, options != nullptr ? *options : kDefaults,
+                        pieces))
+            return TINTWELL_OK;
+        return stopped ? TINTWELL_ERROR_SINK : TINTWELL_ERROR_NO_MEMORY;
     });
 }
 

@@ -173,36 +173,77 @@ TINTWELL_API int tintwell_scheme_set_font(tintwell_scheme* scheme, const char* n
 
 /* The outputs, each the program's own writer:
    HTML  the page that "tintwell --html" writes: declared charset windows-1252, <font> colours,
-         constant nesting depth; options TITLE and LINE_NUMBERS.
+         constant nesting depth; options TITLE, LINE_NUMBERS (each number a link to the line's
+         anchor "#L42"), MARK_LINES and FRAGMENT (the block alone, as HTML_BLOCK).
    RTF   the RTF text for other programs that "tintwell --rtf" writes (code page 1252, \par line
          ends, the scheme's background and font).
    ANSI  the terminal text of "tintwell --ansi": UTF-8 with 24-bit or 256-colour escape sequences,
-         no control byte of the source passed through; options ANSI_COLOURS and LINE_NUMBERS.
+         no control byte of the source passed through; options ANSI_COLOURS, LINE_NUMBERS and
+         MARK_LINES.
    HTML_BLOCK  the page's text block alone, for a page of another site: its <pre> (with
          LINE_NUMBERS the row of the numbers' and the text's) carrying the scheme's background
-         and NormalText colours in its style attribute; option LINE_NUMBERS.
+         and NormalText colours in its style attribute; options LINE_NUMBERS and MARK_LINES.
+   HTML_CLASSES  the page with classes of "tintwell --html --css": one CSS class per style class
+         (tw-kw, tw-cm, ...), its style sheet in the head; options TITLE, LINE_NUMBERS,
+         MARK_LINES, DARK_SCHEME, STYLESHEET_HREF and FRAGMENT (the block alone, after its own
+         style sheet unless STYLESHEET_HREF is given).
+   STYLESHEET  the style sheet for pages with classes that link it (every class, bold, the line
+         column); option DARK_SCHEME.
+   BBCODE  the BBCode of "tintwell --bbcode" for forums: [color=#RRGGBB] and [b] in
+         [font=Courier New], UTF-8, no byte of the source able to open or close a tag.
+   SVG   the picture of "tintwell --svg": the text kept as text in the scheme's font, colours and
+         bold; options LINES, WIDTH, LONG_LINES and MARK_LINES.
+   LATEX the LaTeX document of "tintwell --latex" (with FRAGMENT a part to \input), standard
+         packages only; options LINES, WIDTH, LONG_LINES and FRAGMENT.
    Later versions add formats under new numbers. */
 enum {
     TINTWELL_FORMAT_HTML = 1,
     TINTWELL_FORMAT_RTF = 2,
     TINTWELL_FORMAT_ANSI = 3,
-    TINTWELL_FORMAT_HTML_BLOCK = 4
+    TINTWELL_FORMAT_HTML_BLOCK = 4,
+    TINTWELL_FORMAT_HTML_CLASSES = 5,
+    TINTWELL_FORMAT_STYLESHEET = 6,
+    TINTWELL_FORMAT_BBCODE = 7,
+    TINTWELL_FORMAT_SVG = 8,
+    TINTWELL_FORMAT_LATEX = 9
 };
 
 /* Options of the writers, by number; a writer ignores the options it does not use. Each option
-   has a type: a number (tintwell_options_set_number) or a text (tintwell_options_set_text).
+   has a type: a number (tintwell_options_set_number), a text (tintwell_options_set_text) or a
+   scheme (tintwell_options_set_scheme).
    TITLE         text: the page's <title> (bytes; UTF-8 sequences become character references,
                  control bytes are left out). Default: none.
    LINE_NUMBERS  number: 1 numbers the lines (a column of its own that a selection skips in the
                  page, a faint column in the terminal text), 0 not. Default 0.
    ANSI_COLOURS  number: TINTWELL_ANSI_TRUE_COLOUR (default) or TINTWELL_ANSI_256.
+   FRAGMENT      number: 1 writes the part to put into another document (a page's block, a LaTeX
+                 part to \input), 0 the whole. Default 0.
+   DARK_SCHEME   scheme: the colours a page with classes shows when the reader prefers a dark
+                 colour scheme (copied; NULL: none). Default: none.
+   MARK_LINES    text: the lines shown marked, "3-5,9" (numbers from 1, ranges A-B with A <= B,
+                 separated by commas); TINTWELL_ERROR_ARGUMENT for anything else. Default: none.
+   STYLESHEET_HREF  text: the address of a style sheet that a page with classes links instead of
+                 holding its rules. Default: none.
+   LINES         text: the lines a picture or LaTeX text shows, "A-B" (or "A", one line).
+                 Default: all.
+   WIDTH         number: the columns of a picture or LaTeX text, 0 to 100000; 0 (default): the
+                 writer's own choice (see the program's --width).
+   LONG_LINES    number: TINTWELL_LONG_LINES_WRAP (default) or TINTWELL_LONG_LINES_CUT.
    Later versions add options under new numbers. */
 enum {
     TINTWELL_OPTION_TITLE = 1,
     TINTWELL_OPTION_LINE_NUMBERS = 2,
-    TINTWELL_OPTION_ANSI_COLOURS = 3
+    TINTWELL_OPTION_ANSI_COLOURS = 3,
+    TINTWELL_OPTION_FRAGMENT = 4,
+    TINTWELL_OPTION_DARK_SCHEME = 5,
+    TINTWELL_OPTION_MARK_LINES = 6,
+    TINTWELL_OPTION_STYLESHEET_HREF = 7,
+    TINTWELL_OPTION_LINES = 8,
+    TINTWELL_OPTION_WIDTH = 9,
+    TINTWELL_OPTION_LONG_LINES = 10
 };
 enum { TINTWELL_ANSI_TRUE_COLOUR = 0, TINTWELL_ANSI_256 = 1 };
+enum { TINTWELL_LONG_LINES_WRAP = 0, TINTWELL_LONG_LINES_CUT = 1 };
 
 typedef struct tintwell_options tintwell_options;
 
@@ -214,6 +255,9 @@ TINTWELL_API void tintwell_options_free(tintwell_options* options);
    is copied; NULL or "" clears it. */
 TINTWELL_API int tintwell_options_set_number(tintwell_options* options, int option, long value);
 TINTWELL_API int tintwell_options_set_text(tintwell_options* options, int option, const char* text);
+/* The scheme is copied; NULL clears the option. */
+TINTWELL_API int tintwell_options_set_scheme(tintwell_options* options, int option,
+                                             const tintwell_scheme* scheme);
 
 /* Writes the document in a format into the caller's buffer. scheme NULL: the default scheme;
    options NULL: every default.
@@ -231,8 +275,9 @@ TINTWELL_API int tintwell_write(const tintwell_document* document, const tintwel
 /* Receives output in pieces, in order; returns 0 to go on, anything else to stop. */
 typedef int (*tintwell_sink)(void* context, const char* bytes, size_t length);
 
-/* Writes the document in a format to a sink, piece by piece, without holding the whole output
-   for the caller. TINTWELL_ERROR_SINK when the sink asked to stop; it is then called no more. */
+/* Writes the document in a format to a sink, piece by piece as the writer builds it, never
+   holding the whole output. TINTWELL_ERROR_SINK when the sink asked to stop; it is then called no
+   more. */
 TINTWELL_API int tintwell_write_to(const tintwell_document* document, const tintwell_scheme* scheme,
                                    int format, const tintwell_options* options, tintwell_sink sink,
                                    void* context);

@@ -4,7 +4,9 @@
 #include "cli/batch_export.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -21,13 +23,17 @@
 #include "core/source_document.h"
 #include "core/style_classes.h"
 #include "document/ansi_text.h"
+#include "document/bbcode.h"
 #include "document/classify_document.h"
+#include "document/html_classes.h"
 #include "document/html_export.h"
+#include "document/latex_text.h"
 #include "document/output_names.h"
 #include "document/output_sink.h"
 #include "document/read_source.h"
 #include "document/rtf_render.h"
 #include "document/spill_file.h"
+#include "document/svg_picture.h"
 #include "document/trailing_options.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -287,6 +293,7 @@ class BatchRunner {
         LoadStartupScheme();
         LoadKeywordTables();
         scheme_ = Settings().scheme;
+        if (!LoadDarkScheme() || !WriteStylesheet(plan)) return 1;
 
         const std::vector<std::size_t>& groups = plan.groups;
         writtenInGroup_.resize(plan.files.size());
@@ -308,6 +315,66 @@ class BatchRunner {
     }
 
   private:
+    // --dark-scheme: a scheme file that cannot be read stops the run before anything is written.
+    bool LoadDarkScheme() {
+        if (!job_.darkScheme) return true;
+        ColourScheme dark = scheme_;
+        if (!ReadSchemeFile(*job_.darkScheme, dark)) {
+            streams_.errors(MessageLine(ReadFailure(*job_.darkScheme), Shown(*job_.darkScheme)));
+            return false;
+        }
+        darkScheme_ = dark;
+        return true;
+    }
+
+    // --stylesheet FILE: written once, before the pages that link it; never over a source.
+    bool WriteStylesheet(const ExportPlan& plan) {
+        if (!job_.stylesheet) return true;
+        const std::string& path = *job_.stylesheet;
+        for (const PlannedFile& file : plan.files) {
+            if (file.source != kStandardStream && SameFile(file.source, path)) {
+                streams_.errors(MessageLine("output would replace the input", Shown(path)));
+                return false;
+            }
+        }
+        const std::string sheet = BuildStylesheet(scheme_, darkScheme_ ? &*darkScheme_ : nullptr);
+        // Its folder is made as the pages' folders are.
+        const std::string folder = FolderPart(path);
+        if ((!folder.empty() && !MakeFolders(folder)) ||
+            !WriteOutputFile(path, [&sheet](const OutputSink& sink) { return sink(sheet); })) {
+            streams_.errors(MessageLine(WithReason("cannot write", LastFileError()), Shown(path)));
+            return false;
+        }
+        return true;
+    }
+
+    // The style sheet's address from a page at target (standard output: from the working
+    // folder), relative, with '/' and the bytes a URL cannot hold as they are %-escaped.
+    std::string StylesheetHref(const std::string& target) const {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path from = target == kStandardStream
+                                  ? fs::current_path(error)
+                                  : fs::absolute(fs::path(target), error).parent_path();
+        const fs::path sheet = fs::absolute(fs::path(*job_.stylesheet), error).lexically_normal();
+        fs::path relative = sheet.lexically_relative(from.lexically_normal());
+        if (relative.empty()) relative = sheet;
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string href;
+        for (const char c : relative.generic_string()) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (std::isalnum(byte) != 0 || c == '/' || c == '.' || c == '-' || c == '_' ||
+                c == '~') {
+                href += c;
+            } else {
+                href += '%';
+                href += kHex[byte >> 4];
+                href += kHex[byte & 15];
+            }
+        }
+        return href;
+    }
+
     bool Print(FileResult result) {
         if (result.standardOutput && !result.standardOutput->Release()) {
             result.messages += MessageLine("cannot write", kStandardOutputName);
@@ -365,7 +432,7 @@ class BatchRunner {
         if (target == kStandardStream) {
             result.standardOutput = std::make_unique<HeldOutput>(item, turn_, streams_.output);
             HeldOutput& output = *result.standardOutput;
-            if (!WriteText(*document, file.source,
+            if (!WriteText(*document, file.source, target,
                            [&output](std::string_view piece) { return output.Take(piece); })) {
                 output.MarkFailed();
             }
@@ -382,12 +449,13 @@ class BatchRunner {
         }
         // Outputs can be written again: they are not flushed to the disk before they replace
         // the old file, which costs more than the export itself on large texts.
-        const bool ok =
-            (!file.makesFolders || MakeFolders(FolderPart(target))) &&
-            WriteOutputFile(
-                target,
-                [&](const OutputSink& sink) { return WriteText(*document, file.source, sink); },
-                file.links);
+        const bool ok = (!file.makesFolders || MakeFolders(FolderPart(target))) &&
+                        WriteOutputFile(
+                            target,
+                            [&](const OutputSink& sink) {
+                                return WriteText(*document, file.source, target, sink);
+                            },
+                            file.links);
         if (!ok) {
             result.messages =
                 MessageLine(WithReason("cannot write", LastFileError()), Shown(target));
@@ -399,23 +467,48 @@ class BatchRunner {
 
     // Writes the output of a document in the job's format to sink, in pieces as it is built.
     bool WriteText(const SourceDocument& document, const std::string& source,
-                   const OutputSink& sink) const {
+                   const std::string& target, const OutputSink& sink) const {
         switch (job_.format) {
             case ExportFormat::Html: {
                 // Titled as Save as HTML titles the page; standard input has no name.
                 const std::string title =
                     source == kStandardStream ? std::string() : PageTitleOf(source);
+                const std::string href = job_.stylesheet ? StylesheetHref(target) : std::string();
                 HtmlPageOptions options;
                 options.title = title;
                 options.lineNumbers = job_.lineNumbers;
                 options.threads = fileThreads_;
-                return WriteHtmlPage(document, scheme_, options, sink);
+                options.marks = job_.marks;
+                options.fragment = job_.fragment;
+                options.darkScheme = darkScheme_ ? &*darkScheme_ : nullptr;
+                options.stylesheetHref = href;
+                return job_.classes ? WriteClassPage(document, scheme_, options, sink)
+                                    : WriteHtmlPage(document, scheme_, options, sink);
             }
             case ExportFormat::Rtf:
                 return WriteRtfText(document, scheme_, RtfAudience::OtherPrograms, sink);
             case ExportFormat::Ansi:
                 return WriteAnsiText(document, scheme_,
-                                     AnsiOptions{job_.ansiColours, job_.lineNumbers}, sink);
+                                     AnsiOptions{job_.ansiColours, job_.lineNumbers, job_.marks},
+                                     sink);
+            case ExportFormat::Bbcode:
+                return WriteBbcode(document, scheme_, sink);
+            case ExportFormat::Svg: {
+                SvgOptions options;
+                options.lines = LineSpan{job_.firstLine, job_.lastLine};
+                options.width = job_.width;
+                options.longLines = job_.cut ? LongLines::Cut : LongLines::Wrap;
+                options.markedLines = job_.marks.Spans();
+                return WriteSvgPicture(document, scheme_, options, sink);
+            }
+            case ExportFormat::Latex: {
+                LatexOptions options;
+                options.layout = job_.fragment ? LatexLayout::Fragment : LatexLayout::Document;
+                options.lines = LineSpan{job_.firstLine, job_.lastLine};
+                options.width = job_.width;
+                options.longLines = job_.cut ? LongLines::Cut : LongLines::Wrap;
+                return WriteLatexText(document, scheme_, options, sink);
+            }
         }
         return false;
     }
@@ -423,6 +516,7 @@ class BatchRunner {
     const ExportJob& job_;
     const BatchStreams& streams_;
     ColourScheme scheme_;
+    std::optional<ColourScheme> darkScheme_;
     unsigned fileThreads_ = 1;
     // The file whose turn it is to print: every file before it has printed.
     std::atomic<std::size_t> turn_{0};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -22,16 +23,27 @@ enum class Option {
     Html,
     Rtf,
     Ansi,
+    Bbcode,
+    Svg,
+    Latex,
     Output,
     Recursive,
     Jobs,
     LineNumbers,
+    Css,
+    Stylesheet,
+    DarkScheme,
+    Fragment,
+    MarkLines,
+    Width,
+    Lines,
+    Cut,
     Asm,
     NoAsm,
     Help,
     Version
 };
-constexpr std::size_t kOptionCount = 11;
+constexpr std::size_t kOptionCount = 22;
 
 // Whether an option takes a value: never, always (after "=" or as the next argument), or only
 // after "=" (so that the next argument stays a FILE).
@@ -48,10 +60,21 @@ constexpr std::array<OptionForm, kOptionCount> kOptions{{
     {Option::Html, {"html"}, Takes::Nothing},
     {Option::Rtf, {"rtf"}, Takes::Nothing},
     {Option::Ansi, {"ansi"}, Takes::ValueAfterEquals},
+    {Option::Bbcode, {"bbcode"}, Takes::Nothing},
+    {Option::Svg, {"svg"}, Takes::Nothing},
+    {Option::Latex, {"latex"}, Takes::Nothing},
     {Option::Output, {"o", "output"}, Takes::Value},
     {Option::Recursive, {"r", "recursive"}, Takes::Nothing},
     {Option::Jobs, {"j", "jobs"}, Takes::Value},
     {Option::LineNumbers, {"n", "line-numbers"}, Takes::Nothing},
+    {Option::Css, {"css"}, Takes::Nothing},
+    {Option::Stylesheet, {"stylesheet"}, Takes::Value},
+    {Option::DarkScheme, {"dark-scheme"}, Takes::Value},
+    {Option::Fragment, {"fragment"}, Takes::Nothing},
+    {Option::MarkLines, {"mark-lines"}, Takes::Value},
+    {Option::Width, {"width"}, Takes::Value},
+    {Option::Lines, {"lines"}, Takes::Value},
+    {Option::Cut, {"cut"}, Takes::Nothing},
     {Option::Asm, {"asm"}, Takes::Nothing},
     {Option::NoAsm, {"no-asm"}, Takes::Nothing},
     {Option::Help, {"h", "help"}, Takes::Nothing},
@@ -64,9 +87,13 @@ constexpr std::array<OptionForm, kOptionCount> kOptions{{
 constexpr std::string_view kUsages[] = {
     "tintwell [FILE]",
     "tintwell --html [-n] [-r] [-j N] [-o OUT|DIR] [--asm|--no-asm] FILE...",
+    "tintwell --html --css [--stylesheet FILE] [--dark-scheme FILE] FILE...",
+    "tintwell --html [--css] --fragment [--mark-lines LINES] [...] FILE...",
     "tintwell --rtf [-o OUT] [--asm|--no-asm] FILE",
     "tintwell --rtf -o DIR [-r] [-j N] [--asm|--no-asm] FILE...",
     "tintwell --ansi[=256] [-n] [-r] [-j N] [-o OUT] [--asm|--no-asm] FILE...",
+    "tintwell --bbcode [-r] [-j N] [-o OUT] [--asm|--no-asm] FILE...",
+    "tintwell --svg|--latex [--lines A-B] [--width N] [--cut] [...] FILE...",
     "tintwell --help | --version",
 };
 
@@ -85,10 +112,15 @@ constexpr OptionHelp kOptionHelp[] = {
      "write the coloured text of each FILE to standard output, for a terminal or less -R, in "
      "24-bit colour"},
     {Option::Ansi, "256", "the same in the 256 colours most terminals have"},
+    {Option::Bbcode, "",
+     "write the BBCode of each FILE for forums to standard output ([color] and [b] in [font])"},
+    {Option::Svg, "", "write each FILE as an SVG picture whose text stays text (name.svg)"},
+    {Option::Latex, "", "write each FILE as a LaTeX document for pdflatex (name.tex)"},
     {Option::Output, "OUT", "write to OUT instead (one FILE only)"},
     {Option::Output, "DIR",
-     "with several FILEs or -r: write the pages, or the RTF texts (named .rtf), into DIR, in the "
-     "folders the sources have below the FILE given; folders are made as needed"},
+     "with several FILEs or -r: write the pages, RTF texts, pictures or LaTeX texts (named .html, "
+     ".rtf, .svg, .tex) into DIR, in the folders the sources have below the FILE given; folders "
+     "are made as needed"},
     {Option::Recursive, "",
      "a FILE that is a folder stands for every *.zt and *.zti below it, in sorted order; hidden "
      "entries and linked folders are skipped"},
@@ -97,7 +129,23 @@ constexpr OptionHelp kOptionHelp[] = {
      "of one after another (on a full disk, other files may fail, each in whole)"},
     {Option::LineNumbers, "",
      "number the lines (--html and --ansi); a page's numbers are a column of their own that "
-     "copying leaves out"},
+     "copying leaves out, each a link to its line (#L42)"},
+    {Option::Css, "",
+     "with --html: the page with a CSS class for each style class (tw-kw, tw-cm, ...) and its "
+     "style sheet in its head"},
+    {Option::Stylesheet, "FILE",
+     "with --css: write the style sheet to FILE and link it from the pages"},
+    {Option::DarkScheme, "FILE",
+     "with --css: the colours of the settings file FILE for readers who prefer a dark colour "
+     "scheme"},
+    {Option::Fragment, "",
+     "with --html: the text's block alone, for pasting into a page; with --latex: a part to "
+     "\\input"},
+    {Option::MarkLines, "LINES", "mark lines such as 3-5,9 (--html, --ansi and --svg)"},
+    {Option::Width, "N",
+     "with --svg and --latex: N columns (1 to 100000); longer lines are wrapped"},
+    {Option::Lines, "A-B", "with --svg and --latex: only the lines A to B (or A alone)"},
+    {Option::Cut, "", "with --width: cut longer lines instead of wrapping them"},
     {Option::Asm, "", "colour assembler keywords"},
     {Option::NoAsm, "",
      "do not colour assembler keywords\n(default: the file's own \"; enableasm\" comment line)"},
@@ -132,10 +180,13 @@ constexpr bool EveryOptionHasHelp() {
 static_assert(EveryOptionHasHelp(), "every option has a row in the help");
 
 // The formats, in the order a conflict names them.
-constexpr std::array<std::pair<Option, ExportFormat>, 3> kFormats{{
+constexpr std::array<std::pair<Option, ExportFormat>, 6> kFormats{{
     {Option::Html, ExportFormat::Html},
     {Option::Rtf, ExportFormat::Rtf},
     {Option::Ansi, ExportFormat::Ansi},
+    {Option::Bbcode, ExportFormat::Bbcode},
+    {Option::Svg, ExportFormat::Svg},
+    {Option::Latex, ExportFormat::Latex},
 }};
 
 std::string SpellingOf(Option option) {
@@ -311,10 +362,15 @@ class OptionScanner {
 
 Command DesktopCommand(const Found& found, std::size_t argumentCount) {
     // The batch options that mean nothing without a format, in the order they are named.
-    for (const Option option : {Option::Output, Option::Recursive, Option::Jobs,
-                                Option::LineNumbers, Option::Asm, Option::NoAsm}) {
+    for (const Option option :
+         {Option::Output, Option::Recursive, Option::Jobs, Option::LineNumbers, Option::Css,
+          Option::Stylesheet, Option::DarkScheme, Option::Fragment, Option::MarkLines,
+          Option::Width, Option::Lines, Option::Cut, Option::Asm, Option::NoAsm}) {
         if (found.Given(option)) {
-            return UsageError{"needs --html, --rtf or --ansi", SpellingOf(option)};
+            return UsageError{
+                "needs an output format (--html, --rtf, --ansi, --bbcode, --svg or "
+                "--latex)",
+                SpellingOf(option)};
         }
     }
     if (found.files.size() > 1) {
@@ -339,6 +395,23 @@ std::optional<unsigned> JobCount(const std::string& value) {
     return count;
 }
 
+// --width N: a whole number from 1 to 100000, in decimal digits only.
+std::optional<std::size_t> Width(const std::string& value) {
+    if (value.empty() || value.size() > 6 ||
+        value.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const auto width = static_cast<std::size_t>(std::stoul(value));
+    if (width < 1 || width > 100000) return std::nullopt;
+    return width;
+}
+
+// --lines A-B (A <= B) or A: one span of lines.
+std::optional<LineMarks> Lines(const std::string& value) {
+    if (value.find(',') != std::string::npos) return std::nullopt;
+    return LineMarks::Parse(value);
+}
+
 // "--ansi=" and the first value of --ansi that is not 256, or nothing when all are.
 std::string FirstBadColourDepth(const Found& found) {
     for (const std::string& depth : found.Values(Option::Ansi)) {
@@ -351,11 +424,12 @@ std::string FirstBadColourDepth(const Found& found) {
 struct ExportRequest {
     explicit ExportRequest(const Found& given)
         : found(given), outputs(given.Values(Option::Output)), jobs(given.Values(Option::Jobs)) {
-        for (const auto& [option, format] : kFormats) {
-            if (given.Given(option)) formats.push_back(option);
+        for (const auto& row : kFormats) {
+            if (given.Given(row.first)) formats.push_back(row.first);
         }
-        rtf = formats.front() == Option::Rtf;
-        ansi = formats.front() == Option::Ansi;
+        format = formats.front();
+        rtf = format == Option::Rtf;
+        ansi = format == Option::Ansi;
         recursive = given.Given(Option::Recursive);
         several = given.files.size() > 1 || recursive;
         standardInputs = static_cast<std::size_t>(
@@ -366,6 +440,7 @@ struct ExportRequest {
     const std::vector<std::string>& outputs;  // -o, as often as given
     const std::vector<std::string>& jobs;     // -j, as often as given
     std::vector<Option> formats;              // at least one, in the order of kFormats
+    Option format = Option::Html;             // the first of them
     bool rtf = false;
     bool ansi = false;
     bool recursive = false;
@@ -383,6 +458,22 @@ struct ExportRule {
 };
 
 static_assert(kMaxJobs == 1024, "the rule of -j names the largest count");
+
+// Whether the option is given with a format it does not apply to.
+bool OnlyWith(const ExportRequest& r, Option option, std::initializer_list<Option> formats) {
+    return r.found.Given(option) &&
+           std::find(formats.begin(), formats.end(), r.format) == formats.end();
+}
+
+// The first option of one value given more than once (-o and -j have rules of their own).
+const Option* TwiceGiven(const ExportRequest& r) {
+    static constexpr Option kOnce[] = {Option::Stylesheet, Option::DarkScheme, Option::MarkLines,
+                                       Option::Width, Option::Lines};
+    for (const Option& option : kOnce) {
+        if (r.found.Values(option).size() > 1) return &option;
+    }
+    return nullptr;
+}
 
 // Walked in order: the first rule broken is the error reported.
 const ExportRule kExportRules[] = {
@@ -412,8 +503,80 @@ const ExportRule kExportRules[] = {
      [](const ExportRequest& r) { return SpellingOf(r.formats.front()); }},
     {[](const ExportRequest& r) { return r.recursive && r.standardInputs == r.found.files.size(); },
      "-r needs a FILE that is a folder", "-r"},
-    {[](const ExportRequest& r) { return r.found.Given(Option::LineNumbers) && r.rtf; },
+    {[](const ExportRequest& r) {
+         return OnlyWith(r, Option::LineNumbers, {Option::Html, Option::Ansi});
+     },
      "-n needs --html or --ansi", "-n"},
+    {[](const ExportRequest& r) { return OnlyWith(r, Option::Css, {Option::Html}); },
+     "--css needs --html", "--css"},
+    {[](const ExportRequest& r) {
+         return r.found.Given(Option::Stylesheet) && !r.found.Given(Option::Css);
+     },
+     "--stylesheet needs --css", "--stylesheet"},
+    {[](const ExportRequest& r) {
+         return r.found.Given(Option::DarkScheme) && !r.found.Given(Option::Css);
+     },
+     "--dark-scheme needs --css", "--dark-scheme"},
+    {[](const ExportRequest& r) {
+         return OnlyWith(r, Option::Fragment, {Option::Html, Option::Latex});
+     },
+     "--fragment needs --html or --latex", "--fragment"},
+    {[](const ExportRequest& r) {
+         return OnlyWith(r, Option::MarkLines, {Option::Html, Option::Ansi, Option::Svg});
+     },
+     "--mark-lines needs --html, --ansi or --svg", "--mark-lines"},
+    {[](const ExportRequest& r) {
+         return OnlyWith(r, Option::Width, {Option::Svg, Option::Latex});
+     },
+     "--width needs --svg or --latex", "--width"},
+    {[](const ExportRequest& r) {
+         return OnlyWith(r, Option::Lines, {Option::Svg, Option::Latex});
+     },
+     "--lines needs --svg or --latex", "--lines"},
+    {[](const ExportRequest& r) {
+         return r.found.Given(Option::Cut) && !r.found.Given(Option::Width);
+     },
+     "--cut needs --width", "--cut"},
+    {[](const ExportRequest& r) { return TwiceGiven(r) != nullptr; },
+     "given more than once",
+     {},
+     [](const ExportRequest& r) { return SpellingOf(*TwiceGiven(r)); }},
+    {[](const ExportRequest& r) {
+         const auto& v = r.found.Values(Option::MarkLines);
+         return !v.empty() && !LineMarks::Parse(v.front());
+     },
+     "--mark-lines takes lines such as 3-5,9",
+     {},
+     [](const ExportRequest& r) { return r.found.Values(Option::MarkLines).front(); }},
+    {[](const ExportRequest& r) {
+         const auto& v = r.found.Values(Option::Width);
+         return !v.empty() && !Width(v.front());
+     },
+     "--width takes a number from 1 to 100000",
+     {},
+     [](const ExportRequest& r) { return r.found.Values(Option::Width).front(); }},
+    {[](const ExportRequest& r) {
+         const auto& v = r.found.Values(Option::Lines);
+         return !v.empty() && !Lines(v.front());
+     },
+     "--lines takes A-B or A, line numbers from 1",
+     {},
+     [](const ExportRequest& r) { return r.found.Values(Option::Lines).front(); }},
+    {[](const ExportRequest& r) {
+         for (const Option option : {Option::Stylesheet, Option::DarkScheme}) {
+             const auto& v = r.found.Values(option);
+             if (!v.empty() && v.front().empty()) return true;
+         }
+         return false;
+     },
+     "empty file name",
+     {},
+     [](const ExportRequest& r) {
+         return SpellingOf(r.found.Values(Option::Stylesheet).empty() ||
+                                   !r.found.Values(Option::Stylesheet).front().empty()
+                               ? Option::DarkScheme
+                               : Option::Stylesheet);
+     }},
     {[](const ExportRequest& r) { return !r.outputs.empty() && r.outputs.front().empty(); },
      "empty output name", "-o"},
     {[](const ExportRequest& r) {
@@ -426,6 +589,10 @@ const ExportRule kExportRules[] = {
      }},
     {[](const ExportRequest& r) { return !r.outputs.empty() && r.several && r.ansi; },
      "--ansi writes one text to -o, not a folder", "-o"},
+    {[](const ExportRequest& r) {
+         return !r.outputs.empty() && r.several && r.format == Option::Bbcode;
+     },
+     "--bbcode writes one text to -o, not a folder", "-o"},
     {[](const ExportRequest& r) { return !r.outputs.empty() && r.several && r.standardInputs > 0; },
      "standard input has no name in an output folder", kStandardStream},
     {[](const ExportRequest& r) { return r.outputs.empty() && r.rtf && r.found.files.size() > 1; },
@@ -456,6 +623,22 @@ ExportJob JobOf(const ExportRequest& request) {
     if (!request.jobs.empty()) job.jobs = *JobCount(request.jobs.front());
     job.lineNumbers = found.Given(Option::LineNumbers);
     if (!found.Values(Option::Ansi).empty()) job.ansiColours = AnsiColours::Palette256;
+    job.classes = found.Given(Option::Css);
+    job.fragment = found.Given(Option::Fragment);
+    if (!found.Values(Option::Stylesheet).empty())
+        job.stylesheet = found.Values(Option::Stylesheet).front();
+    if (!found.Values(Option::DarkScheme).empty())
+        job.darkScheme = found.Values(Option::DarkScheme).front();
+    if (!found.Values(Option::MarkLines).empty())
+        job.marks = *LineMarks::Parse(found.Values(Option::MarkLines).front());
+    if (!found.Values(Option::Width).empty())
+        job.width = *Width(found.Values(Option::Width).front());
+    if (!found.Values(Option::Lines).empty()) {
+        const LineMarks lines = *Lines(found.Values(Option::Lines).front());
+        job.firstLine = lines.Ranges().front().first;
+        job.lastLine = lines.Ranges().front().second;
+    }
+    job.cut = found.Given(Option::Cut);
     return job;
 }
 

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "document/ansi_text.h"
+#include "document/line_marks.h"
 
 namespace tintwell {
 
 // The name that stands for standard input as a FILE and for standard output as OUT.
 inline constexpr std::string_view kStandardStream = "-";
 
-enum class ExportFormat { Html, Rtf, Ansi };
+enum class ExportFormat { Html, Rtf, Ansi, Bbcode, Svg, Latex };
 enum class AsmChoice { FromFile, On, Off };
 
 // The most files exported at a time that -j accepts.
@@ -34,6 +35,14 @@ struct ExportJob {
     unsigned jobs = 0;               // -j: files exported at a time; 0 for one per processor
     bool lineNumbers = false;        // -n, with --html and --ansi
     AnsiColours ansiColours = AnsiColours::TrueColour;  // --ansi=256: Palette256
+    bool classes = false;                               // --css, with --html: the page with classes
+    bool fragment = false;  // --fragment, with --html and --latex: the part for pasting
+    std::optional<std::string> stylesheet;  // --stylesheet FILE, with --css: linked, written there
+    std::optional<std::string> darkScheme;  // --dark-scheme FILE, with --css
+    LineMarks marks;                        // --mark-lines, with --html, --ansi and --svg
+    std::size_t width = 0;                  // --width N, with --svg and --latex; 0 the writer's
+    std::size_t firstLine = 1, lastLine = 0;  // --lines A-B, with --svg and --latex; 0 the end
+    bool cut = false;                         // --cut: long lines are cut, not wrapped
 
     bool operator==(const ExportJob&) const = default;
 };

@@ -18,6 +18,13 @@ constexpr std::string_view kReplacesItsSource = "output would replace the input"
 constexpr std::string_view kReplacesAnotherSource = "output would replace another input";
 constexpr std::string_view kLeadsOut = "output leads out of its folder through a link";
 
+// The pages, pictures and LaTeX texts are written beside their sources; the other texts go to
+// standard output.
+bool WrittenBesideSources(ExportFormat format) {
+    return format == ExportFormat::Html || format == ExportFormat::Svg ||
+           format == ExportFormat::Latex;
+}
+
 // A planned file and the folder its target must stay inside (none for an OUT the user names).
 struct Candidate {
     PlannedFile file;
@@ -32,15 +39,15 @@ Candidate Planned(const ExportJob& job, const std::string& source, const std::st
     PlannedFile& planned = candidate.file;
     planned.source = source;
     if (job.outputIsFolder && job.output) {
-        const char* extension = job.format == ExportFormat::Rtf ? "rtf" : "html";
-        planned.target = JoinPath(*job.output, ProposeOutputName(relative, extension));
+        planned.target =
+            JoinPath(*job.output, ProposeOutputName(relative, ExtensionOf(job.format)));
         planned.makesFolders = true;
         planned.links = LinkAtPath::Replace;
         candidate.bound = *job.output;
     } else if (job.output) {
         planned.target = *job.output;
-    } else if (job.format == ExportFormat::Html && source != kStandardStream) {
-        planned.target = ProposeHtmlName(source);
+    } else if (WrittenBesideSources(job.format) && source != kStandardStream) {
+        planned.target = ProposeOutputName(source, ExtensionOf(job.format));
         planned.links = LinkAtPath::Replace;
         candidate.bound = beside;
     } else {
@@ -215,6 +222,23 @@ std::string WithReason(std::string_view what, const std::error_code& reason) {
     std::string line(what);
     if (!text.empty()) line += " (" + text + ")";
     return line;
+}
+
+const char* ExtensionOf(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::Html:
+            return "html";
+        case ExportFormat::Rtf:
+            return "rtf";
+        case ExportFormat::Svg:
+            return "svg";
+        case ExportFormat::Latex:
+            return "tex";
+        case ExportFormat::Ansi:
+        case ExportFormat::Bbcode:
+            return "txt";
+    }
+    return "txt";
 }
 
 }  // namespace tintwell

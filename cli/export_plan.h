@@ -46,8 +46,9 @@ struct ExportPlan {
 // it, in sorted order (by name, bytewise, folder by folder, depth first); entries whose names
 // begin with "." are skipped below it, and so are links to folders (followed, they could loop or
 // leave the tree), while links to files are taken. The targets: with -o DIR the name the Save
-// command proposes (or .rtf) for the source's path below its FILE (a plain FILE's own name) in
-// DIR; else -o OUT, or for --html the proposed name beside the source, or standard output.
+// command proposes (with the format's extension: .rtf, .svg, .tex) for the source's path below
+// its FILE (a plain FILE's own name) in DIR; else -o OUT, or for pages, pictures and LaTeX texts
+// the proposed name beside the source, or standard output.
 //
 // A target is refused when it is a file that is a source of the run (by any name, links
 // followed), and a target the program names when it leads out of its folder through a link (in
@@ -55,6 +56,10 @@ struct ExportPlan {
 // that named the source (the source's folder for a plain FILE). A link at its place that stays
 // inside is replaced by the page. The cost grows with the number of entries, not their depth.
 ExportPlan PlanExport(const ExportJob& job);
+
+// The extension of an output's file name: "html", "rtf", "svg", "tex", "txt" (terminal text and
+// BBCode, in a file only when -o names one).
+const char* ExtensionOf(ExportFormat format);
 
 // what, followed by the system's reason in parentheses when there is one:
 // "cannot write (permission denied)".

@@ -38,23 +38,27 @@ struct StyleClassInfo {
     std::string_view settingsKey;  // key in the group "Editor" of a settings file
     std::uint32_t defaultColour;   // 0x00BBGGRR
     int labelKey;                  // language string L(labelKey) names the class in the editor
+    // The class of its text in the outputs that use classes (the page with classes, its style
+    // sheet, the picture). Background and NormalText are the block's own: its background and
+    // text colour.
+    std::string_view cssClass;
 };
 
 inline constexpr std::array<StyleClassInfo, kStyleClassCount> kStyleClasses{{
-    {StyleClass::Background, "Background", "BackgroundColor", 0xDFFFFF, 19},
-    {StyleClass::NormalText, "NormalText", "NormalTextColor", 0x000000, 20},
-    {StyleClass::ASMKeyword, "ASMKeyword", "ASMKeywordColor", 0x724B92, 21},
-    {StyleClass::BasicKeyword, "BasicKeyword", "BasicKeywordColor", 0x666600, 22},
-    {StyleClass::Comment, "Comment", "CommentColor", 0xAAAA00, 23},
-    {StyleClass::Constant, "Constant", "ConstantColor", 0x724B92, 24},
-    {StyleClass::Label, "Label", "LabelColor", 0x000000, 25},
-    {StyleClass::Number, "Number", "NumberColor", 0x000000, 26},
-    {StyleClass::Operator, "Operator", "OperatorColor", 0x000000, 27},
-    {StyleClass::Pointer, "Pointer", "PointerColor", 0x000000, 28},
-    {StyleClass::ZanthicKeyword, "ZanthicKeyword", "ZanthicKeywordColor", 0x666600, 29},
-    {StyleClass::Separator, "Separator", "SeparatorColor", 0x000000, 30},
-    {StyleClass::String, "String", "StringColor", 0x000000, 31},
-    {StyleClass::Structure, "Structure", "StructureColor", 0x000000, 32},
+    {StyleClass::Background, "Background", "BackgroundColor", 0xDFFFFF, 19, "tw"},
+    {StyleClass::NormalText, "NormalText", "NormalTextColor", 0x000000, 20, "tw"},
+    {StyleClass::ASMKeyword, "ASMKeyword", "ASMKeywordColor", 0x724B92, 21, "tw-as"},
+    {StyleClass::BasicKeyword, "BasicKeyword", "BasicKeywordColor", 0x666600, 22, "tw-kw"},
+    {StyleClass::Comment, "Comment", "CommentColor", 0xAAAA00, 23, "tw-cm"},
+    {StyleClass::Constant, "Constant", "ConstantColor", 0x724B92, 24, "tw-ct"},
+    {StyleClass::Label, "Label", "LabelColor", 0x000000, 25, "tw-lb"},
+    {StyleClass::Number, "Number", "NumberColor", 0x000000, 26, "tw-nu"},
+    {StyleClass::Operator, "Operator", "OperatorColor", 0x000000, 27, "tw-op"},
+    {StyleClass::Pointer, "Pointer", "PointerColor", 0x000000, 28, "tw-pt"},
+    {StyleClass::ZanthicKeyword, "ZanthicKeyword", "ZanthicKeywordColor", 0x666600, 29, "tw-zk"},
+    {StyleClass::Separator, "Separator", "SeparatorColor", 0x000000, 30, "tw-sp"},
+    {StyleClass::String, "String", "StringColor", 0x000000, 31, "tw-st"},
+    {StyleClass::Structure, "Structure", "StructureColor", 0x000000, 32, "tw-su"},
 }};
 
 inline constexpr std::string_view kDefaultFontName = "Courier";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/output_buffer.h"
+#include "document/svg_picture.h"
 
 namespace tintwell {
 namespace {
@@ -20,8 +21,8 @@ using writer_detail::WrittenText;
 
 // One source byte as shown: at most "ESC[7m<81>ESC[27m", 13 bytes.
 using ByteFragment = Fragment<16>;
-// One change of attributes: at most "ESC[0;1;38;2;255;255;255m", 23 bytes.
-using SgrFragment = Fragment<32>;
+// One change of attributes: at most "ESC[0;1;38;2;255;255;255;48;2;255;255;255m", 42 bytes.
+using SgrFragment = Fragment<48>;
 constexpr std::size_t kMaxPerPosition = sizeof(SgrFragment::bytes) + sizeof(ByteFragment::bytes);
 
 constexpr std::string_view kReset = "\x1b[0m";
@@ -81,18 +82,21 @@ constexpr bool KeepsRun(std::uint8_t byte) {
     return byte == ' ' || byte == '\t';
 }
 
-std::string ColourParameters(std::uint32_t colour, AnsiColours colours) {
+// The foreground (38) or background (48) colour.
+std::string ColourParameters(std::uint32_t colour, AnsiColours colours, int which = 38) {
     if (colours == AnsiColours::Palette256) {
-        return "38;5;" + std::to_string(NearestPaletteColour(colour));
+        return std::to_string(which) + ";5;" + std::to_string(NearestPaletteColour(colour));
     }
-    return "38;2;" + std::to_string(RedOf(colour)) + ";" + std::to_string(GreenOf(colour)) + ";" +
-           std::to_string(BlueOf(colour));
+    return std::to_string(which) + ";2;" + std::to_string(RedOf(colour)) + ";" +
+           std::to_string(GreenOf(colour)) + ";" + std::to_string(BlueOf(colour));
 }
 
 // The attributes as a small state machine: state 0 is the terminal's default (NormalText's
 // colour, not bold); every other state is 2 * colour slot + bold, one slot per other distinct
 // colour of the scheme. A change writes the whole new state, after a reset when leaving one that
-// is not the default, so no attribute of the old state can linger.
+// is not the default, so no attribute of the old state can linger. On a marked line every state
+// has the mark's background and its own foreground, NormalText's included: the scheme's colours
+// are made for a background like the mark's, not for the terminal's.
 class Attributes {
   public:
     Attributes(const ColourScheme& scheme, AnsiColours colours) {
@@ -105,15 +109,22 @@ class Attributes {
         const std::size_t states = 2 * slots.size();
         fromDefault_.resize(states);
         fromOther_.resize(states);
-        fromOther_[0] = MakeFragment<32>(kReset);
+        marked_.resize(states);
+        fromOther_[0] = MakeFragment<48>(kReset);
+        const std::string mark = ColourParameters(MarkedLineColour(scheme), colours, 48);
+        for (std::size_t state = 0; state < states; ++state) {
+            marked_[state] = MakeFragment<48>(
+                std::string("\x1b[0;") + ((state & 1) != 0 ? "1;" : "") +
+                ColourParameters(slots.ColourOf(state / 2), colours) + ";" + mark + "m");
+        }
         for (std::size_t state = 1; state < states; ++state) {
             std::string parameters = (state & 1) != 0 ? "1" : "";
             if (state / 2 != 0) {
                 if (!parameters.empty()) parameters += ';';
                 parameters += ColourParameters(slots.ColourOf(state / 2), colours);
             }
-            fromDefault_[state] = MakeFragment<32>("\x1b[" + parameters + "m");
-            fromOther_[state] = MakeFragment<32>("\x1b[0;" + parameters + "m");
+            fromDefault_[state] = MakeFragment<48>("\x1b[" + parameters + "m");
+            fromOther_[state] = MakeFragment<48>("\x1b[0;" + parameters + "m");
         }
     }
 
@@ -121,11 +132,14 @@ class Attributes {
     const SgrFragment& Change(std::uint8_t from, std::uint8_t to) const {
         return from == 0 ? fromDefault_[to] : fromOther_[to];
     }
+    // The state on a marked line, from any other.
+    const SgrFragment& Marked(std::uint8_t to) const { return marked_[to]; }
 
   private:
     std::array<std::uint8_t, 256> stateOfStyle_{};
     std::vector<SgrFragment> fromDefault_;
     std::vector<SgrFragment> fromOther_;
+    std::vector<SgrFragment> marked_;
 };
 
 // The lines' numbers: faint, right-aligned, the column (with two blanks after the number) a
@@ -206,6 +220,9 @@ void EmitAnsi(const WrittenText& text, const ColourScheme& scheme, const AnsiOpt
     std::uint8_t state = 0;
     bool lineStart = true;
     std::size_t line = 0;
+    LineMarks::Cursor marks(options.marks);
+    const bool marking = !options.marks.Empty();
+    bool marked = false;  // the line is marked: its attributes are in force from its start
     for (std::size_t begin = 0; begin < size; begin += kBlockBytes) {
         const std::size_t end = std::min(size, begin + kBlockBytes);
         char* out = output.Room((end - begin) * kMaxPerPosition);
@@ -216,17 +233,23 @@ void EmitAnsi(const WrittenText& text, const ColourScheme& scheme, const AnsiOpt
                 numbers.Put(++line, output);
                 out = output.Room((end - i) * kMaxPerPosition);
             }
+            if (lineStart && marking) {
+                marked = marks.Next();
+                if (marked) out = Emit(out, attributes.Marked(0));
+            }
             lineStart = byte == '\n';
             if (byte == '\n' || (byte == '\r' && i + 1 < size && source[i + 1] == '\n')) {
-                if (state != 0) out = Emit(out, attributes.Change(state, 0));
+                if (state != 0 || marked) out = Emit(out, attributes.Change(1, 0));
                 state = 0;
+                marked = false;
                 *out++ = static_cast<char>(byte);
                 continue;
             }
             if (!KeepsRun(byte)) {
                 const std::uint8_t next = attributes.StateOf(styles[i]);
                 if (next != state) {
-                    out = Emit(out, attributes.Change(state, next));
+                    out = Emit(out,
+                               marked ? attributes.Marked(next) : attributes.Change(state, next));
                     state = next;
                 }
             }
@@ -234,7 +257,7 @@ void EmitAnsi(const WrittenText& text, const ColourScheme& scheme, const AnsiOpt
         }
         output.Commit(out);
     }
-    if (state != 0) output.Put(kReset);
+    if (state != 0 || marked) output.Put(kReset);
 }
 
 }  // namespace

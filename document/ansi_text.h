@@ -26,6 +26,7 @@
 
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/line_marks.h"
 #include "document/output_sink.h"
 
 namespace tintwell {
@@ -37,6 +38,9 @@ struct AnsiOptions {
     // Each line begins with its number, faint and right-aligned in a column whose width is a
     // multiple of eight, so that the text's tabs keep their stops.
     bool lineNumbers = false;
+    // Marked lines (counted as the numbers count them: each LF ends one) are shown in the
+    // scheme's colours on the mark's background (see MarkedLineColour).
+    LineMarks marks{};
 };
 
 std::string BuildAnsiText(const SourceDocument& document, const ColourScheme& scheme,

@@ -10,10 +10,17 @@
 // as entities, every other byte as itself. The text written is that of the writers' common policy
 // (see document/output_buffer.h).
 //
-// With line numbers, a flex row ("<div style=...>") holds a first "<pre>" of the same font with the
-// lines' numbers, right-aligned, one per line as a browser lays the text out (LF, CR LF and a lone
-// CR each end a line), and then the text's "<pre>" block. The numbers cannot be selected, so that
-// copying the text, or all of the page, copies no number.
+// With line numbers, a flex row ("<div style="display:flex" class=tw-row>") holds a first "<pre>"
+// of the same font with the lines' numbers, right-aligned, one per line as a browser lays the text
+// out (LF, CR LF and a lone CR each end a line), and then the text's "<pre>" block. The numbers
+// cannot be selected, so that copying the text, or all of the page, copies no number. Each number
+// links to its line's anchor ("#L42"); a line reached by it, and each marked line, shows a band
+// across the row, whose rules stand in a style sheet in the head (the layout itself is in the
+// elements' styles). Marks without numbers have the column too, with nothing in it but the marks.
+//
+// The fragment (the block, BuildHtmlBlock) is the text's block alone for pasting into another
+// page: the row or the "<pre>" with the scheme's background and text colour in its style, after
+// the marks' rules when there are marks.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +29,7 @@
 
 #include "core/source_document.h"
 #include "core/style_classes.h"
+#include "document/line_marks.h"
 #include "document/output_sink.h"
 
 namespace tintwell {
@@ -29,11 +37,19 @@ namespace tintwell {
 // Six upper-case hex digits, red first, no number sign: 0x00DFFFFF gives "FFFFDF".
 std::string FormatHtmlColour(std::uint32_t colour);
 
+// The options of both page layouts, the classic one here and the one with classes
+// (document/html_classes.h).
 struct HtmlPageOptions {
     std::string_view title;  // names the source in the page's title (escaped; none when empty)
     bool lineNumbers = false;
     // The body is written on up to this many threads side by side (the page is the same).
     unsigned threads = 1;
+    LineMarks marks{};      // lines shown marked
+    bool fragment = false;  // the text's block alone, for pasting; no head, no title
+    // The page with classes only: a second scheme whose colours the page shows when the reader
+    // prefers a dark colour scheme; and a style sheet to link instead of holding the rules.
+    const ColourScheme* darkScheme = nullptr;
+    std::string_view stylesheetHref{};
 };
 
 std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme,

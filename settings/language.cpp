@@ -111,6 +111,14 @@ constexpr std::array<std::string_view, kLanguageStringCount - kBaseStringCount>
         "The PDF file cannot be created.",
         "Print",
         "The document could not be printed.",
+        "Copy as &BBCode",
+        "Load...",
+        "Save...",
+        "Load Colour Scheme",
+        "Save Colour Scheme",
+        "Colour schemes",
+        "The colour scheme cannot be read.",
+        "The colour scheme cannot be saved.",
 };
 
 }  // namespace

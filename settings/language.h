@@ -1,4 +1,4 @@
-// The user-interface strings L0 to L65 and the language files that supply them.
+// The user-interface strings L0 to L73 and the language files that supply them.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 namespace tintwell {
 
 // The texts by what they are for. The value of each is the number of its key in the language
-// files (L0 to L40, then the viewer's L41 to L65), which stay as they are.
+// files (L0 to L40, then the viewer's L41 to L73), which stay as they are.
 enum class Text : std::size_t {
     InformationTitle,    // of the information boxes and of the locate-the-IDE question
     FileLoaded,          // a source file was loaded and the view took it
@@ -81,12 +81,21 @@ enum class Text : std::size_t {
     PdfNotCreated,
     PrintDialogTitle,
     PrintFailed,
+    CopyBbcodeItem,     // kCopyBbcodeCommand
+    LoadSchemeButton,   // kEditorLoadButton
+    SaveSchemeButton,   // kEditorSaveButton
+    LoadSchemeTitle,    // of the open-file dialog of a scheme
+    SaveSchemeTitle,    // of the save-file dialog of a scheme
+    SchemeFilesFilter,  // description of *.prefs in those dialogs
+    SchemeNotRead,
+    SchemeNotSaved,
 };
 
 // L0 to L40 have always been in language files; one missing from a file is empty.
 inline constexpr std::size_t kBaseStringCount = static_cast<std::size_t>(Text::ChooserTitle) + 1;
 static_assert(kBaseStringCount == 41);
-inline constexpr std::size_t kLanguageStringCount = static_cast<std::size_t>(Text::PrintFailed) + 1;
+inline constexpr std::size_t kLanguageStringCount =
+    static_cast<std::size_t>(Text::SchemeNotSaved) + 1;
 using LanguageTable = std::array<std::string, kLanguageStringCount>;
 
 // The English text of one of the viewer's texts (L41 on), which a language file without it

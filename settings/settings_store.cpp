@@ -252,4 +252,41 @@ void RemoveRecentFile(const std::string& path) {
     std::erase(Settings().recentFiles, path);
 }
 
+bool ReadSchemeFile(const std::string& path, ColourScheme& scheme) {
+    if (!CanLoadPrefs(path)) return false;
+    OpenPrefs(path);
+    SettingsState state;
+    ReadRows(SettingRead::EditorSettings, state);
+    ClosePrefs();
+    scheme = state.scheme;
+    return true;
+}
+
+bool WriteSchemeFile(const std::string& path, const ColourScheme& scheme) {
+    OpenPrefs(path);
+    SettingsState state;
+    state.scheme = scheme;
+    state.storedFontSize = scheme.fontSize;
+    bool selected = false;
+    for (const SettingKey& row : kSettingKeys) {
+        const bool ofScheme = row.field == SettingField::Colour ||
+                              row.field == SettingField::FontName ||
+                              row.field == SettingField::FontSize;
+        if (!ofScheme) continue;
+        if (!selected) SelectGroup(std::string(row.group));
+        selected = true;
+        if (row.type == SettingType::Number) {
+            WriteNumber(std::string(row.key), NumberOf(row, state));
+        } else {
+            WriteText(std::string(row.key), TextOf(row, state));
+        }
+    }
+    ClosePrefs();
+    // Saving fails silently (a folder missing, no access, a file not the program's): reading back
+    // tells.
+    ColourScheme written;
+    return ReadSchemeFile(path, written) && written.colours == scheme.colours &&
+           written.fontName == scheme.fontName && written.fontSize == scheme.fontSize;
+}
+
 }  // namespace tintwell

@@ -145,6 +145,15 @@ SettingsState& Settings();
 // to kMaxFontSize. Never writes the file.
 void ReadEditorSettings(const std::string& path);
 
+// A colour scheme file: the colours and font of the group "Editor" of any settings file
+// (Tintwell's own, the IDE's, or one that people share), read as ReadEditorSettings reads them
+// but into scheme alone, Settings() unchanged. False, and scheme unchanged, when the file cannot
+// be loaded (see CanLoadPrefs).
+bool ReadSchemeFile(const std::string& path, ColourScheme& scheme);
+// Writes the scheme's colours and font into the group "Editor" of the file at path, made when
+// missing, its other lines kept; true when the file then holds that scheme.
+bool WriteSchemeFile(const std::string& path, const ColourScheme& scheme);
+
 // Writes every key of the table, in table order, to the own settings file, then the recent files
 // (only once there have been some: an unused list adds nothing to the file; a shorter list than
 // the file's leaves the keys beyond it empty). The maximised flag is the main window's state at

@@ -34,6 +34,42 @@ void ChooseEditorFont() {
     scheme.fontSize = std::clamp(sizeTenths / 10, kMinFontSize, kMaxFontSize);
 }
 
+// Shows every class's colour on its swatch.
+void DrawSwatches() {
+    for (int i = 0; i < kStyleClassCount; ++i) {
+        DrawSwatch(i, Settings().scheme.colours[static_cast<std::size_t>(i)]);
+        SetImageLabelImage(SwatchLabelOf(i), i);
+    }
+}
+
+std::string SchemeFilter() {
+    return L(Text::SchemeFilesFilter) + "|*.prefs";
+}
+
+// A scheme file's colours and font become the scheme in the editor.
+void LoadSchemeFile() {
+    const std::string path = ChooseOpenFile(L(Text::LoadSchemeTitle), SchemeFilter(), "");
+    if (path.empty()) return;
+    ColourScheme scheme = Settings().scheme;
+    if (!ReadSchemeFile(path, scheme)) {
+        ShowMessageBox(L(Text::ErrorTitle), L(Text::SchemeNotRead), MessageIcon::Error);
+        return;
+    }
+    Settings().scheme = scheme;
+    Settings().storedFontSize = scheme.fontSize;
+    DrawSwatches();
+}
+
+// The scheme in the editor to a scheme file of its own, for others to load.
+void SaveSchemeFile() {
+    const std::string path =
+        ChooseSaveFile(L(Text::SaveSchemeTitle), "scheme.prefs", SchemeFilter());
+    if (path.empty()) return;
+    if (!WriteSchemeFile(path, Settings().scheme)) {
+        ShowMessageBox(L(Text::ErrorTitle), L(Text::SchemeNotSaved), MessageIcon::Error);
+    }
+}
+
 void ChooseClassColour(int styleClass) {
     ColourScheme& scheme = Settings().scheme;
     const std::int64_t chosen = ChooseColour(scheme.colours[static_cast<std::size_t>(styleClass)]);
@@ -57,15 +93,18 @@ void DrawSwatch(int styleClass, std::uint32_t colour) {
 }
 
 bool BuildColourEditorWindow() {
-    const int innerHeight = kStyleClassCount * kRowHeight + 45;
+    const int innerHeight = kStyleClassCount * kRowHeight + 70;
     if (!OpenWindow(kEditorWindow, 0, 0, 230, innerHeight, "Tintwell",
                     kWindowTitleOnly | kWindowCentred, kMainWindow)) {
         return false;
     }
-    // Creation order is the focus order: OK, font, then each row's button, swatch and name.
+    // Creation order is the focus order: OK, font, load, save, then each row's button, swatch and
+    // name.
     const int buttonTop = kStyleClassCount * kRowHeight + 15;
     CreatePushButton(kEditorWindow, kEditorOkButton, 150, buttonTop, 70, 20, "");
     CreatePushButton(kEditorWindow, kEditorFontButton, 10, buttonTop, 130, 20, "");
+    CreatePushButton(kEditorWindow, kEditorLoadButton, 10, buttonTop + 25, 100, 20, "");
+    CreatePushButton(kEditorWindow, kEditorSaveButton, 120, buttonTop + 25, 100, 20, "");
     for (int i = 0; i < kStyleClassCount; ++i) {
         CreatePushButton(kEditorWindow, ColourButtonOf(i), 180, RowTop(i), 40, 20, "...");
         CreateImageLabel(kEditorWindow, SwatchLabelOf(i), 130, RowTop(i), i);
@@ -77,6 +116,8 @@ bool BuildColourEditorWindow() {
 void ApplyColourEditorTexts() {
     SetControlText(kEditorOkButton, L(Text::OkButton));
     SetControlText(kEditorFontButton, L(Text::FontButton));
+    SetControlText(kEditorLoadButton, L(Text::LoadSchemeButton));
+    SetControlText(kEditorSaveButton, L(Text::SaveSchemeButton));
     for (const StyleClassInfo& info : kStyleClasses) {
         SetControlText(ClassNameLabelOf(static_cast<int>(info.styleClass)),
                        L(ClassNameText(info.styleClass)) + ":");
@@ -96,6 +137,10 @@ void RunColourEditor() {
             open = false;
         } else if (event.number == kEditorFontButton) {
             ChooseEditorFont();
+        } else if (event.number == kEditorLoadButton) {
+            LoadSchemeFile();
+        } else if (event.number == kEditorSaveButton) {
+            SaveSchemeFile();
         } else if (event.number >= ColourButtonOf(0) &&
                    event.number < ColourButtonOf(kStyleClassCount)) {
             ChooseClassColour(event.number - ColourButtonOf(0));

@@ -8,9 +8,10 @@ namespace tintwell {
 // Makes swatch image styleClass anew: 40 by 20, the colour inside a one-pixel black frame.
 void DrawSwatch(int styleClass, std::uint32_t colour);
 
-// Builds kEditorWindow hidden, owned by the main window, with kEditorOkButton and
-// kEditorFontButton and, per class i, ColourButtonOf(i), SwatchLabelOf(i) and ClassNameLabelOf(i).
-// False when the window cannot be opened (then none of its controls exist).
+// Builds kEditorWindow hidden, owned by the main window, with kEditorOkButton,
+// kEditorFontButton, kEditorLoadButton and kEditorSaveButton (a scheme file loaded or saved
+// through the file dialogs) and, per class i, ColourButtonOf(i), SwatchLabelOf(i) and
+// ClassNameLabelOf(i). False when the window cannot be opened (then none of its controls exist).
 bool BuildColourEditorWindow();
 
 // The editor's part of applying a language: the texts of its OK and font buttons and the class

@@ -108,6 +108,7 @@ void BuildMenu() {
     AddMenuItem(kQuitCommand, L(Text::QuitItem));
     AddMenuTitle(L(Text::EditMenu));
     AddMenuItem(kCopyCommand, L(Text::CopyItem));
+    AddMenuItem(kCopyBbcodeCommand, L(Text::CopyBbcodeItem));
     AddMenuItem(kSelectAllCommand, L(Text::SelectAllItem));
     AddMenuSeparator();
     AddMenuItem(kFindCommand, L(Text::FindItem));

@@ -143,6 +143,12 @@ using ViewCopyFormats =
 void SetViewCopyFormats(int number, ViewCopyFormats formats);
 void CopyViewSelection(int number);
 void SelectAllInView(int number);
+// The selection as positions in the view's text (start <= end; equal when nothing is selected).
+std::size_t ViewSelectionStart(int number);
+std::size_t ViewSelectionEnd(int number);
+// Puts text (UTF-8) on the clipboard as plain text alone, its LF line ends as the platform's.
+// False when the clipboard could not be had.
+bool PutTextOnClipboard(const std::string& text);
 
 // Lines of the view's text, counted from 0; there is always one.
 std::size_t ViewLineCount(int number);

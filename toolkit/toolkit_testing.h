@@ -60,8 +60,6 @@ std::string ViewFontName(int number);
 int ViewFontPoints(int number);
 // Positions in the view's text (ViewText); the caret goes to end.
 void SelectInView(int number, std::size_t start, std::size_t end);
-std::size_t ViewSelectionStart(int number);
-std::size_t ViewSelectionEnd(int number);
 std::size_t ViewTopLine(int number);
 int ViewZoomPercent(int number);
 

@@ -145,32 +145,79 @@ py::list Tokens(const py::str& text, const py::bytes& data, std::optional<bool> 
     return tokens;
 }
 
+// The formats by the names the command line gives them.
+constexpr std::pair<const char*, int> kFormats[] = {
+    {"html", TINTWELL_FORMAT_HTML},
+    {"html_classes", TINTWELL_FORMAT_HTML_CLASSES},
+    {"stylesheet", TINTWELL_FORMAT_STYLESHEET},
+    {"rtf", TINTWELL_FORMAT_RTF},
+    {"ansi", TINTWELL_FORMAT_ANSI},
+    {"bbcode", TINTWELL_FORMAT_BBCODE},
+    {"svg", TINTWELL_FORMAT_SVG},
+    {"latex", TINTWELL_FORMAT_LATEX},
+};
+
 int FormatOf(const std::string& format) {
-    if (format == "html") return TINTWELL_FORMAT_HTML;
-    if (format == "rtf") return TINTWELL_FORMAT_RTF;
-    if (format == "ansi") return TINTWELL_FORMAT_ANSI;
-    throw py::value_error("unknown format \"" + format + "\": html, rtf or ansi");
+    std::string names;
+    for (const auto& [name, number] : kFormats) {
+        if (format == name) return number;
+        names += std::string(names.empty() ? "" : ", ") + name;
+    }
+    throw py::value_error("unknown format \"" + format + "\": " + names);
 }
 
 struct OptionsFree {
     void operator()(tintwell_options* options) const { tintwell_options_free(options); }
 };
 
+// The layouts' options, as Write takes them.
+struct Layout {
+    std::optional<py::bytes> title;
+    bool lineNumbers = false;
+    bool palette256 = false;
+    bool fragment = false;
+    const Scheme* darkScheme = nullptr;
+    std::optional<std::string> markLines;
+    std::optional<std::string> stylesheetHref;
+    std::optional<std::string> lines;
+    long width = 0;
+    bool cutLongLines = false;
+};
+
 py::bytes Write(const py::bytes& data, const std::string& format, const Scheme* scheme,
-                std::optional<bool> asmEnabled, const std::optional<py::bytes>& title,
-                bool lineNumbers, bool palette256) {
+                std::optional<bool> asmEnabled, const Layout& layout) {
     const int formatNumber = FormatOf(format);
     tintwell_options* made = nullptr;
     Check(tintwell_options_new(&made));
     const std::unique_ptr<tintwell_options, OptionsFree> options(made);
-    if (title) {
+    if (layout.title) {
         Check(tintwell_options_set_text(options.get(), TINTWELL_OPTION_TITLE,
-                                        std::string(BytesOf(*title)).c_str()));
+                                        std::string(BytesOf(*layout.title)).c_str()));
     }
     Check(tintwell_options_set_number(options.get(), TINTWELL_OPTION_LINE_NUMBERS,
-                                      lineNumbers ? 1 : 0));
-    Check(tintwell_options_set_number(options.get(), TINTWELL_OPTION_ANSI_COLOURS,
-                                      palette256 ? TINTWELL_ANSI_256 : TINTWELL_ANSI_TRUE_COLOUR));
+                                      layout.lineNumbers ? 1 : 0));
+    Check(tintwell_options_set_number(
+        options.get(), TINTWELL_OPTION_ANSI_COLOURS,
+        layout.palette256 ? TINTWELL_ANSI_256 : TINTWELL_ANSI_TRUE_COLOUR));
+    Check(tintwell_options_set_number(options.get(), TINTWELL_OPTION_FRAGMENT,
+                                      layout.fragment ? 1 : 0));
+    if (layout.darkScheme != nullptr) {
+        Check(tintwell_options_set_scheme(options.get(), TINTWELL_OPTION_DARK_SCHEME,
+                                          layout.darkScheme->get()));
+    }
+    const std::pair<int, const std::optional<std::string>*> texts[] = {
+        {TINTWELL_OPTION_MARK_LINES, &layout.markLines},
+        {TINTWELL_OPTION_STYLESHEET_HREF, &layout.stylesheetHref},
+        {TINTWELL_OPTION_LINES, &layout.lines},
+    };
+    for (const auto& [option, text] : texts) {
+        if (*text)
+            Check(tintwell_options_set_text(options.get(), option, (*text)->c_str()), **text);
+    }
+    Check(tintwell_options_set_number(options.get(), TINTWELL_OPTION_WIDTH, layout.width));
+    Check(tintwell_options_set_number(
+        options.get(), TINTWELL_OPTION_LONG_LINES,
+        layout.cutLongLines ? TINTWELL_LONG_LINES_CUT : TINTWELL_LONG_LINES_WRAP));
     const DocumentHandle document = MakeDocument(BytesOf(data), asmEnabled);
     std::string output;
     int status = TINTWELL_OK;
@@ -208,11 +255,30 @@ PYBIND11_MODULE(_tintwell, module) {
                py::arg("table"),
                "(index, table[style], value) for each run of one style byte; data holds one byte "
                "per character of text.");
-    module.def("write", &Write, py::arg("data"), py::arg("format") = "html",
-               py::arg("scheme") = nullptr, py::arg("asm") = py::none(),
-               py::arg("title") = py::none(), py::arg("line_numbers") = false,
-               py::arg("palette_256") = false,
-               "The program's output of data: \"html\" (its page), \"rtf\" or \"ansi\", as bytes.");
+    module.def(
+        "write",
+        [](const py::bytes& data, const std::string& format, const Scheme* scheme,
+           std::optional<bool> asmEnabled, std::optional<py::bytes> title, bool lineNumbers,
+           bool palette256, bool fragment, const Scheme* darkScheme,
+           std::optional<std::string> markLines, std::optional<std::string> stylesheetHref,
+           std::optional<std::string> lines, long width, bool cutLongLines) {
+            return Write(data, format, scheme, asmEnabled,
+                         Layout{std::move(title), lineNumbers, palette256, fragment, darkScheme,
+                                std::move(markLines), std::move(stylesheetHref), std::move(lines),
+                                width, cutLongLines});
+        },
+        py::arg("data"), py::arg("format") = "html", py::arg("scheme") = nullptr,
+        py::arg("asm") = py::none(), py::arg("title") = py::none(), py::arg("line_numbers") = false,
+        py::arg("palette_256") = false, py::arg("fragment") = false,
+        py::arg("dark_scheme") = nullptr, py::arg("mark_lines") = py::none(),
+        py::arg("stylesheet_href") = py::none(), py::arg("lines") = py::none(),
+        py::arg("width") = 0, py::arg("cut_long_lines") = false,
+        "The program's output of data, as bytes: \"html\" (its page), \"html_classes\" (the page "
+        "with classes), \"stylesheet\" (that page's style sheet to link), \"rtf\", \"ansi\", "
+        "\"bbcode\", \"svg\" or \"latex\". fragment: the part for another document (a page's "
+        "block, a LaTeX part to \\\\input); dark_scheme: a Scheme for readers who prefer dark; "
+        "mark_lines: \"3-5,9\"; lines: \"A-B\" of a picture or LaTeX text; width: its columns; "
+        "cut_long_lines: cut lines wider than that instead of wrapping them.");
 
     py::class_<Scheme>(module, "Scheme", "A colour per class (0xRRGGBB) and the editor font.")
         .def(py::init<>(), "The default scheme.")

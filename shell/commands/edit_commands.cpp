@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "document/bbcode.h"
 #include "document/document_part.h"
 #include "document/html_export.h"
 #include "document/rtf_render.h"
@@ -38,6 +39,22 @@ void CopyFormatsOfView(std::size_t start, std::size_t end, std::string& html, st
     }
 }
 
+void CopyBbcodeCommand() {
+    const DocumentState& state = Documents();
+    if (!state.document) return;
+    std::size_t start = ViewSelectionStart(kViewControl);
+    std::size_t end = ViewSelectionEnd(kViewControl);
+    try {
+        SourceRange range{0, state.document->sourceBytes.size() - 1};
+        if (start < end) range = SourceRangeOfViewText(*state.document, start, end);
+        const SourceDocument part = DocumentPart(*state.document, range.start, range.end);
+        PutTextOnClipboard(BuildBbcode(part, Settings().scheme));
+    } catch (const std::bad_alloc&) {
+        // Too large to copy: the clipboard keeps what it held.
+    } catch (const std::length_error&) {
+    }
+}
+
 void GoToLineCommand() {
     const std::size_t lines = std::min<std::size_t>(ViewLineCount(kViewControl), INT_MAX);
     int line = static_cast<int>(std::min<std::size_t>(ViewCaretLine(kViewControl) + 1, lines));
@@ -52,6 +69,9 @@ bool RunEditCommand(int number) {
     switch (number) {
         case kCopyCommand:
             CopyViewSelection(kViewControl);
+            return true;
+        case kCopyBbcodeCommand:
+            CopyBbcodeCommand();
             return true;
         case kSelectAllCommand:
             SelectAllInView(kViewControl);

@@ -13,11 +13,15 @@ namespace tintwell {
 // calls it when it copies.
 void CopyFormatsOfView(std::size_t start, std::size_t end, std::string& html, std::string& rtf);
 
+// kCopyBbcodeCommand: the selection (all of the text when nothing is selected) as BBCode for
+// forums, as plain text on the clipboard. Nothing without a document.
+void CopyBbcodeCommand();
+
 // kGoToLineCommand: the line number dialog, then the caret to that line.
 void GoToLineCommand();
 
-// Runs the Edit menu's command of that number (Copy, Select All, Find, Find Next, Find Previous,
-// Go to Line); false for a number that is none of them.
+// Runs the Edit menu's command of that number (Copy, Copy as BBCode, Select All, Find, Find Next,
+// Find Previous, Go to Line); false for a number that is none of them.
 bool RunEditCommand(int number);
 
 }  // namespace tintwell

@@ -13,6 +13,8 @@ inline constexpr int kChooserWindow = 3;  // the language chooser
 // Controls: unique across all windows.
 inline constexpr int kViewControl = 1;  // the main window's rich-text view
 inline constexpr int kEditorOkButton = 10;
+inline constexpr int kEditorLoadButton = 11;  // loads a scheme file
+inline constexpr int kEditorSaveButton = 12;  // saves the scheme to a file
 inline constexpr int kEditorFontButton = 20;
 inline constexpr int kFirstColourButton = 100;    // + style class: opens the colour dialog
 inline constexpr int kFirstSwatchLabel = 200;     // + style class: shows the class's swatch
@@ -55,6 +57,7 @@ inline constexpr int kFindCommand = 32;
 inline constexpr int kFindNextCommand = 33;
 inline constexpr int kFindPreviousCommand = 34;
 inline constexpr int kGoToLineCommand = 35;
+inline constexpr int kCopyBbcodeCommand = 36;
 // View.
 inline constexpr int kZoomInCommand = 50;
 inline constexpr int kZoomOutCommand = 51;

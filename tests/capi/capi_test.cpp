@@ -14,8 +14,12 @@
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/ansi_text.h"
+#include "document/bbcode.h"
+#include "document/html_classes.h"
 #include "document/html_export.h"
+#include "document/latex_text.h"
 #include "document/rtf_render.h"
+#include "document/svg_picture.h"
 #include "tests/support/style_notation.h"
 #include "tests/support/test_files.h"
 
@@ -145,6 +149,94 @@ TEST(CInterface, WritersAndOptionsAreThoseOfTheProgram) {
               BuildHtmlPage(program, colours));
 }
 
+// The layouts for other places: the page with classes (with a dark scheme, marks, a linked style
+// sheet, as a fragment), its style sheet, BBCode, the picture and the LaTeX text, each the
+// program's writer with the options given by number.
+TEST(CInterface, LayoutsForOtherPlacesAreThoseOfTheProgram) {
+    const std::string text =
+        "If a < b ; [b]x[/b] \\ {}\r\n  mov eax, 1\r\nEndIf\r\n; enableasm\r\n";
+    Document document;
+    ASSERT_EQ(
+        tintwell_document_new(text.data(), text.size(), TINTWELL_ASM_FROM_TEXT, &document.handle),
+        TINTWELL_OK);
+    const SourceDocument program = ProgramDocument(text, true);
+    const ColourScheme light = DefaultColourScheme();
+    ColourScheme dark = light;
+    dark.colours[0] = MakeColour(0x10, 0x10, 0x10);
+    dark.colours[7] = MakeColour(0xFF, 0x80, 0x00);
+    Scheme darkScheme;
+    ASSERT_EQ(tintwell_scheme_new(&darkScheme.handle), TINTWELL_OK);
+    ASSERT_EQ(tintwell_scheme_set_colour(darkScheme.handle, 0, 0x101010), TINTWELL_OK);
+    ASSERT_EQ(tintwell_scheme_set_colour(darkScheme.handle, 7, 0xFF8000), TINTWELL_OK);
+
+    Options options;
+    ASSERT_EQ(
+        tintwell_options_set_scheme(options.handle, TINTWELL_OPTION_DARK_SCHEME, darkScheme.handle),
+        TINTWELL_OK);
+    ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_MARK_LINES, "2,3-9"),
+              TINTWELL_OK);
+    ASSERT_EQ(tintwell_options_set_number(options.handle, TINTWELL_OPTION_LINE_NUMBERS, 1),
+              TINTWELL_OK);
+    ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_TITLE, "t.zt"),
+              TINTWELL_OK);
+    HtmlPageOptions page;
+    page.title = "t.zt";
+    page.lineNumbers = true;
+    page.marks = *LineMarks::Parse("2-9");
+    page.darkScheme = &dark;
+    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_HTML_CLASSES, options.handle),
+              BuildClassPage(program, light, page));
+    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_STYLESHEET, options.handle),
+              BuildStylesheet(light, &dark));
+    ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_STYLESHEET_HREF, "s.css"),
+              TINTWELL_OK);
+    ASSERT_EQ(tintwell_options_set_number(options.handle, TINTWELL_OPTION_FRAGMENT, 1),
+              TINTWELL_OK);
+    page.stylesheetHref = "s.css";
+    page.fragment = true;
+    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_HTML_CLASSES, options.handle),
+              BuildClassPage(program, light, page));
+    HtmlPageOptions block;
+    block.lineNumbers = true;
+    block.marks = page.marks;
+    block.fragment = true;
+    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_HTML, options.handle),
+              BuildHtmlPage(program, light, block));
+    // Cleared again: no dark scheme, no marks.
+    ASSERT_EQ(tintwell_options_set_scheme(options.handle, TINTWELL_OPTION_DARK_SCHEME, nullptr),
+              TINTWELL_OK);
+    ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_MARK_LINES, ""),
+              TINTWELL_OK);
+    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_STYLESHEET, options.handle),
+              BuildStylesheet(light, nullptr));
+
+    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_BBCODE),
+              BuildBbcode(program, light));
+    ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_LINES, "2-3"), TINTWELL_OK);
+    ASSERT_EQ(tintwell_options_set_text(options.handle, TINTWELL_OPTION_MARK_LINES, "3"),
+              TINTWELL_OK);
+    ASSERT_EQ(tintwell_options_set_number(options.handle, TINTWELL_OPTION_WIDTH, 9), TINTWELL_OK);
+    ASSERT_EQ(tintwell_options_set_number(options.handle, TINTWELL_OPTION_LONG_LINES,
+                                          TINTWELL_LONG_LINES_CUT),
+              TINTWELL_OK);
+    SvgOptions svg;
+    svg.lines = {2, 3};
+    svg.width = 9;
+    svg.longLines = LongLines::Cut;
+    svg.markedLines = {{3, 3}};
+    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_SVG, options.handle),
+              BuildSvgPicture(program, light, svg));
+    LatexOptions latex;
+    latex.layout = LatexLayout::Fragment;
+    latex.lines = {2, 3};
+    latex.width = 9;
+    latex.longLines = LongLines::Cut;
+    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_LATEX, options.handle),
+              BuildLatexText(program, light, latex));
+    EXPECT_EQ(Written(document.handle, nullptr, TINTWELL_FORMAT_LATEX),
+              BuildLatexText(program, light));
+}
+
 TEST(CInterface, AssemblerSwitchFollowsTheTrailingOptionLinesWhenAsked) {
     const std::string with = "mov eax, 1\n; enableasm\n";
     const std::string without = "mov eax, 1\n; something else\n";
@@ -242,6 +334,30 @@ TEST(CInterface, BadCallsGetTheirStatusAndChangeNothing) {
          TINTWELL_ERROR_ARGUMENT},
         {"palette 2", tintwell_options_set_number(options.handle, TINTWELL_OPTION_ANSI_COLOURS, 2),
          TINTWELL_ERROR_ARGUMENT},
+        {"marks backwards",
+         tintwell_options_set_text(options.handle, TINTWELL_OPTION_MARK_LINES, "5-3"),
+         TINTWELL_ERROR_ARGUMENT},
+        {"marks of line 0",
+         tintwell_options_set_text(options.handle, TINTWELL_OPTION_MARK_LINES, "0,2"),
+         TINTWELL_ERROR_ARGUMENT},
+        {"two spans of lines",
+         tintwell_options_set_text(options.handle, TINTWELL_OPTION_LINES, "1-2,4"),
+         TINTWELL_ERROR_ARGUMENT},
+        {"fragment 2", tintwell_options_set_number(options.handle, TINTWELL_OPTION_FRAGMENT, 2),
+         TINTWELL_ERROR_ARGUMENT},
+        {"width beyond its range",
+         tintwell_options_set_number(options.handle, TINTWELL_OPTION_WIDTH, 100001),
+         TINTWELL_ERROR_ARGUMENT},
+        {"long lines 2", tintwell_options_set_number(options.handle, TINTWELL_OPTION_LONG_LINES, 2),
+         TINTWELL_ERROR_ARGUMENT},
+        {"dark scheme as a text",
+         tintwell_options_set_text(options.handle, TINTWELL_OPTION_DARK_SCHEME, "x"),
+         TINTWELL_ERROR_ARGUMENT},
+        {"title as a scheme",
+         tintwell_options_set_scheme(options.handle, TINTWELL_OPTION_TITLE, scheme.handle),
+         TINTWELL_ERROR_ARGUMENT},
+        {"unknown scheme option", tintwell_options_set_scheme(options.handle, 99, scheme.handle),
+         TINTWELL_ERROR_UNSUPPORTED},
         {"write, unknown format",
          tintwell_write(document.handle, nullptr, 77, nullptr, nullptr, 0, &size),
          TINTWELL_ERROR_UNSUPPORTED},
@@ -291,7 +407,8 @@ TEST(CInterface, BufferFormAndSinkGiveTheSameBytes) {
     ASSERT_EQ(tintwell_document_new(text.data(), text.size(), TINTWELL_ASM_OFF, &document.handle),
               TINTWELL_OK);
     for (const int format : {TINTWELL_FORMAT_HTML, TINTWELL_FORMAT_RTF, TINTWELL_FORMAT_ANSI,
-                             TINTWELL_FORMAT_HTML_BLOCK}) {
+                             TINTWELL_FORMAT_HTML_BLOCK, TINTWELL_FORMAT_HTML_CLASSES,
+                             TINTWELL_FORMAT_BBCODE, TINTWELL_FORMAT_SVG, TINTWELL_FORMAT_LATEX}) {
         SCOPED_TRACE(format);
         const std::string whole = Written(document.handle, nullptr, format);
         ASSERT_GT(whole.size(), text.size());

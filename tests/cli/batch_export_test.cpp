@@ -16,6 +16,7 @@
 #include "core/classifier.h"
 #include "core/keyword_tables.h"
 #include "document/ansi_text.h"
+#include "document/html_classes.h"
 #include "document/html_export.h"
 #include "document/trailing_options.h"
 #include "tests/support/test_files.h"
@@ -293,6 +294,54 @@ TEST_F(BatchExport, StandardOutputThatFailsFailsTheFilesWritingToIt) {
                   "tintwell: cannot write: standard output\n"
                   "tintwell: cannot write: standard output\n");
     }
+}
+
+// The layouts for other places from the command line: a linked style sheet written once and
+// linked by its address from each page below -o DIR, BBCode to standard output, the picture and
+// the LaTeX text beside their sources, each the writer's own output.
+TEST_F(BatchExport, LayoutsForOtherPlacesAreWrittenWhereTheirOptionsSay) {
+    const fs::path work = Fresh("layouts");
+    fs::create_directories(work / "src" / "lib");
+    WriteBytes(work / "src" / "a.zt", "If x [b] ; c\r\n");
+    WriteBytes(work / "src" / "lib" / "b.zt", "EndIf\r\n");
+    const Outcome pages = RunIn(work, {"--html", "--css", "--stylesheet", "site/css/s.css", "-r",
+                                       "-o", "site", "-j", "1", "src"});
+    ASSERT_EQ(pages.status, 0) << pages.err;
+    EXPECT_EQ(pages.files.at("site/css/s.css"), BuildStylesheet(DefaultColourScheme(), nullptr));
+    EXPECT_NE(pages.files.at("site/a.html").find("<link rel=stylesheet href=\"css/s.css\">"),
+              std::string::npos);
+    EXPECT_NE(pages.files.at("site/lib/b.html").find("<link rel=stylesheet href=\"../css/s.css\">"),
+              std::string::npos);
+
+    const Outcome bbcode = RunIn(work, {"--bbcode", "src/a.zt"});
+    ASSERT_EQ(bbcode.status, 0) << bbcode.err;
+    EXPECT_EQ(bbcode.out,
+              "[font=Courier New][color=#006666][b]If[/b] [/color]x [[i][/i]b] "
+              "[color=#00AAAA]; c\r\n[/color][/font]");
+
+    const Outcome pictures =
+        RunIn(work, {"--svg", "--lines", "1", "--width", "4", "--cut", "src/a.zt"});
+    ASSERT_EQ(pictures.status, 0) << pictures.err;
+    EXPECT_NE(pictures.files.at("src/a.svg").find("<svg"), std::string::npos);
+    const Outcome latex = RunIn(work, {"--latex", "--fragment", "src/a.zt"});
+    ASSERT_EQ(latex.status, 0) << latex.err;
+    EXPECT_NE(latex.files.at("src/a.tex").find("\\begin{Verbatim}"), std::string::npos);
+}
+
+// A dark scheme that cannot be read, and a style sheet that would replace a source, stop the run
+// before anything is written.
+TEST_F(BatchExport, SchemeAndStyleSheetFailuresWriteNothing) {
+    const fs::path work = Fresh("refused");
+    WriteBytes(work / "a.zt", "If\r\n");
+    const auto before = Snapshot(work);
+    const Outcome missing = RunIn(work, {"--html", "--css", "--dark-scheme", "none.prefs", "a.zt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "tintwell: no such file: none.prefs\n");
+    EXPECT_EQ(missing.files, before);
+    const Outcome onSource = RunIn(work, {"--html", "--css", "--stylesheet", "a.zt", "a.zt"});
+    EXPECT_EQ(onSource.status, 1);
+    EXPECT_EQ(onSource.err, "tintwell: output would replace the input: a.zt\n");
+    EXPECT_EQ(onSource.files, before);
 }
 
 }  // namespace

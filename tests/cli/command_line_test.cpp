@@ -150,6 +150,8 @@ TEST(CommandLine, UsageErrorsNameTheCulpritAsTyped) {
         const char* what;
         const char* culprit;
     };
+    const char* const kNeedsFormat =
+        "needs an output format (--html, --rtf, --ansi, --bbcode, --svg or --latex)";
     const Case cases[] = {
         {{"--bogus", "demo.zt"}, "unknown option", "--bogus"},
         {{"--bogus=1", "demo.zt"}, "unknown option", "--bogus"},
@@ -183,12 +185,12 @@ TEST(CommandLine, UsageErrorsNameTheCulpritAsTyped) {
         {{"--rtf", "-o", "x"}, "no FILE given", "--rtf"},
         {{"--html", "-", "a.zt", "-"}, "standard input given more than once", "-"},
         // Batch options without a format.
-        {{"-o", "out.html", "demo.zt"}, "needs --html, --rtf or --ansi", "-o"},
-        {{"--asm", "demo.zt"}, "needs --html, --rtf or --ansi", "--asm"},
-        {{"--no-asm", "demo.zt"}, "needs --html, --rtf or --ansi", "--no-asm"},
-        {{"-r", "src"}, "needs --html, --rtf or --ansi", "-r"},
-        {{"--jobs=2", "demo.zt"}, "needs --html, --rtf or --ansi", "-j"},
-        {{"demo.zt", "-n"}, "needs --html, --rtf or --ansi", "-n"},
+        {{"-o", "out.html", "demo.zt"}, kNeedsFormat, "-o"},
+        {{"--asm", "demo.zt"}, kNeedsFormat, "--asm"},
+        {{"--no-asm", "demo.zt"}, kNeedsFormat, "--no-asm"},
+        {{"-r", "src"}, kNeedsFormat, "-r"},
+        {{"--jobs=2", "demo.zt"}, kNeedsFormat, "-j"},
+        {{"demo.zt", "-n"}, kNeedsFormat, "-n"},
         // Terminal text.
         {{"--html", "--ansi", "x"}, "choose one output format", "--html and --ansi"},
         {{"--ansi", "--rtf", "x"}, "choose one output format", "--rtf and --ansi"},
@@ -220,6 +222,38 @@ TEST(CommandLine, UsageErrorsNameTheCulpritAsTyped) {
         {{"--html", "-j", "+4", "x"}, "-j takes a number from 1 to 1024", "+4"},
         {{"--html", "-j2", "-j", "2", "x"}, "given more than once", "-j"},
         {{"--html", "x", "-j"}, "missing value", "-j"},
+        // The layouts for other places, and what each option applies to.
+        {{"--css", "x"}, kNeedsFormat, "--css"},
+        {{"--mark-lines", "3", "x"}, kNeedsFormat, "--mark-lines"},
+        {{"--rtf", "--css", "x"}, "--css needs --html", "--css"},
+        {{"--html", "--stylesheet", "s.css", "x"}, "--stylesheet needs --css", "--stylesheet"},
+        {{"--html", "--dark-scheme=d.prefs", "x"}, "--dark-scheme needs --css", "--dark-scheme"},
+        {{"--svg", "--fragment", "x"}, "--fragment needs --html or --latex", "--fragment"},
+        {{"--latex", "--mark-lines", "2", "x"},
+         "--mark-lines needs --html, --ansi or --svg",
+         "--mark-lines"},
+        {{"--html", "--width", "40", "x"}, "--width needs --svg or --latex", "--width"},
+        {{"--bbcode", "--lines", "1-2", "x"}, "--lines needs --svg or --latex", "--lines"},
+        {{"--svg", "--cut", "x"}, "--cut needs --width", "--cut"},
+        {{"--bbcode", "-n", "x"}, "-n needs --html or --ansi", "-n"},
+        {{"--html", "--mark-lines", "5-3", "x"}, "--mark-lines takes lines such as 3-5,9", "5-3"},
+        {{"--html", "--mark-lines=0", "x"}, "--mark-lines takes lines such as 3-5,9", "0"},
+        {{"--html", "--mark-lines", "1,,2", "x"}, "--mark-lines takes lines such as 3-5,9", "1,,2"},
+        {{"--svg", "--width", "0", "x"}, "--width takes a number from 1 to 100000", "0"},
+        {{"--svg", "--width=100001", "x"}, "--width takes a number from 1 to 100000", "100001"},
+        {{"--latex", "--lines", "2-4,6", "x"},
+         "--lines takes A-B or A, line numbers from 1",
+         "2-4,6"},
+        {{"--html", "--mark-lines", "1", "--mark-lines", "2", "x"},
+         "given more than once",
+         "--mark-lines"},
+        {{"--html", "--css", "--stylesheet", "", "x"}, "empty file name", "--stylesheet"},
+        {{"--html", "--css", "--dark-scheme=", "x"}, "empty file name", "--dark-scheme"},
+        {{"--html", "--bbcode", "x"}, "choose one output format", "--html and --bbcode"},
+        {{"--svg", "--latex", "x"}, "choose one output format", "--svg and --latex"},
+        {{"--bbcode", "-o", "out", "a.zt", "b.zt"},
+         "--bbcode writes one text to -o, not a folder",
+         "-o"},
         // The desktop program takes its FILE as the first and only argument.
         {{"demo.zt", "other.zt"}, "the desktop program takes one FILE", "other.zt"},
         {{"--", "demo.zt"}, "the desktop program takes FILE alone", "--"},
@@ -229,6 +263,34 @@ TEST(CommandLine, UsageErrorsNameTheCulpritAsTyped) {
         SCOPED_TRACE(Joined(c.arguments));
         EXPECT_EQ(ParseCommandLine(c.arguments), Command(UsageError{c.what, c.culprit}));
     }
+}
+
+// Each layout's options reach the job.
+TEST(CommandLine, LayoutsForOtherPlacesTakeTheirOptions) {
+    ExportJob page = Job(kHtml, {"a.zt"});
+    page.classes = true;
+    page.stylesheet = "site/s.css";
+    page.darkScheme = "dark.prefs";
+    page.fragment = true;
+    page.lineNumbers = true;
+    page.marks = *LineMarks::Parse("3-5,9");
+    EXPECT_EQ(ParseCommandLine({"--html", "--css", "--stylesheet", "site/s.css", "--fragment",
+                                "--dark-scheme=dark.prefs", "-n", "--mark-lines", "9,3-5", "a.zt"}),
+              Command(page));
+    ExportJob picture = Job(ExportFormat::Svg, {"a.zt"});
+    picture.width = 72;
+    picture.firstLine = 2;
+    picture.lastLine = 9;
+    picture.cut = true;
+    picture.marks = *LineMarks::Parse("4");
+    EXPECT_EQ(ParseCommandLine(
+                  {"--svg", "--width=72", "--lines", "2-9", "--cut", "--mark-lines", "4", "a.zt"}),
+              Command(picture));
+    ExportJob latex = Job(ExportFormat::Latex, {"a.zt"});
+    latex.firstLine = latex.lastLine = 7;
+    latex.fragment = true;
+    EXPECT_EQ(ParseCommandLine({"--latex", "--lines=7", "--fragment", "a.zt"}), Command(latex));
+    EXPECT_EQ(ParseCommandLine({"--bbcode", "a.zt"}), Command(Job(ExportFormat::Bbcode, {"a.zt"})));
 }
 
 TEST(CommandLine, ArgumentsAreBytesAfterTheProgramName) {

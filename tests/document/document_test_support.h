@@ -200,13 +200,21 @@ struct HtmlPage {
     std::string error;              // empty when the markup is sound
 };
 
+// "a id=L42 href=#L42" (and " class=tw-mk" after it) for line 42.
+inline bool IsLineAnchor(std::string_view tag, std::size_t lineNumber) {
+    const std::string line = std::to_string(lineNumber);
+    const std::string anchor = "a id=L" + line + " href=#L" + line;
+    return tag == anchor || tag == anchor + " class=tw-mk";
+}
+
 // Reads the page: tags removed (quoted attribute values skipped), the entities &lt; &gt; &amp;
 // &quot; decoded in the body, each character with the colour of the innermost font element (or
 // the body's text colour) and the bold state of the b elements open around it. An unknown tag or
 // entity, an unclosed tag, an end tag that does not close the innermost open element, or an element
 // left open at the end (body aside) is an error. A numbered page (numbered true) has a row around
-// its two <pre> blocks, the numbers' (with a style) and the text's; otherwise their tags are
-// errors.
+// its two <pre> blocks, the column's (its numbers or marks) and the text's; otherwise their tags
+// are errors. Its column's numbers are links to their own anchors, the marks anchors too, and the
+// rules of the row stand in a style sheet in the head.
 inline HtmlPage ParseHtmlPage(std::string_view html, bool numbered = false) {
     HtmlPage page;
     struct Open {
@@ -217,6 +225,7 @@ inline HtmlPage ParseHtmlPage(std::string_view html, bool numbered = false) {
     bool inTitle = false;
     int bodyColour = -1;
     int pres = 0;
+    std::size_t numberLine = 1;  // the column's line
     auto fail = [&page](std::string why) {
         if (page.error.empty()) page.error = std::move(why);
     };
@@ -266,12 +275,31 @@ inline HtmlPage ParseHtmlPage(std::string_view html, bool numbered = false) {
             } else if (tag == "pre" || tag == "b") {
                 stack.push_back({tag, colour});
                 if (tag == "pre") ++pres;
-            } else if (numbered && (tag == "div style=\"display:flex\"" ||
-                                    (tag.rfind("pre style=\"", 0) == 0 && pres == 0))) {
+            } else if (numbered &&
+                       (tag == "div style=\"display:flex\" class=tw-row" ||
+                        ((tag == "pre style=\"padding-right:1em;user-select:none;-webkit-user-"
+                                 "select:none\" class=tw-ln" ||
+                          tag == "pre style=\"user-select:none;-webkit-user-select:none\" "
+                                 "class=tw-mc") &&
+                         pres == 0))) {
                 stack.push_back({tag.substr(0, tag.find(' ')), colour});
                 if (tag[0] == 'p') ++pres;
             } else if (numbered && tag == "/div") {
                 close("div");
+            } else if (numbered && tag == "style" && stack.empty() && pres == 0) {
+                // The row's rules, in the head: skipped to their end.
+                const std::size_t end = html.find("</style>", j);
+                if (end == std::string_view::npos) {
+                    fail("<style> left open");
+                    break;
+                }
+                i = end + 8;
+                continue;
+            } else if (numbered && pres == 1 &&
+                       (tag == "a class=tw-mk" || IsLineAnchor(tag, numberLine))) {
+                stack.push_back({"a", colour});
+            } else if (numbered && tag == "/a") {
+                close("a");
             } else if (tag.rfind("font face=\"", 0) == 0 && tag.size() >= 18 &&
                        tag.compare(tag.size() - 7, 7, "\"size=2") == 0) {
                 stack.push_back({"font", colour});
@@ -316,6 +344,7 @@ inline HtmlPage ParseHtmlPage(std::string_view html, bool numbered = false) {
                                       [](const Open& open) { return open.name == "b"; });
         if (inPre && numbered && pres == 1) {
             page.numbers += decoded;
+            if (decoded == '\n') ++numberLine;
         } else if (inPre) {
             page.body.push_back({decoded, stack.back().colour, bold});
         } else if (c != '\r' && c != '\n') {

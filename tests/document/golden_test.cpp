@@ -42,7 +42,7 @@
 #include "document/trailing_options.h"
 #include "tests/document/document_test_support.h"
 #include "tests/document/hostile_sources.h"
-#include "tests/document/markup_readers.h"
+#include "tests/document/picture_readers.h"
 #include "tests/document/toolkit_rtf_support.h"
 #include "tests/support/style_notation.h"
 

@@ -11,7 +11,9 @@
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
 #include "document/html_export.h"
+#include "document/line_marks.h"
 #include "document/output_names.h"
+#include "document/svg_picture.h"
 #include "platform/files.h"
 #include "tests/document/document_test_support.h"
 #include "tests/support/test_files.h"
@@ -276,17 +278,33 @@ HtmlPageOptions Numbered(std::string_view title = {}) {
 }
 
 TEST(NumberedHtmlPage, NumbersStandInAColumnOfTheirOwn) {
-    const std::string page =
-        BuildHtmlPage(MakeDocument("If a\r\n; c", {67, 67, 0, 0, 0, 0, 4, 4, 4}),
-                      DefaultColourScheme(), Numbered("n.zt"));
-    EXPECT_EQ(page,
-              "<meta charset=windows-1252><title>n.zt</title>\r\n"
-              "<body bgcolor=FFFFDF text=000000>\r\n"
-              "<div style=\"display:flex\"><pre style=\"padding-right:1em;opacity:.6;"
-              "user-select:none;-webkit-user-select:none\"><font face=\"Courier\"size=2>1\r\n2"
-              "</font></pre><pre><font face=\"Courier\"size=2>"
-              "<font color=006666><b>If</b> </font>a\r\n<font color=00AAAA>; c</font>"
-              "</font></pre></div>");
+    HtmlPageOptions options = Numbered("n.zt");
+    options.marks = *LineMarks::Parse("2");
+    const std::string page = BuildHtmlPage(
+        MakeDocument("If a\r\n; c", {67, 67, 0, 0, 0, 0, 4, 4, 4}), DefaultColourScheme(), options);
+    const std::string head = "<meta charset=windows-1252><title>n.zt</title><style>";
+    ASSERT_EQ(page.substr(0, head.size()), head);
+    const std::size_t body = page.find("</style>\r\n");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(
+        page.substr(body + 10),
+        "<body bgcolor=FFFFDF text=000000>\r\n"
+        "<div style=\"display:flex\" class=tw-row><pre style=\"padding-right:1em;"
+        "user-select:none;-webkit-user-select:none\" class=tw-ln><font face=\"Courier\"size=2>"
+        "<a id=L1 href=#L1>1</a>\r\n<a id=L2 href=#L2 class=tw-mk>2</a>"
+        "</font></pre><pre><font face=\"Courier\"size=2>"
+        "<font color=006666><b>If</b> </font>a\r\n<font color=00AAAA>; c</font>"
+        "</font></pre></div>");
+    // The rules: the row, the column that no selection takes, the band of a line reached by its
+    // anchor or marked.
+    const std::string rules = page.substr(head.size(), body - head.size());
+    const std::string band =
+        "background:#" + FormatHtmlColour(MarkedLineColour(DefaultColourScheme()));
+    for (const std::string& rule :
+         {std::string(".tw-row{position:relative;z-index:0}"), std::string(":target::after"),
+          std::string(".tw-mk::after"), band}) {
+        EXPECT_NE(rules.find(rule), std::string::npos) << rule;
+    }
 }
 
 // One number per line as the browser lays the text out, so that both cells have as many lines.
@@ -407,14 +425,15 @@ TEST(HtmlPage, BlockIsThePagesBlockWithTheColoursInItsStyle) {
         BuildHtmlPage(document, scheme),
         "<meta charset=windows-1252>\r\n<body bgcolor=112233 text=445566>\r\n<pre>" + pageBlock);
     EXPECT_EQ(BuildHtmlBlock(document, scheme, false),
-              "<pre style=\"background-color:#112233;color:#445566\">" + pageBlock);
+              "<pre style=\"background-color:#112233;color:#445566;font-weight:400\">" + pageBlock);
 
     const std::string numbered = BuildHtmlPage(document, scheme, Numbered());
     const std::string numberedBlock = BuildHtmlBlock(document, scheme, true);
     const std::string row = "<div style=\"display:flex";
     ASSERT_EQ(numberedBlock.substr(0, row.size()), row);
-    EXPECT_EQ(numberedBlock.substr(row.size(), 40), ";background-color:#112233;color:#445566\"");
-    EXPECT_EQ(numberedBlock.substr(row.size() + 39),
+    const std::string colours = ";background-color:#112233;color:#445566;font-weight:400\"";
+    EXPECT_EQ(numberedBlock.substr(row.size(), colours.size()), colours);
+    EXPECT_EQ(numberedBlock.substr(row.size() + colours.size() - 1),
               numbered.substr(numbered.find(row) + row.size()));
 }
 

@@ -1,252 +1,237 @@
-// Strict readers of the SVG picture's and the LaTeX text's own markup, for the writers' tests:
-// each gives back the bytes a text shows (blanks and tabs left out, an LF after each row) or says
-// what in it is not the writer's.
+// Strict readers of the page with classes and of the BBCode, for the document tests: they know
+// only the writers' own tags, and give back each character with the look a reader gives it.
 #pragma once
 
-#include <cctype>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
+
+#include "core/style_classes.h"
 
 namespace tintwell::testing {
 
-inline bool StartsWith(std::string_view text, std::size_t at, std::string_view prefix) {
-    return text.substr(at, prefix.size()) == prefix;
-}
+// One character of an output as its reader shows it.
+struct ShownChar {
+    std::uint32_t codePoint;
+    int look;  // the class number of a page's run (0: the block's own), a BBCode colour 0xRRGGBB or
+               // -1
+    bool bold;
+};
 
-// The UTF-8 character at text[at] as a code point, and its length.
-inline char32_t Decode(std::string_view text, std::size_t at, std::size_t& length) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t point = length == 1 ? lead : lead & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length; ++k)
-        point = point << 6 | (static_cast<unsigned char>(text[at + k]) & 0x3F);
-    return point;
-}
+struct ReadMarkup {
+    std::vector<ShownChar> chars;
+    std::string rules;  // the page's style sheet
+    std::string error;  // empty when the markup holds only the writer's tags, well nested
+};
 
-// A shown character back to its byte: Windows-1252, control pictures, "⟨81⟩"; -1 for none.
-inline int ByteOf(char32_t point) {
-    if (point >= 0x20 && point < 0x7F) return static_cast<int>(point);
-    if (point >= 0x2400 && point < 0x2420) return static_cast<int>(point - 0x2400);
-    if (point == 0x2421) return 0x7F;
-    constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    for (int k = 0; k < 32; ++k) {
-        if (kHigh[k] != 0 && point == kHigh[k]) return 0x80 + k;
-    }
-    if (point >= 0xA0 && point <= 0xFF) return static_cast<int>(point);
-    return -1;
-}
-
-// What the source should read as, blanks and tabs aside: the CR of a CR LF shows nothing.
-inline std::string Expected(std::string_view source) {
-    std::string expected;
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        const char c = source[i];
-        if (c == ' ' || c == '\t') continue;
-        if (c == '\r' && i + 1 < source.size() && source[i + 1] == '\n') continue;
-        expected += c;
-    }
-    return expected;
-}
-
-// Reads the picture with a reader that knows only the writer's own elements: the rows' text back
-// to bytes (blanks left out, LF after each row), or a message naming what is not the writer's.
-inline std::string ReadSvg(std::string_view svg, std::string& error) {
-    static constexpr std::string_view kTags[] = {"<tspan x=\"", "</tspan>", "<text y=\"", "</text>",
-                                                 "<rect width=\"100%\" height=\""};
-    const std::size_t start = svg.find("<text");
-    std::string text;
-    if (start == std::string_view::npos) return text;
-    bool inText = false;
-    for (std::size_t i = start; i < svg.size();) {
-        const char c = svg[i];
-        if (c == '<') {
-            if (StartsWith(svg, i, "</svg>\n") && i + 7 == svg.size()) return text;
-            bool known = false;
-            for (const std::string_view tag : kTags)
-                known = known || StartsWith(svg, i, tag);
-            const std::size_t end = svg.find('>', i);
-            if (!known || end == std::string_view::npos ||
-                svg.substr(i + 1, end - i).find_first_of("<&") != std::string_view::npos) {
-                error = "markup not the writer's at " + std::to_string(i);
-                return text;
-            }
-            if (StartsWith(svg, i, "<text")) inText = true;
-            if (StartsWith(svg, i, "</text>")) {
-                inText = false;
-                text += '\n';
-            }
-            i = end + 1;
-            continue;
-        }
-        if (!inText) {
-            if (c != '\n') error = "text outside a row at " + std::to_string(i);
-            ++i;
-            continue;
-        }
-        if (c == '>' || static_cast<unsigned char>(c) < 0x20) {
-            error = "a raw markup or control character at " + std::to_string(i);
-            return text;
-        }
-        if (c == '&') {
-            static constexpr std::pair<std::string_view, char> kEntities[] = {
-                {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
-            bool known = false;
-            for (const auto& [entity, byte] : kEntities) {
-                if (StartsWith(svg, i, entity)) {
-                    text += byte;
-                    i += entity.size();
-                    known = true;
-                    break;
-                }
-            }
-            if (!known) {
-                error = "an entity not the writer's at " + std::to_string(i);
-                return text;
-            }
-            continue;
-        }
-        std::size_t length = 0;
-        const char32_t point = Decode(svg, i, length);
-        if (point == 0x27E8 && i + 8 <= svg.size()) {  // "⟨81⟩"
-            text += static_cast<char>(std::stoi(std::string(svg.substr(i + 3, 2)), nullptr, 16));
-            i += 8;
-            continue;
-        }
-        const int byte = ByteOf(point);
-        if (byte < 0) {
-            error = "a character no byte shows as at " + std::to_string(i);
-            return text;
-        }
-        if (byte != ' ') text += static_cast<char>(byte);
-        i += length;
-    }
-    error = "no end of the picture";
-    return text;
-}
-
-// The same for the LaTeX text: inside the Verbatim block, every backslash must start one of the
-// writer's commands and braces stay balanced on each line.
-inline std::string ReadLatex(std::string_view latex, std::string& error) {
-    static constexpr std::pair<std::string_view, std::string_view> kCommands[] = {
-        {"\\char92{}", "\\"},
-        {"\\char123{}", "{"},
-        {"\\char125{}", "}"},
-        {"\\char127{}", "\xad"},
-        {"\\textquotesingle{}", "'"},
-        {"\\`{}", "`"},
-        {"\\tweuro{}", "\x80"},
-        {"\\twendash{}", "\x96"},
-        {"\\twemdash{}", "\x97"},
-        {"\\twellipsis{}", "\x85"},
-        {"\\^{}", "\x88"},
-        {"\\~{}", "\x98"},
-        {"\\\"{}", "\xa8"},
-        {"\\={}", "\xaf"},
-        {"\\'{}", "\xb4"},
+// The page with classes (or its fragment): its head, its block or row, and in the text only
+// <span class=tw-..>, <b class=tw-..> and <b>, each closed by its own end tag, the entities
+// &lt; &gt; &amp;. Bytes are Windows-1252 and given back as bytes.
+inline ReadMarkup ReadClassPage(std::string_view html) {
+    ReadMarkup read;
+    struct Open {
+        std::string name;
+        int look;
     };
-    const std::string_view begin = "\\begin{Verbatim}[";
-    std::size_t i = latex.find(begin);
-    if (i == std::string_view::npos) {
-        error = "no Verbatim block";
-        return {};
-    }
-    i = latex.find('\n', i) + 1;
-    std::string text;
-    int depth = 0;
-    while (i < latex.size()) {
-        if (StartsWith(latex, i, "\\end{Verbatim}\n")) return depth == 0 ? text : text + "{";
-        const char c = latex[i];
-        if (c == '\n') {
-            if (depth != 0) error = "braces open at a line's end at " + std::to_string(i);
-            text += '\n';
-            ++i;
-            continue;
-        }
-        if (static_cast<unsigned char>(c) < 0x20) {
-            error = "a raw control byte at " + std::to_string(i);
-            return text;
-        }
-        if (c == '}') {
-            if (--depth < 0) error = "a brace closed that was not open at " + std::to_string(i);
-            ++i;
-            continue;
-        }
-        if (c == '{') {
-            error = "a brace that is not the writer's at " + std::to_string(i);
-            return text;
-        }
-        if (c == '\\') {
-            bool known = false;
-            for (const auto& [command, byte] : kCommands) {
-                if (StartsWith(latex, i, command)) {
-                    text += byte;
-                    i += command.size();
-                    known = true;
-                    break;
-                }
+    std::vector<Open> stack;
+    bool inText = false, inColumn = false;
+    auto fail = [&read](std::string why) {
+        if (read.error.empty()) read.error = std::move(why);
+    };
+    auto classNumber = [](std::string_view name) {
+        for (const StyleClassInfo& info : kStyleClasses)
+            if (info.cssClass == name && name != "tw") return static_cast<int>(info.styleClass);
+        return -1;
+    };
+    std::size_t i = 0;
+    while (i < html.size() && read.error.empty()) {
+        const char c = html[i];
+        if (c == '<') {
+            const std::size_t j = html.find('>', i);
+            if (j == std::string_view::npos) {
+                fail("unclosed tag at byte " + std::to_string(i));
+                break;
             }
-            if (known) continue;
-            // A run ("\twd{") or reverse video ("\twr{^@}", "\twr{<81>}").
-            if (StartsWith(latex, i, "\\twr{")) {
-                const std::size_t end = latex.find('}', i + 5);
-                const std::string_view shown = latex.substr(i + 5, end - i - 5);
-                if (shown == "^?") {
-                    text += '\x7f';
-                } else if (shown == "^\\char92{") {
-                    text += '\x1c';
-                    i += 1;  // the "}" of "{}" is the command's
-                } else if (shown.size() == 2 && shown[0] == '^') {
-                    text += static_cast<char>(shown[1] - 0x40);
-                } else if (shown.size() == 4 && shown[0] == '<' && shown[3] == '>') {
-                    text +=
-                        static_cast<char>(std::stoi(std::string(shown.substr(1, 2)), nullptr, 16));
+            const std::string tag(html.substr(i + 1, j - i - 1));
+            i = j + 1;
+            const int look = stack.empty() ? 0 : stack.back().look;
+            auto close = [&](const std::string& name) {
+                if (stack.empty() || stack.back().name != name)
+                    fail("</" + name + "> closes no " + name + " at byte " + std::to_string(j));
+                else
+                    stack.pop_back();
+            };
+            if (!inText && !inColumn && stack.empty()) {
+                if (tag == "meta charset=windows-1252" || tag == "/title" ||
+                    tag.rfind("link rel=stylesheet href=\"", 0) == 0) {
+                } else if (tag == "title") {
+                    i = html.find('<', i);
+                } else if (tag == "style") {
+                    const std::size_t end = html.find("</style>", i);
+                    if (end == std::string_view::npos) {
+                        fail("<style> left open");
+                        break;
+                    }
+                    read.rules = std::string(html.substr(i, end - i));
+                    i = end + 8;
+                } else if (tag == "pre class=tw") {
+                    inText = true;
+                    stack.push_back({"pre", 0});
+                } else if (tag == "div class=\"tw tw-row\"") {
+                    stack.push_back({"div", 0});
                 } else {
-                    error = "reverse video of " + std::string(shown);
-                    return text;
+                    fail("unknown tag <" + tag + "> outside the text");
                 }
-                i = latex.find('}', i + 5) + 1;
-                if (shown == "^\\char92{") i = latex.find('}', i) + 1;
                 continue;
             }
-            if (StartsWith(latex, i, "\\tw") && i + 4 < latex.size() && latex[i + 4] == '{' &&
-                std::isalpha(static_cast<unsigned char>(latex[i + 3]))) {
-                ++depth;
-                i += 5;
+            if (stack.size() == 1 && stack[0].name == "div" && !inColumn && !inText) {
+                if (tag == "pre class=tw-ln" || tag == "pre class=tw-mc") {
+                    inColumn = true;
+                    stack.push_back({"pre", 0});
+                } else if (tag == "pre") {
+                    inText = true;
+                    stack.push_back({"pre", 0});
+                } else if (tag == "/div") {
+                    stack.pop_back();
+                } else {
+                    fail("unknown tag <" + tag + "> in the row");
+                }
                 continue;
             }
-            error = "a command not the writer's at " + std::to_string(i);
-            return text;
+            if (inColumn) {
+                if (tag == "/pre") {
+                    close("pre");
+                    inColumn = false;
+                } else if (tag == "/a") {
+                    close("a");
+                } else if (tag.rfind("a ", 0) == 0) {
+                    stack.push_back({"a", 0});
+                } else {
+                    fail("unknown tag <" + tag + "> in the column");
+                }
+                continue;
+            }
+            if (tag == "/pre") {
+                close("pre");
+                inText = false;
+            } else if (tag == "b") {
+                stack.push_back({"b", look});
+            } else if (tag.rfind("span class=", 0) == 0 && classNumber(tag.substr(11)) > 0) {
+                stack.push_back({"span", classNumber(tag.substr(11))});
+            } else if (tag.rfind("b class=", 0) == 0 && classNumber(tag.substr(8)) > 0) {
+                stack.push_back({"b", classNumber(tag.substr(8))});
+            } else if (tag == "/span" || tag == "/b") {
+                close(tag.substr(1));
+            } else {
+                fail("unknown tag <" + tag + "> in the text");
+            }
+            if (stack.size() > 3) fail("nested deeper than a run at byte " + std::to_string(j));
+            continue;
         }
-        std::size_t length = 0;
-        const char32_t point = Decode(latex, i, length);
-        const int byte = ByteOf(point);
-        if (byte < 0) {
-            error = "a character no byte shows as at " + std::to_string(i);
-            return text;
+        std::uint8_t byte = static_cast<std::uint8_t>(c);
+        std::size_t advance = 1;
+        if (c == '&') {
+            const std::string_view rest = html.substr(i, 5);
+            if (rest.substr(0, 4) == "&lt;") {
+                byte = '<', advance = 4;
+            } else if (rest.substr(0, 4) == "&gt;") {
+                byte = '>', advance = 4;
+            } else if (rest == "&amp;") {
+                byte = '&', advance = 5;
+            } else {
+                fail("unknown entity at byte " + std::to_string(i));
+            }
+        } else if (c == '>') {
+            fail("a bare > at byte " + std::to_string(i));
         }
-        if (byte != ' ') text += static_cast<char>(byte);
+        i += advance;
+        if (inText) {
+            bool bold = false;
+            for (const Open& open : stack)
+                bold = bold || open.name == "b";
+            read.chars.push_back({byte, stack.back().look, bold});
+        } else if (!inColumn && c != '\r' && c != '\n') {
+            fail("text outside the block at byte " + std::to_string(i));
+        }
+    }
+    if (read.error.empty() && !stack.empty()) fail("<" + stack.back().name + "> left open");
+    return read;
+}
+
+// BBCode as the writer writes it: "[font=Courier New]" ... "[/font]" around the text, which
+// holds only "[color=#RRGGBB]", "[/color]", "[b]", "[/b]", well nested (colour outside bold), and
+// the empty "[i][/i]" right after a "[" of the text. Anything else that a forum could take for a
+// tag (a "[" followed by a letter or "/") is an error. The text is UTF-8, given back as code
+// points.
+inline ReadMarkup ReadBbcode(std::string_view bbcode) {
+    ReadMarkup read;
+    auto fail = [&read](std::string why) {
+        if (read.error.empty()) read.error = std::move(why);
+    };
+    const std::string_view open = "[font=Courier New]", close = "[/font]";
+    if (bbcode.substr(0, open.size()) != open || bbcode.size() < open.size() + close.size() ||
+        bbcode.substr(bbcode.size() - close.size()) != close) {
+        read.error = "not inside [font=Courier New]";
+        return read;
+    }
+    const std::string_view text =
+        bbcode.substr(open.size(), bbcode.size() - open.size() - close.size());
+    int colour = -1;
+    bool bold = false;
+    auto isHex = [](std::string_view digits) {
+        return digits.size() == 6 &&
+               digits.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    };
+    std::size_t i = 0;
+    while (i < text.size() && read.error.empty()) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        if (byte == '[') {
+            const std::string_view rest = text.substr(i);
+            if (rest.substr(0, 8) == "[color=#" && rest.size() >= 15 && isHex(rest.substr(8, 6)) &&
+                rest[14] == ']') {
+                if (colour >= 0 || bold) fail("[color] inside a run at byte " + std::to_string(i));
+                colour = std::stoi(std::string(rest.substr(8, 6)), nullptr, 16);
+                i += 15;
+            } else if (rest.substr(0, 8) == "[/color]") {
+                if (colour < 0 || bold)
+                    fail("[/color] closes nothing at byte " + std::to_string(i));
+                colour = -1;
+                i += 8;
+            } else if (rest.substr(0, 3) == "[b]") {
+                if (bold) fail("[b] inside [b] at byte " + std::to_string(i));
+                bold = true;
+                i += 3;
+            } else if (rest.substr(0, 4) == "[/b]") {
+                if (!bold) fail("[/b] closes nothing at byte " + std::to_string(i));
+                bold = false;
+                i += 4;
+            } else if (rest.substr(0, 8) == "[[i][/i]") {
+                read.chars.push_back({'[', colour, bold});
+                i += 8;
+            } else {
+                fail("a tag that is not the writer's at byte " + std::to_string(i));
+            }
+            continue;
+        }
+        // UTF-8 of the Basic Multilingual Plane.
+        std::uint32_t codePoint = byte;
+        std::size_t length = 1;
+        if (byte >= 0xE0) {
+            length = 3, codePoint = byte & 0x0F;
+        } else if (byte >= 0xC0) {
+            length = 2, codePoint = byte & 0x1F;
+        } else if (byte >= 0x80) {
+            fail("not UTF-8 at byte " + std::to_string(i));
+        }
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            codePoint = codePoint << 6 | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
         i += length;
+        read.chars.push_back({codePoint, colour, bold});
     }
-    error = "no end of the Verbatim block";
-    return text;
-}
-
-// Lines as rows: the expected text with an LF after every line, the last one included.
-inline std::string WithRowEnds(const std::string& expected) {
-    if (expected.empty() || expected.back() == '\n') return expected;
-    return expected + '\n';
-}
-
-inline std::string WithoutLineEnds(const std::string& text) {
-    std::string kept;
-    for (const char c : text) {
-        if (c != '\n') kept += c;
-    }
-    return kept;
+    if (read.error.empty() && (colour >= 0 || bold)) fail("a run left open at the end");
+    return read;
 }
 
 }  // namespace tintwell::testing

@@ -139,8 +139,12 @@ for (const build of builds) {
       for (const lineNumbers of [false, true]) {
         const page = latin(build.toHtml(source, { scheme, lineNumbers }));
         const fragment = latin(build.toHtml(source, { scheme, lineNumbers, layout: "fragment" }));
-        assert.match(page, /^<meta charset=windows-1252>\r\n<body bgcolor=102030 text=405060>\r\n/);
-        const colours = "background-color:#102030;color:#405060";
+        // A numbered page's head holds the rules of its line anchors.
+        assert.match(
+          page,
+          /^<meta charset=windows-1252>(<style>[^<]*<\/style>)?\r\n<body bgcolor=102030 text=405060>\r\n/,
+        );
+        const colours = "background-color:#102030;color:#405060;font-weight:400";
         const block = page.slice(page.indexOf("\r\n<") + 2).replace(/^<body[^>]*>\r\n/, "");
         const expected = lineNumbers
           ? block.replace('<div style="display:flex"', `<div style="display:flex;${colours}"`)

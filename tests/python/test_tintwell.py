@@ -168,6 +168,29 @@ class PluginTest(unittest.TestCase):
         with self.assertRaises(ValueError):
             tintwell.write(b"", "pdf")
 
+    def test_layouts_for_other_places(self):
+        data = read("sample.zt")
+        dark = tintwell.Scheme()
+        dark.set_colour(0, 0x1E1E1E)
+        dark.set_colour(7, 0xB5CEA8)
+        page = tintwell.write(data, "html_classes", dark_scheme=dark, line_numbers=True,
+                              mark_lines="3-5,9")
+        self.assertIn(b"<pre class=tw-ln>", page)
+        self.assertIn(b"<a id=L4 href=#L4 class=tw-mk>4</a>", page)
+        self.assertIn(b"@media(prefers-color-scheme:dark){html{background:#1E1E1E;", page)
+        self.assertIn(b".tw-nu{color:#B5CEA8}", page)
+        fragment = tintwell.write(data, "html_classes", fragment=True, stylesheet_href="s.css")
+        self.assertTrue(fragment.startswith(b"<pre class=tw>"), fragment[:40])
+        self.assertIn(b".tw-kw,.tw-zk{color:#066}", tintwell.write(b"", "stylesheet"))
+        bbcode = tintwell.write(b"If [b]\n", "bbcode")
+        self.assertEqual(bbcode, b"[font=Courier New][color=#006666][b]If[/b] [/color][[i][/i]b]"
+                                 b"\n[/font]")
+        self.assertIn(b"<svg", tintwell.write(data, "svg", lines="2-4", width=20,
+                                              cut_long_lines=True, mark_lines="3"))
+        self.assertIn(b"\\begin{Verbatim}", tintwell.write(data, "latex", fragment=True))
+        with self.assertRaises(ValueError):
+            tintwell.write(data, "html", mark_lines="5-3")
+
 
 if __name__ == "__main__":
     unittest.main()

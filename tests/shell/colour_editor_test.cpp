@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -161,9 +162,10 @@ TEST_F(ColourEditorTest, WindowHoldsItsControlsInPlaceAndOrder) {
 
     EXPECT_EQ(seen.title, "Tintwell");
     EXPECT_EQ(seen.width, 230);
-    EXPECT_EQ(seen.height, 395);
+    EXPECT_EQ(seen.height, 420);
     EXPECT_FALSE(seen.visible);
-    std::vector<std::string> order{"button 150,365 70x20", "button 10,365 130x20"};
+    std::vector<std::string> order{"button 150,365 70x20", "button 10,365 130x20",
+                                   "button 10,390 100x20", "button 120,390 100x20"};
     for (int i = 0; i < kStyleClassCount; ++i) {
         const std::string y = std::to_string(i * 25 + 10);
         order.push_back("button 180," + y + " 40x20 ...");
@@ -405,6 +407,62 @@ TEST_F(ColourEditorTest, CloseRequestsAndOtherEventsDoNotLeaveTheEditor) {
     });
     EXPECT_TRUE(editorStillOpen);
     EXPECT_TRUE(editorClosedAfterOk);
+}
+
+// A scheme saved from the editor is a settings file of its own, written through the save-file
+// dialog; the shipped dark scheme loaded through the open-file dialog shows in the swatches at
+// once and in the view after OK; a file that cannot be read gives the error box and changes
+// nothing.
+TEST_F(ColourEditorTest, SchemeFilesAreSavedAndLoaded) {
+    WriteSettings(1);
+    const std::string shared = (work_ / "shared.prefs").string();
+    // The shipped dark scheme, copied beside the others: a dialog takes the platform's names.
+    std::filesystem::copy_file(
+        std::filesystem::path(TINTWELL_SOURCE_DIR) / "schemes" / "dark.prefs",
+        work_ / "dark.prefs");
+    const std::string dark = (work_ / "dark.prefs").string();
+    ColourScheme darkScheme;
+    ASSERT_TRUE(ReadSchemeFile(dark, darkScheme));
+    SeenMessageBox refused;
+    bool keptAfterRefusal = false;
+    bool darkSwatches = false;
+    std::uint32_t viewAfterOk = 0;
+    RunProgram([&] {
+        PostEvent(CommandEvent(kOwnSchemeCommand));
+        PostEvent(ControlEvent(kEditorSaveButton));
+        PostEvent(ControlEvent(kEditorLoadButton));
+        PostEvent(ControlEvent(kEditorLoadButton));
+        PostEvent(ControlEvent(kEditorFontButton));
+        PostEvent(ControlEvent(kEditorOkButton));
+        PostEvent(CommandEvent(kOpenCommand));
+        AnswerNextModal(AcceptFileDialog(shared));
+        AnswerNextModal(AcceptFileDialog((work_ / "missing.prefs").string()));
+        AnswerNextModal([&](const DialogShown& box) {
+            keptAfterRefusal = Settings().scheme.colours[0] == kOwnBackground;
+            PressButton(DialogButton::Ok, &refused)(box);
+        });
+        AnswerNextModal(AcceptFileDialog(dark));
+        AnswerNextModal([&](const DialogShown& dialog) {
+            darkSwatches =
+                LabelShows(0, darkScheme.colours[0]) && LabelShows(3, darkScheme.colours[3]);
+            CancelDialog()(dialog);
+        });
+        AnswerNextModal([&](const DialogShown& dialog) {
+            viewAfterOk = ViewBackground(kViewControl);
+            AcceptFileDialog("")(dialog);
+        });
+    });
+    ColourScheme saved;
+    ASSERT_TRUE(ReadSchemeFile(shared, saved));
+    EXPECT_EQ(saved.colours[0], kOwnBackground);
+    EXPECT_EQ(saved.colours[4], kOwnComment);
+    EXPECT_TRUE(refused.shown);
+    EXPECT_EQ(refused.icon, MessageIcon::Error);
+    EXPECT_EQ(refused.text, "The colour scheme cannot be read.");
+    EXPECT_TRUE(keptAfterRefusal);
+    EXPECT_TRUE(darkSwatches);
+    EXPECT_EQ(viewAfterOk, darkScheme.colours[0]);
+    EXPECT_EQ(SavedNumber("BackgroundColor"), static_cast<std::int32_t>(darkScheme.colours[0]));
 }
 
 }  // namespace

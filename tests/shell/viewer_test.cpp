@@ -144,6 +144,29 @@ TEST_F(ViewerTest, CopyOfPartOfALineWithCrLfCopiesThoseSourceBytes) {
     EXPECT_EQ(reader.Content().text, "x = 1\n  Debug");
 }
 
+// Edit > Copy as BBCode: the selection's source bytes as BBCode, as plain text on the clipboard;
+// with nothing selected, the whole text.
+TEST_F(ViewerTest, CopyAsBbcodePutsTheSelectionsBbcodeOnTheClipboard) {
+    WriteSettings();
+    WriteBytes("crlf.zt", "If x = 1\r\n  Debug [b]\r\nEndIf\r\n");
+    std::string part;
+    std::string whole;
+    Script script;
+    script
+        .Then([] { SelectInView(kViewControl, 9, 20); })  // "  Debug [b]"
+        .Then([] { TriggerMenuItem(kCopyBbcodeCommand); })
+        .Then([&] { part = ClipboardData(ClipboardFormat::Text); })
+        .Then([] { SelectInView(kViewControl, 0, 0); })
+        .Then([] { TriggerMenuItem(kCopyBbcodeCommand); })
+        .Then([&] { whole = ClipboardData(ClipboardFormat::Text); });
+    Run({"crlf.zt"}, std::move(script));
+    // Windows-1252 bytes of the clipboard's text: the no-break spaces of the indentation.
+    EXPECT_EQ(part,
+              "[font=Courier New]\xA0\xA0[color=#006666][b]Debug[/b] [/color][[i][/i]b][/font]");
+    EXPECT_EQ(whole.rfind("[font=Courier New][color=#006666][b]If[/b]", 0), 0u) << whole;
+    EXPECT_NE(whole.find("EndIf"), std::string::npos) << whole;
+}
+
 TEST_F(ViewerTest, FindGoToLineAndZoomFromTheMenuLeaveTheStoredFontAlone) {
     WriteSettings("EditorFontSize = 11\r\n");
     bool barShown = false;
@@ -392,10 +415,11 @@ TEST_F(ViewerTest, MenuKeepsItsItemsInOrderAndShowsTheNewOnesShortcuts) {
     std::vector<int> order;
     std::vector<std::pair<int, std::vector<std::string>>> shortcuts;
     std::string findText;
-    const int viewerItems[] = {kReloadCommand,   kExportPdfCommand,    kPrintCommand,
-                               kCopyCommand,     kSelectAllCommand,    kFindCommand,
-                               kFindNextCommand, kFindPreviousCommand, kGoToLineCommand,
-                               kZoomInCommand,   kZoomOutCommand,      kZoomResetCommand};
+    const int viewerItems[] = {kReloadCommand,   kExportPdfCommand,  kPrintCommand,
+                               kCopyCommand,     kCopyBbcodeCommand, kSelectAllCommand,
+                               kFindCommand,     kFindNextCommand,   kFindPreviousCommand,
+                               kGoToLineCommand, kZoomInCommand,     kZoomOutCommand,
+                               kZoomResetCommand};
     Script script;
     script.Then([&] {
         order = MenuItemOrder();

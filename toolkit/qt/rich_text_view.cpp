@@ -3,6 +3,7 @@
 // copy, selection, lines, place, zoom and the find bar.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -172,6 +173,13 @@ void CopyViewSelection(int number) {
 
 void SelectAllInView(int number) {
     if (TextView* view = ViewOf(number)) view->SelectAll();
+}
+
+bool PutTextOnClipboard(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return false;
+    clipboard->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return true;
 }
 
 void SelectInView(int number, std::size_t start, std::size_t end) {

@@ -45,6 +45,39 @@ std::u16string ClipboardPlainText(const std::string& bytes) {
     return text;
 }
 
+std::u16string ClipboardUtf8Text(const std::string& utf8) {
+    std::u16string text;
+    text.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t length = lead < 0x80    ? 1
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC2 ? 2
+                                            : 0;
+        char32_t point = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
+            if ((next & 0xC0) != 0x80) length = 0;
+            point = point << 6 | (next & 0x3F);
+        }
+        if (length == 0 || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+            text.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        if (point == '\n') text.push_back(u'\r');
+        if (point >= 0x10000) {
+            text.push_back(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
+        } else {
+            text.push_back(static_cast<char16_t>(point));
+        }
+        i += length;
+    }
+    return text;
+}
+
 std::string ClipboardHtmlFormat(const std::string& html) {
     // The page's own body tag keeps the background; the fragment is what stands inside it.
     std::string bodyTag = "<body>";

@@ -10,6 +10,10 @@ namespace tintwell {
 // Windows-1252 bytes with LF line ends as UTF-16 with CR LF.
 std::u16string ClipboardPlainText(const std::string& bytes);
 
+// UTF-8 with LF line ends as UTF-16 with CR LF; a byte that starts no UTF-8 character becomes
+// U+FFFD.
+std::u16string ClipboardUtf8Text(const std::string& utf8);
+
 // html (Windows-1252 bytes, the program's HTML from "<body" on, or any fragment) as "HTML Format":
 // "Version:0.9", then StartHTML, EndHTML, StartFragment and EndFragment as ten-digit byte offsets
 // into the whole text, then an HTML document in UTF-8 whose fragment (between the comments

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "toolkit/text/clipboard_formats.h"
+#include "toolkit/toolkit.h"
 #include "toolkit/win32/view_window.h"
 
 namespace tintwell {
@@ -28,6 +29,20 @@ void Put(UINT format, HGLOBAL block) {
 }
 
 }  // namespace
+
+bool PutTextOnClipboard(const std::string& text) {
+    bool opened = false;
+    for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+        opened = OpenClipboard(nullptr) != 0;
+        if (!opened) Sleep(10);
+    }
+    if (!opened) return false;
+    EmptyClipboard();
+    const std::u16string plain = ClipboardUtf8Text(text);
+    Put(CF_UNICODETEXT, BlockOf(plain.data(), plain.size() * sizeof(char16_t), sizeof(char16_t)));
+    CloseClipboard();
+    return true;
+}
 
 bool PutOnClipboard(HWND owner, const std::string& text, const std::string& html,
                     const std::string& rtf) {
