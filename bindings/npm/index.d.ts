@@ -45,7 +45,7 @@ export interface ClassifyOptions {
   asm?: AsmMode;
 }
 
-/** What every writer takes. */
+/** What every writer of a text takes. */
 export interface WriterOptions {
   scheme?: SchemeInput;
   asm?: AsmMode;
