@@ -1,7 +1,9 @@
 // Wall time of tintwell's batch runs as whole processes, start to exit: start-up alone (--version,
-// --html of a one-line file), then --html and --rtf -o on generated source of 1 to 100 MB, beside
-// them a program that reads the same file, does one table lookup per byte and writes the result
-// (byte_lookup_baseline, the floor that --html is compared with), a whole tree (--html -r -o
+// --html of a one-line file), then --html, --svg, --latex and --rtf -o on generated source of 1 to
+// 100 MB, beside them a program that reads the same file, does one table lookup per byte and
+// writes the result (byte_lookup_baseline, the floor that --html is compared with), one file's
+// export with each writer through the runner's steps alone (export_one_file: the writers side by
+// side, with nothing of the command line in between), a whole tree (--html -r -o
 // DIR) of 200 sources of 500 KB with -j 1, 2, 4, 8 and the default (one per processor; the
 // "processors" counter says how many the program may use), and trees 250 to 2,000 folders deep
 // with a one-line source in each folder, whose entries per second show whether a walk's cost
@@ -101,7 +103,8 @@ void TimeRuns(benchmark::State& state, const std::vector<std::string>& arguments
         const int code = RunProgram(program, arguments);
         const auto end = std::chrono::steady_clock::now();
         if (code != 0) {
-            state.SkipWithError("the program failed");
+            state.SkipWithError(code == 2 ? "the program does not take these arguments"
+                                          : "the program failed");
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -137,6 +140,52 @@ BENCHMARK(BM_BatchHtml)
     ->UseManualTime()
     ->MinTime(2.0);
 
+// Sources of 1, 10 and 100 MB, each run a whole process.
+void OnSources(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("MB")
+        ->Arg(1)
+        ->Arg(10)
+        ->Arg(100)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->MinTime(2.0);
+}
+
+// The picture and the LaTeX text as the page above: option is the output's, extension its file's.
+void BM_BatchOutput(benchmark::State& state, const char* option, const char* extension) {
+    const auto megabytes = static_cast<std::size_t>(state.range(0));
+    const fs::path output = ScratchFolder() / (std::string("output.") + extension);
+    TimeRuns(state, {option, "-o", output.string(), SourceOfSize(megabytes).string()});
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(megabytes << 20));
+}
+BENCHMARK_CAPTURE(BM_BatchOutput, Svg, "--svg", "svg")->Apply(OnSources);
+BENCHMARK_CAPTURE(BM_BatchOutput, Latex, "--latex", "tex")->Apply(OnSources);
+
+// One file through export_one_file with each writer (html, svg, latex). Arguments: the source's
+// megabytes, and whether the output replaces the one of the run before (as a run again does,
+// which frees the old file's pages: a cost that grows with the output) or is written anew.
+void BM_ExportOneFile(benchmark::State& state, const char* format) {
+    const auto megabytes = static_cast<std::size_t>(state.range(0));
+    const fs::path output = ScratchFolder() / (std::string("one_file.") + format);
+    std::function<void()> before;
+    if (state.range(1) == 0) before = [&output] { fs::remove(output); };
+    TimeRuns(state, {format, SourceOfSize(megabytes).string(), output.string()}, before,
+             EXPORT_ONE_FILE_EXE);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(megabytes << 20));
+}
+void OnSourcesReplacingOrNot(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"MB", "replacing"})
+        ->ArgsProduct({{1, 10, 100}, {1, 0}})
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->MinTime(2.0);
+}
+BENCHMARK_CAPTURE(BM_ExportOneFile, Html, "html")->Apply(OnSourcesReplacingOrNot);
+BENCHMARK_CAPTURE(BM_ExportOneFile, Svg, "svg")->Apply(OnSourcesReplacingOrNot);
+BENCHMARK_CAPTURE(BM_ExportOneFile, Latex, "latex")->Apply(OnSourcesReplacingOrNot);
+
 void BM_ByteLookupBaseline(benchmark::State& state) {
     const auto megabytes = static_cast<std::size_t>(state.range(0));
     const fs::path output = ScratchFolder() / "lookup.out";
@@ -144,14 +193,7 @@ void BM_ByteLookupBaseline(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(megabytes << 20));
 }
-BENCHMARK(BM_ByteLookupBaseline)
-    ->ArgName("MB")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->MinTime(2.0);
+BENCHMARK(BM_ByteLookupBaseline)->Apply(OnSources);
 
 // An RTF output replaces its old file as the page does; it is never flushed to the disk.
 void BM_BatchRtfToFile(benchmark::State& state) {

@@ -484,6 +484,7 @@ class BatchRunner {
                 options.width = job_.width;
                 options.longLines = job_.cut ? LongLines::Cut : LongLines::Wrap;
                 options.markedLines = job_.marks.Spans();
+                options.threads = fileThreads_;
                 return WriteSvgPicture(document, scheme_, options, sink);
             }
             case ExportFormat::Latex: {
@@ -492,6 +493,7 @@ class BatchRunner {
                 options.lines = LineSpan{job_.firstLine, job_.lastLine};
                 options.width = job_.width;
                 options.longLines = job_.cut ? LongLines::Cut : LongLines::Wrap;
+                options.threads = fileThreads_;
                 return WriteLatexText(document, scheme_, options, sink);
             }
         }

@@ -188,7 +188,9 @@ void PutLineColumn(std::size_t lines, bool numbers, const LineMarks& marks, Outp
 }
 
 std::string RowColourRules(const ColourScheme& scheme) {
-    return ".tw-ln a{color:" + CssColour(scheme.colours[1]) +
+    // The numbers are NormalText at 60 % opacity: the alpha needs the colour's six digits, since
+    // a short colour with two more digits is no colour at all.
+    return ".tw-ln a{color:#" + FormatHtmlColour(scheme.colours[1]) +
            "99}.tw-ln :target::after,.tw-mk::after{background:" +
            CssColour(MarkedLineColour(scheme)) + "}";
 }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <string_view>
+#include <vector>
 
 #include "document/html_export.h"
 #include "document/output_buffer.h"
@@ -13,6 +15,7 @@
 namespace tintwell {
 namespace {
 
+using writer_detail::Continues;
 using writer_detail::Emit;
 using writer_detail::Fragment;
 using writer_detail::GridShape;
@@ -152,36 +155,56 @@ std::string Definitions(const ColourScheme& scheme, const writer_detail::ColourS
     return text;
 }
 
+constexpr std::array<Continues, 256> kContinues =
+    writer_detail::ContinuesOf(kShownBytes, &ShownByte::reversed);
+
+// The run state of each style byte: 2 * colour slot + bold.
+std::array<std::uint8_t, 256> StatesOf(const writer_detail::ColourSlots& slots) {
+    std::array<std::uint8_t, 256> stateOf{};
+    for (std::size_t key = 0; key < 256; ++key) {
+        const auto style = static_cast<std::uint8_t>(key);
+        stateOf[key] =
+            static_cast<std::uint8_t>(2 * slots.SlotOf(style) + (IsBoldStyle(style) ? 1 : 0));
+    }
+    return stateOf;
+}
+
 // Writes the rows as Verbatim lines; a run of another colour or bold is its macro around it,
 // closed at the end of each row. Blanks keep the run they are in.
 class RowWriter {
   public:
-    RowWriter(const WrittenText& text, const writer_detail::ColourSlots& slots,
-              OutputBuffer& output)
-        : text_(text), output_(output) {
-        for (std::size_t key = 0; key < 256; ++key) {
-            const auto style = static_cast<std::uint8_t>(key);
-            stateOf_[key] =
-                static_cast<std::uint8_t>(2 * slots.SlotOf(style) + (IsBoldStyle(style) ? 1 : 0));
-        }
-    }
+    RowWriter(const WrittenText& text, const std::array<std::uint8_t, 256>& stateOf,
+              const GridShape& shape, OutputBuffer& output)
+        : text_(text), stateOf_(stateOf), shape_(shape), output_(output) {}
 
     std::size_t Rows() const { return rows_; }
 
     void BeginRow(std::size_t, bool) {
         ++rows_;
         state_ = 0;
-        Reserve();
+        runStyle_ = -1;
+    }
+
+    std::size_t Stretch(std::size_t position, std::size_t end, std::size_t column) {
+        std::size_t i = position;
+        while (i < end) {
+            i = ContinueRun(i, end);
+            if (i == end || !shape_.InStretch(text_.bytes()[i])) break;
+            Unit(i, column);
+            ++i;
+        }
+        return i;
     }
 
     void Unit(std::size_t position, std::size_t) {
-        if (end_ - out_ < static_cast<std::ptrdiff_t>(kMaxPerUnit)) Reserve();
+        Ensure(kMaxPerUnit);
         const std::uint8_t byte = text_.bytes()[position];
         if (byte != ' ') {
             // A colour box inside a coloured run loses the run's colour after it in pdfTeX:
             // reverse video stands between runs.
-            const std::uint8_t state =
-                kShownBytes[byte].reversed ? 0 : stateOf_[text_.styles()[position]];
+            const std::uint8_t style = text_.styles()[position];
+            const bool reversed = kShownBytes[byte].reversed;
+            const std::uint8_t state = reversed ? 0 : stateOf_[style];
             if (state != state_) {
                 if (state_ != 0) *out_++ = '}';
                 if (state != 0) {
@@ -191,23 +214,26 @@ class RowWriter {
                 }
                 state_ = state;
             }
+            runStyle_ = reversed ? -1 : style;
         }
         out_ = Emit(out_, kShownBytes[byte].fragment);
     }
 
     void Blanks(std::size_t, std::size_t count, std::size_t) {
-        for (std::size_t k = 0; k < count; ++k) {
-            if (end_ - out_ < 2) Reserve();
-            *out_++ = ' ';
+        while (count > 0) {
+            Ensure(kMaxPerUnit);
+            const std::size_t now = std::min(count, kMaxPerUnit);
+            std::memset(out_, ' ', now);
+            out_ += now;
+            count -= now;
         }
     }
 
     void EndRow(std::size_t) {
-        if (end_ - out_ < 4) Reserve();
+        Ensure(4);
         if (state_ != 0) *out_++ = '}';
         *out_++ = '\n';
         output_.Commit(out_);
-        out_ = end_ = nullptr;
     }
 
   private:
@@ -216,19 +242,48 @@ class RowWriter {
         return out + text.size();
     }
 
-    void Reserve() {
+    // The bytes from i on that go on in the row as they are, one store each: blanks, and bytes
+    // shown as themselves whose style draws like the run's. Most of a text goes this way.
+    // Returns the first byte that does not.
+    std::size_t ContinueRun(std::size_t i, std::size_t end) {
+        Ensure(kMaxPerUnit);
+        const std::uint8_t* const bytes = text_.bytes();
+        const std::uint8_t* const styles = text_.styles();
+        // In locals: a store through a char pointer could change any member, as far as the
+        // compiler knows, which would have it read them all again after each byte.
+        char* out = out_;
+        end = std::min(end, i + static_cast<std::size_t>(end_ - out));
+        const int runStyle = runStyle_;
+        for (; i < end; ++i) {
+            const std::uint8_t byte = bytes[i];
+            const Continues continues = kContinues[byte];
+            if (continues == Continues::No ||
+                (continues == Continues::AsItself && styles[i] != runStyle))
+                break;
+            *out++ = static_cast<char>(byte);
+        }
+        out_ = out;
+        return i;
+    }
+
+    // At least count bytes of room; asked for many units at once, so that a unit costs one
+    // comparison.
+    void Ensure(std::size_t count) {
+        if (end_ - out_ >= static_cast<std::ptrdiff_t>(count)) return;
         if (out_ != nullptr) output_.Commit(out_);
-        constexpr std::size_t kRoom = 64 * kMaxPerUnit;
-        out_ = output_.Room(kRoom);
-        end_ = out_ + kRoom;
+        const std::size_t room = std::max(count, 64 * kMaxPerUnit);
+        out_ = output_.Room(room);
+        end_ = out_ + room;
     }
 
     const WrittenText& text_;
+    const std::array<std::uint8_t, 256>& stateOf_;
+    const GridShape& shape_;
     OutputBuffer& output_;
-    std::array<std::uint8_t, 256> stateOf_{};
     char* out_ = nullptr;
     char* end_ = nullptr;
     std::uint8_t state_ = 0;
+    int runStyle_ = -1;  // a style byte that draws in state_, or none
     std::size_t rows_ = 0;
 };
 
@@ -288,11 +343,26 @@ void EmitLatex(const WrittenText& text, const ColourScheme& scheme, const LatexO
     shape.tabColumns = TabColumnsOf(scheme.fontName, points);
     shape.width = width;
     shape.longLines = options.longLines;
-    RowWriter rows(text, slots, output);
-    WalkGrid(text, writer_detail::SelectLines(text, options.lines), shape, rows);
+    const unsigned threads = std::clamp(options.threads, 1u, writer_detail::kMaxWritingThreads);
+    const std::vector<writer_detail::GridPiece> pieces =
+        writer_detail::SplitLines(text, writer_detail::SelectLines(text, options.lines), threads);
+    const std::array<std::uint8_t, 256> stateOf = StatesOf(slots);
+    std::vector<std::size_t> rows(pieces.size());
+    const auto writePiece = [&](std::size_t k, OutputBuffer& buffer) {
+        RowWriter writer(text, stateOf, shape, buffer);
+        WalkGrid(text, pieces[k].lines, shape, writer);
+        rows[k] = writer.Rows();
+    };
+    if (pieces.size() == 1) {
+        writePiece(0, output);
+    } else {
+        writer_detail::WritePiecesInOrder(pieces.size(), threads, 2 * writer_detail::kPieceBytes,
+                                          output, writePiece);
+    }
     output.Put("\\end{Verbatim}\n");
     // A document without a line would have no page at all.
-    if (document && rows.Rows() == 0) output.Put("\\mbox{}\n");
+    if (document && std::accumulate(rows.begin(), rows.end(), std::size_t{0}) == 0)
+        output.Put("\\mbox{}\n");
     if (document) output.Put("\\end{document}\n");
 }
 

@@ -49,6 +49,8 @@ struct LatexOptions {
     std::size_t width = 0;
     // Longer lines are wrapped by default: a page would cut them at its edge.
     LongLines longLines = LongLines::Wrap;
+    // The rows are written on up to this many threads side by side (the text is the same).
+    unsigned threads = 1;
 };
 
 std::string BuildLatexText(const SourceDocument& document, const ColourScheme& scheme,

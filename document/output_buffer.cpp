@@ -3,13 +3,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "document/output_sink.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/ordered_work.h"
 
 namespace tintwell::writer_detail {
 namespace {
@@ -106,6 +110,14 @@ char* OutputBuffer::Room(std::size_t count) {
 }
 
 void OutputBuffer::Put(std::string_view bytes) {
+    if (!sink_) {
+        // Appended, so that the room the bytes fill is not cleared first: a text built of
+        // pieces written elsewhere (Pass) is then copied once.
+        buffer_.resize(used_);
+        buffer_.append(bytes);
+        used_ = buffer_.size();
+        return;
+    }
     char* out = Room(bytes.size());
     if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
     Commit(out + bytes.size());
@@ -132,6 +144,42 @@ std::string OutputBuffer::TakeText() {
     buffer_.resize(used_);
     used_ = 0;
     return std::move(buffer_);
+}
+
+void WritePiecesInOrder(std::size_t count, unsigned threads, std::size_t firstCapacity,
+                        OutputBuffer& output,
+                        const std::function<void(std::size_t, OutputBuffer&)>& write) {
+    // A piece is written only once the one `ahead` before it was handed on, so that a few
+    // buffers serve in turn.
+    const std::size_t ahead = 2 * std::size_t{threads};
+    std::vector<OutputBuffer> buffers;
+    for (std::size_t k = 0; k < ahead; ++k)
+        buffers.emplace_back(firstCapacity);
+    std::vector<std::exception_ptr> failures(ahead);
+    std::exception_ptr failure;
+    std::vector<std::size_t> groupOf(count);
+    std::iota(groupOf.begin(), groupOf.end(), std::size_t{0});
+    RunInOrder(
+        groupOf, threads, ahead,
+        [&](std::size_t k) {
+            OutputBuffer& buffer = buffers[k % ahead];
+            buffer.Clear();
+            try {
+                write(k, buffer);
+            } catch (...) {
+                failures[k % ahead] = std::current_exception();
+            }
+        },
+        [&](std::size_t k) {
+            if (failures[k % ahead] && !failure) failure = failures[k % ahead];
+            if (failure) return;
+            try {
+                output.Pass(buffers[k % ahead].Text());
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace tintwell::writer_detail

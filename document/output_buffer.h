@@ -174,6 +174,15 @@ class OutputBuffer {
 // Source bytes are written in blocks of this many, with one room check per block.
 inline constexpr std::size_t kBlockBytes = 4096;
 
+// Writes pieces 0 to count - 1 side by side on up to `threads` threads, piece k by write(k,
+// buffer) into an in-memory buffer of its own (firstCapacity reserved), and hands them on to
+// output in order: output gets what writing them one after another would give. Only a few
+// pieces wait to be handed on at a time. What write throws (memory ran out) is thrown again here
+// once the pieces before it are handed on; no piece after it is.
+void WritePiecesInOrder(std::size_t count, unsigned threads, std::size_t firstCapacity,
+                        OutputBuffer& output,
+                        const std::function<void(std::size_t, OutputBuffer&)>& write);
+
 // Runs emit(OutputBuffer&) on a buffer that hands its pieces to sink; false when the sink refused
 // one or memory ran out.
 template <typename EmitText>

@@ -43,6 +43,8 @@ struct SvgOptions {
     LongLines longLines = LongLines::Wrap;
     // Lines shown with a band behind them (every row of a wrapped line), the picture's width.
     std::vector<LineSpan> markedLines;
+    // The rows are written on up to this many threads side by side (the picture is the same).
+    unsigned threads = 1;
 };
 
 std::string BuildSvgPicture(const SourceDocument& document, const ColourScheme& scheme,

@@ -3,9 +3,6 @@
 #include "document/tag_machine.h"
 
 #include <algorithm>
-#include <exception>
-
-#include "platform/ordered_work.h"
 
 namespace tintwell::writer_detail {
 namespace {
@@ -105,35 +102,12 @@ std::size_t TagMachine::WriteInPieces(const WrittenText& text,
         states[k] = StateBefore(text, (k - 1) * kPieceBytes, states[k - 1],
                                 std::min(size, k * kPieceBytes));
     }
-    // A piece is written only once the one `ahead` before it was handed on, so that a few
-    // buffers serve in turn.
-    const std::size_t ahead = 2 * std::size_t{threads};
-    std::vector<OutputBuffer> buffers;
-    for (std::size_t k = 0; k < ahead; ++k)
-        buffers.emplace_back(kPieceBytes * 3);
-    std::vector<std::exception_ptr> failures(ahead);
-    std::exception_ptr failure;
-    std::vector<std::size_t> groupOf(pieces);
-    for (std::size_t k = 0; k < pieces; ++k)
-        groupOf[k] = k;
-    RunInOrder(
-        groupOf, threads, ahead,
-        [&](std::size_t k) {
-            OutputBuffer& buffer = buffers[k % ahead];
-            buffer.Clear();
-            try {
-                const std::size_t begin = k * kPieceBytes;
-                WriteRange(text, fragments, begin, std::min(size, begin + kPieceBytes), states[k],
-                           buffer);
-            } catch (...) {
-                failures[k % ahead] = std::current_exception();
-            }
-        },
-        [&](std::size_t k) {
-            if (failures[k % ahead] && !failure) failure = failures[k % ahead];
-            if (!failure) output.Pass(buffers[k % ahead].Text());
+    writer_detail::WritePiecesInOrder(
+        pieces, threads, kPieceBytes * 3, output, [&](std::size_t k, OutputBuffer& buffer) {
+            const std::size_t begin = k * kPieceBytes;
+            WriteRange(text, fragments, begin, std::min(size, begin + kPieceBytes), states[k],
+                       buffer);
         });
-    if (failure) std::rethrow_exception(failure);
     return states[pieces];
 }
 

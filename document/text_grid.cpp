@@ -2,11 +2,17 @@
 #include "document/text_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "document/text_grid_walk.h"
+#include "platform/ordered_work.h"
 
 namespace tintwell {
 namespace {
@@ -63,45 +69,102 @@ std::size_t TabColumnsOf(std::string_view fontName, int fontSize) {
 
 namespace writer_detail {
 
+namespace {
+
+// The position after the LF of the line at `at`, or the text's end.
+std::size_t NextLine(const std::uint8_t* bytes, std::size_t at, std::size_t size) {
+    const void* found = std::memchr(bytes + at, '\n', size - at);
+    return found != nullptr
+               ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes) + 1
+               : size;
+}
+
+// Runs work(k) for k from 0 to count - 1 on up to `threads` threads.
+void RunSideBySide(std::size_t count, unsigned threads,
+                   const std::function<void(std::size_t)>& work) {
+    std::vector<std::size_t> groupOf(count);
+    std::iota(groupOf.begin(), groupOf.end(), std::size_t{0});
+    RunInOrder(groupOf, threads, count, work, [](std::size_t) {});
+}
+
+}  // namespace
+
+std::vector<GridPiece> SplitLines(const WrittenText& text, const GridLines& lines, unsigned threads,
+                                  const GridShape* shape) {
+    const std::uint8_t* const bytes = text.bytes();
+    threads = std::min(threads, kMaxWritingThreads);
+    std::vector<GridPiece> pieces;
+    if (threads <= 1 || lines.end - lines.begin <= 2 * kPieceBytes) {
+        pieces.push_back({lines, {}});
+    } else {
+        for (std::size_t at = lines.begin; at < lines.end;) {
+            GridPiece piece;
+            piece.lines.begin = at;
+            piece.lines.end = lines.end - at <= kPieceBytes
+                                  ? lines.end
+                                  : NextLine(bytes, at + kPieceBytes - 1, lines.end);
+            pieces.push_back(piece);
+            at = piece.lines.end;
+        }
+    }
+    // Every piece but the last ends with its LF: the lines it holds are its LFs.
+    std::vector<std::size_t> linesOf(pieces.size());
+    RunSideBySide(pieces.size(), threads, [&](std::size_t k) {
+        const GridLines& piece = pieces[k].lines;
+        if (shape != nullptr) {
+            pieces[k].extent = MeasureGrid(text, piece, *shape);
+            linesOf[k] = pieces[k].extent.lines;
+        } else if (k + 1 < pieces.size()) {
+            linesOf[k] =
+                static_cast<std::size_t>(std::count(bytes + piece.begin, bytes + piece.end, '\n'));
+        }
+    });
+    pieces[0].lines.firstLine = lines.firstLine;
+    for (std::size_t k = 1; k < pieces.size(); ++k)
+        pieces[k].lines.firstLine = pieces[k - 1].lines.firstLine + linesOf[k - 1];
+    return pieces;
+}
+
 GridLines SelectLines(const WrittenText& text, LineSpan span) {
     const std::uint8_t* const bytes = text.bytes();
     const std::size_t size = text.size();
     GridLines lines;
-    std::size_t total = static_cast<std::size_t>(std::count(bytes, bytes + size, '\n'));
-    if (size > 0 && bytes[size - 1] != '\n') ++total;
     lines.firstLine = std::max<std::size_t>(span.first, 1);
-    lines.lastLine = span.last == 0 ? total : std::min(span.last, total);
-    if (lines.firstLine > lines.lastLine) {
-        lines.lastLine = lines.firstLine - 1;
+    // A text has no line after its last LF: lines beyond it are none.
+    std::size_t at = 0;
+    for (std::size_t line = 1; line < lines.firstLine && at < size; ++line)
+        at = NextLine(bytes, at, size);
+    lines.begin = lines.end = at;
+    if (span.last == 0) {
+        lines.end = size;
         return lines;
     }
-    std::size_t at = 0;
-    for (std::size_t line = 1; line < lines.firstLine; ++line) {
-        at = static_cast<std::size_t>(
-                 static_cast<const std::uint8_t*>(std::memchr(bytes + at, '\n', size - at)) -
-                 bytes) +
-             1;
-    }
-    lines.begin = at;
-    std::size_t end = at;
-    for (std::size_t line = lines.firstLine; line <= lines.lastLine; ++line) {
-        const void* found = std::memchr(bytes + end, '\n', size - end);
-        end = found != nullptr
-                  ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes) + 1
-                  : size;
-    }
-    lines.end = end;
+    for (std::size_t line = lines.firstLine; line <= span.last && lines.end < size; ++line)
+        lines.end = NextLine(bytes, lines.end, size);
     return lines;
 }
 
 GridExtent MeasureGrid(const WrittenText& text, const GridLines& lines, const GridShape& shape) {
     struct Measure {
         GridExtent extent;
-        void BeginRow(std::size_t, bool) { ++extent.rows; }
+        const std::uint8_t* bytes = nullptr;
+        std::array<bool, 256> inStretch{};
+        void BeginRow(std::size_t, bool continued) {
+            ++extent.rows;
+            if (!continued) ++extent.lines;
+        }
+        std::size_t Stretch(std::size_t position, std::size_t end, std::size_t) {
+            while (position < end && inStretch[bytes[position]])
+                ++position;
+            return position;
+        }
         void Unit(std::size_t, std::size_t) {}
         void Blanks(std::size_t, std::size_t, std::size_t) {}
         void EndRow(std::size_t columns) { extent.columns = std::max(extent.columns, columns); }
     } measure;
+    measure.bytes = text.bytes();
+    for (std::size_t b = 0; b < 256; ++b)
+        measure.inStretch[b] = shape.InStretch(static_cast<std::uint8_t>(b));
     WalkGrid(text, lines, shape, measure);
     return measure.extent;
 }

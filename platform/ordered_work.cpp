@@ -42,10 +42,22 @@ class OrderedWork {
             }
             for (const std::size_t item : groups_[group]) {
                 work_(item);
-                const std::lock_guard<std::mutex> lock(mutex_);
+                std::unique_lock<std::mutex> lock(mutex_);
                 done_[item] = true;
-                while (taken_ < done_.size() && done_[taken_]) {
-                    take_(taken_++);
+                // One thread takes at a time, outside the lock: a take that writes a file must
+                // not keep the others from marking their items done and starting the next.
+                if (!taking_) {
+                    taking_ = true;
+                    while (taken_ < done_.size() && done_[taken_]) {
+                        const std::size_t next = taken_;
+                        lock.unlock();
+                        take_(next);
+                        lock.lock();
+                        // Only now may an item `ahead` beyond it start, reusing what it used.
+                        ++taken_;
+                        changed_.notify_all();
+                    }
+                    taking_ = false;
                 }
                 changed_.notify_all();
             }
@@ -61,6 +73,7 @@ class OrderedWork {
     std::condition_variable changed_;
     std::size_t nextGroup_ = 0;
     std::size_t taken_ = 0;
+    bool taking_ = false;  // a thread is taking results
     std::vector<bool> done_;
 };
 

@@ -15,23 +15,73 @@ const SIMD_PROBE = new Uint8Array([
 
 // The interface's numbers (capi/tintwell.h).
 const OK = 0;
+const ERROR_ARGUMENT = 1;
 const ERROR_BUFFER_TOO_SMALL = 3;
 const ASM_OFF = 0;
 const ASM_ON = 1;
 const ASM_FROM_TEXT = 2;
-const OPTION_TITLE = 1;
-const OPTION_LINE_NUMBERS = 2;
+const FORMAT = {
+  html: 1,
+  htmlBlock: 4,
+  htmlClasses: 5,
+  stylesheet: 6,
+  bbcode: 7,
+  svg: 8,
+  latex: 9,
+};
+const OPTION = {
+  title: 1,
+  lineNumbers: 2,
+  fragment: 4,
+  darkScheme: 5,
+  markLines: 6,
+  stylesheetHref: 7,
+  lines: 8,
+  width: 9,
+  longLines: 10,
+};
+const LONG_LINES = { wrap: 0, cut: 1 };
 const CLASS_COUNT = 14;
 
 /** The bold flag of a style byte; its low six bits are the class. */
 export const BOLD = 64;
 
-// The layouts of toHtml, each a writer of the library and the options it takes. A new layout of
+// The outputs: each a writer of the library with the options it takes and, for the outputs of a
+// text, the form its text comes back in for a string (see writeText) and a first guess of its
+// size per byte of the text. Every output also takes scheme, those of a text asm. A new layout of
 // the library is a new row.
-const LAYOUTS = {
-  page: { format: 1, title: true, lineNumbers: true },
-  fragment: { format: 4, title: false, lineNumbers: true },
+const HTML_OPTIONS = ["lineNumbers", "markLines"];
+const GRID_OPTIONS = ["lines", "width", "longLines"];
+const OUTPUTS = {
+  page: { format: FORMAT.html, options: ["title", ...HTML_OPTIONS], text: "html", perByte: 3 },
+  fragment: { format: FORMAT.htmlBlock, options: HTML_OPTIONS, text: "html", perByte: 3 },
+  classes: {
+    format: FORMAT.htmlClasses,
+    options: ["title", ...HTML_OPTIONS, "darkScheme", "stylesheetHref"],
+    text: "html",
+    perByte: 3,
+  },
+  "classes-fragment": {
+    format: FORMAT.htmlClasses,
+    fragment: true,
+    options: [...HTML_OPTIONS, "darkScheme", "stylesheetHref"],
+    text: "html",
+    perByte: 3,
+  },
+  stylesheet: { format: FORMAT.stylesheet, options: ["darkScheme"] },
+  bbcode: { format: FORMAT.bbcode, options: [], text: "bbcode", perByte: 3 },
+  svg: { format: FORMAT.svg, options: [...GRID_OPTIONS, "markLines"], text: "grid", perByte: 7 },
+  latex: { format: FORMAT.latex, options: GRID_OPTIONS, text: "grid", perByte: 3 },
+  "latex-fragment": {
+    format: FORMAT.latex,
+    fragment: true,
+    options: GRID_OPTIONS,
+    text: "grid",
+    perByte: 3,
+  },
 };
+const HTML_LAYOUTS = ["page", "fragment", "classes", "classes-fragment"];
+const LATEX_LAYOUTS = { document: "latex", fragment: "latex-fragment" };
 
 // Windows-1252's 0x80 to 0x9F; the five bytes it leaves unassigned stand for the C1 characters of
 // the same number, as the program shows them. Every other byte is its own Latin-1 character.
@@ -99,13 +149,44 @@ function stylesPerUnit(styles, pairs) {
   return perUnit;
 }
 
-// An output's bytes as a string of ASCII: every character beyond it becomes a character
-// reference, so the string is right in a page of any encoding; each OTHER byte is the next
-// character of the text that it stood for.
-function decodeOutput(bytes, others) {
+// The five bytes Windows-1252 leaves unassigned.
+const UNASSIGNED = new Set([0x81, 0x8d, 0x8f, 0x90, 0x9d]);
+
+// Where the ASCII text first occurs in bytes[from .. to), or -1.
+function indexOfText(bytes, text, from, to) {
+  const first = text.charCodeAt(0);
+  for (let at = bytes.indexOf(first, from); at >= 0 && at + text.length <= to;) {
+    let k = 1;
+    while (k < text.length && bytes[at + k] === text.charCodeAt(k)) ++k;
+    if (k === text.length) return at;
+    at = bytes.indexOf(first, at + 1);
+  }
+  return -1;
+}
+
+// The spans of a page's <style> elements: they come before the text's first <pre>, and nothing
+// of the text, title or address can open one (their "<" are entities).
+function styleSpans(bytes) {
+  const pre = indexOfText(bytes, "<pre", 0, bytes.length);
+  const end = pre < 0 ? bytes.length : pre;
+  const spans = [];
+  for (let at = indexOfText(bytes, "<style>", 0, end); at >= 0;) {
+    const close = indexOfText(bytes, "</style>", at, end);
+    spans.push([at, close < 0 ? end : close]);
+    at = close < 0 ? -1 : indexOfText(bytes, "<style>", close, end);
+  }
+  return spans;
+}
+
+// An HTML output's or a style sheet's bytes as a string of ASCII, so that it is right in a page
+// of any encoding: every character beyond ASCII becomes a character reference, or a CSS escape in
+// a style sheet (a <style> element reads no references; there only the font's name, in a CSS
+// string, has such characters). Each OTHER byte of the text is the next character it stood for.
+function asciiText(bytes, others, cssSpans) {
   let text = "";
   let next = 0;
   let runStart = 0;
+  let span = 0;
   const flush = (end) => {
     if (end > runStart) text += String.fromCharCode.apply(null, bytes.subarray(runStart, end));
   };
@@ -120,12 +201,36 @@ function decodeOutput(bytes, others) {
     }
     flush(i);
     runStart = i + 1;
+    while (span < cssSpans.length && cssSpans[span][1] <= i) ++span;
+    if (span < cssSpans.length && cssSpans[span][0] <= i) {
+      text += "\\" + codePointOfByte(byte).toString(16).toUpperCase() + " ";
+      continue;
+    }
     const codePoint =
       byte === OTHER && next < others.length ? others[next++] : codePointOfByte(byte);
     text += "&#x" + codePoint.toString(16).toUpperCase() + ";";
   }
   flush(bytes.length);
   return text;
+}
+
+// BBCode's bytes as a string. The writer shows each of the five unassigned bytes as U+FFFD, one
+// per byte in the text's order; where that byte was the OTHER of a character, the character comes
+// back (a C1 control or a lone surrogate keeps U+FFFD, as the writer shows controls).
+function bbcodeText(output, bytes, others) {
+  const text = new TextDecoder().decode(output);
+  if (others.length === 0) return text;
+  const standsFor = [];
+  let next = 0;
+  for (let i = 0; i < bytes.length; ++i) {
+    if (UNASSIGNED.has(bytes[i])) standsFor.push(bytes[i] === OTHER ? others[next++] : 0);
+  }
+  let k = 0;
+  return text.replace(/\uFFFD/g, () => {
+    const codePoint = standsFor[k++] ?? 0;
+    const shown = codePoint >= 0xa0 && (codePoint < 0xd800 || codePoint > 0xdfff);
+    return shown ? String.fromCodePoint(codePoint) : "\uFFFD";
+  });
 }
 
 function asmMode(asm) {
@@ -145,6 +250,24 @@ function colourNumber(name, colour) {
 
 function colourText(rgb) {
   return "#" + rgb.toString(16).toUpperCase().padStart(6, "0");
+}
+
+function checkOptions(what, options) {
+  if (typeof options !== "object" || options === null || Array.isArray(options))
+    throw new TypeError(`tintwell: the options of ${what} are an object`);
+}
+
+// The options of the markdown-it plugin's blocks: those of the fragment, or with classes of the
+// fragment with classes.
+function blockOptionsOf(what, options) {
+  checkOptions(what, options);
+  const { classes = false, layout, ...layoutOptions } = options;
+  if (typeof classes !== "boolean") throw new TypeError("tintwell: classes is true or false");
+  if (layout !== undefined)
+    throw new TypeError(
+      `tintwell: ${what} writes fragments; classes: true gives those with classes`,
+    );
+  return { ...layoutOptions, layout: classes ? "classes-fragment" : "fragment" };
 }
 
 // Where the engine reads the package's files from: under Node (file: URLs) the file system,
@@ -237,10 +360,25 @@ function bind(module, variant) {
     });
   }
 
-  function sourceOf(text) {
+  // The text's bytes; for a string also the characters its OTHER bytes stand for. A picture or
+  // LaTeX text places each byte in one column of Windows-1252's, so there a string may hold
+  // nothing else (a C1 control is its own byte and shown as the writer shows it).
+  function sourceOf(text, grid) {
     if (text instanceof Uint8Array) return { bytes: text, others: null, pairs: [] };
-    if (typeof text === "string") return encodeText(text);
-    throw new TypeError("tintwell: the text is a Uint8Array of bytes or a string");
+    if (typeof text !== "string")
+      throw new TypeError("tintwell: the text is a Uint8Array of bytes or a string");
+    const source = encodeText(text);
+    if (grid !== undefined) {
+      const other = source.others.find((codePoint) => codePoint !== OTHER);
+      if (other !== undefined) {
+        const hex = other.toString(16).toUpperCase().padStart(4, "0");
+        throw new TypeError(
+          `tintwell: ${grid} shows the characters of Windows-1252 alone, and the text holds ` +
+            `${JSON.stringify(String.fromCodePoint(other))} (U+${hex})`,
+        );
+      }
+    }
+    return source;
   }
 
   const classNames = Object.freeze(
@@ -326,34 +464,103 @@ function bind(module, variant) {
     });
   }
 
-  function withOptions(layoutName, options, work) {
+  // The value of a text option as the library's bytes (UTF-8); a NUL would end it early.
+  function setText(handle, option, text) {
+    cString(new TextEncoder().encode(text), (pointer) =>
+      check(c._tintwell_options_set_text(handle, option, pointer), "options"),
+    );
+  }
+
+  // Lines such as "3-5,9" or "A-B", read by the library; what it refuses is a TypeError.
+  function setLines(handle, option, text, message) {
+    const status =
+      typeof text === "string" && !text.includes("\0")
+        ? cString(new TextEncoder().encode(text), (pointer) =>
+            c._tintwell_options_set_text(handle, option, pointer),
+          )
+        : ERROR_ARGUMENT;
+    if (status === ERROR_ARGUMENT)
+      throw new TypeError(`tintwell: ${message}, not ${JSON.stringify(text)}`);
+    check(status, "options");
+  }
+
+  // Each option of the outputs, set on an options handle.
+  const SETTERS = {
+    title(handle, title) {
+      if (typeof title !== "string") throw new TypeError("tintwell: the title is a string");
+      // UTF-8, which the writer turns into character references.
+      setText(handle, OPTION.title, title);
+    },
+    lineNumbers(handle, on) {
+      if (typeof on !== "boolean") throw new TypeError("tintwell: lineNumbers is true or false");
+      check(c._tintwell_options_set_number(handle, OPTION.lineNumbers, on ? 1 : 0), "options");
+    },
+    markLines(handle, lines) {
+      setLines(
+        handle,
+        OPTION.markLines,
+        lines,
+        'markLines are lines such as "3-5,9" (numbers from 1, A-B with A <= B, commas between)',
+      );
+    },
+    lines(handle, lines) {
+      setLines(handle, OPTION.lines, lines, 'lines are "A-B" or "A" (numbers from 1, A <= B)');
+    },
+    darkScheme(handle, scheme) {
+      withScheme(scheme, (dark) =>
+        check(c._tintwell_options_set_scheme(handle, OPTION.darkScheme, dark), "options"),
+      );
+    },
+    stylesheetHref(handle, href) {
+      const lone = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/;
+      if (
+        typeof href !== "string" ||
+        href === "" ||
+        /[\0-\x1f\x7f-\x9f]/.test(href) ||
+        lone.test(href)
+      )
+        throw new TypeError(
+          "tintwell: stylesheetHref is an address, a string not empty, without control characters " +
+            "or lone surrogates",
+        );
+      // Characters beyond ASCII as UTF-8 in percent form, so the address is the same in a page of
+      // any encoding.
+      setText(handle, OPTION.stylesheetHref, href.replace(/[^\0-\x7f]+/gu, encodeURIComponent));
+    },
+    width(handle, width) {
+      if (!Number.isInteger(width))
+        throw new TypeError("tintwell: width is a whole number of columns");
+      if (width < 1 || width > 100000)
+        throw new RangeError("tintwell: width is a number of columns from 1 to 100000");
+      check(c._tintwell_options_set_number(handle, OPTION.width, width), "options");
+    },
+    longLines(handle, mode) {
+      if (!Object.hasOwn(LONG_LINES, mode))
+        throw new TypeError(`tintwell: longLines is "wrap" or "cut", not ${String(mode)}`);
+      check(c._tintwell_options_set_number(handle, OPTION.longLines, LONG_LINES[mode]), "options");
+    },
+  };
+
+  // The options of an output for the duration of work; an option the output does not take is
+  // refused, so that a misspelt or misplaced one is not silently left out. what names the output
+  // in messages; own are the options the calling function reads itself.
+  function withOptions(what, output, options, own, work) {
+    for (const name of Object.keys(options)) {
+      if (options[name] === undefined || own.includes(name) || output.options.includes(name))
+        continue;
+      const known = [...own, ...output.options].join(", ");
+      throw new TypeError(`tintwell: ${what} has no option ${name} (its options: ${known})`);
+    }
     return withMemory([sizeBytes], (out) => {
       check(c._tintwell_options_new(out), "options");
       const handle = c.HEAPU32[out >> 2];
       try {
-        const layout = LAYOUTS[layoutName];
-        if (options.lineNumbers !== undefined) {
-          if (typeof options.lineNumbers !== "boolean")
-            throw new TypeError("tintwell: lineNumbers is true or false");
-          check(
-            c._tintwell_options_set_number(
-              handle,
-              OPTION_LINE_NUMBERS,
-              options.lineNumbers ? 1 : 0,
-            ),
-            "options",
-          );
+        if (output.fragment)
+          check(c._tintwell_options_set_number(handle, OPTION.fragment, 1), "options");
+        for (const name of output.options) {
+          if (options[name] !== undefined) SETTERS[name](handle, options[name]);
         }
-        if (options.title !== undefined) {
-          if (typeof options.title !== "string")
-            throw new TypeError("tintwell: the title is a string");
-          if (!layout.title) throw new TypeError(`tintwell: the layout ${layoutName} has no title`);
-          // UTF-8, which the writer turns into character references.
-          cString(new TextEncoder().encode(options.title), (pointer) =>
-            check(c._tintwell_options_set_text(handle, OPTION_TITLE, pointer), "options"),
-          );
-        }
-        return work(handle, layout.format);
+        return work(handle);
       } finally {
         c._tintwell_options_free(handle);
       }
@@ -411,26 +618,105 @@ function bind(module, variant) {
     return stylesPerUnit(styles, pairs);
   }
 
-  /**
-   * The text as HTML with the scheme's colours inline: layout "page" (the default), the page that
-   * "tintwell --html" writes; "fragment", its <pre> block alone with the scheme's background and
-   * text colour, for a page of another site. Options: scheme, lineNumbers, title (page only), asm.
-   * A Uint8Array gives the page's bytes (Windows-1252, as the program writes them); a string gives
-   * a string of ASCII in which every other character is a character reference.
-   */
-  function toHtml(text, options = {}) {
-    const layoutName = options.layout ?? "page";
-    if (!Object.hasOwn(LAYOUTS, layoutName))
-      throw new TypeError(`tintwell: no layout ${layoutName}: ${Object.keys(LAYOUTS).join(", ")}`);
-    const { bytes, others } = sourceOf(text);
-    const output = withScheme(options.scheme, (scheme) =>
-      withOptions(layoutName, options, (handle, format) =>
-        withDocument(bytes, options.asm, (document) =>
-          written(document, scheme, format, handle, 3 * bytes.length + 4096),
+  // The text (bytes or a string) in one of the outputs: bytes give the writer's bytes, a string
+  // a string (see OUTPUTS' text forms). what names the output in messages; own are the options
+  // the calling function reads itself.
+  function writeText(what, outputName, text, options, own) {
+    checkOptions(what, options);
+    const output = OUTPUTS[outputName];
+    const source = sourceOf(text, output.text === "grid" ? what : undefined);
+    const bytes = withScheme(options.scheme, (scheme) =>
+      withOptions(what, output, options, ["scheme", "asm", ...own], (handle) =>
+        withDocument(source.bytes, options.asm, (document) =>
+          written(
+            document,
+            scheme,
+            output.format,
+            handle,
+            output.perByte * source.bytes.length + 8192,
+          ),
         ),
       ),
     );
-    return others === null ? output : decodeOutput(output, others);
+    if (source.others === null) return bytes;
+    if (output.text === "html") return asciiText(bytes, source.others, styleSpans(bytes));
+    if (output.text === "bbcode") return bbcodeText(bytes, source.bytes, source.others);
+    return new TextDecoder().decode(bytes);
+  }
+
+  // The layout option of toHtml and toLatex: its name, one of the layouts.
+  function layoutOf(what, options, layouts, fallback) {
+    checkOptions(what, options);
+    const layout = options.layout ?? fallback;
+    if (!layouts.includes(layout))
+      throw new TypeError(
+        `tintwell: ${what} has no layout ${String(layout)}: ${layouts.join(", ")}`,
+      );
+    return layout;
+  }
+
+  /**
+   * The text as HTML. Layouts: "page" (the default), the page "tintwell --html" writes, colours
+   * inline; "fragment", its <pre> block alone carrying the scheme's background and text colour;
+   * "classes", the page of "tintwell --html --css", a CSS class per style class and its style
+   * sheet in the head (with darkScheme also the colours for readers who prefer dark; with
+   * stylesheetHref a link to that address instead); "classes-fragment", that page's block after
+   * its own <style> (none with stylesheetHref: the page it goes into links the style sheet).
+   * Options: scheme, asm, lineNumbers, markLines ("3-5,9"), title (pages), darkScheme and
+   * stylesheetHref (classes). A Uint8Array gives the bytes (Windows-1252, as the program writes
+   * them); a string gives a string of ASCII in which every other character is a character
+   * reference (a CSS escape in a style sheet).
+   */
+  function toHtml(text, options = {}) {
+    const layout = layoutOf("toHtml", options, HTML_LAYOUTS, "page");
+    return writeText(`the layout ${layout}`, layout, text, options, ["layout"]);
+  }
+
+  /**
+   * The style sheet of pages with classes that link it (stylesheetHref): every class, bold, the
+   * line column, and with darkScheme the colours for readers who prefer dark. A string of ASCII.
+   */
+  function stylesheet(options = {}) {
+    checkOptions("stylesheet", options);
+    const output = OUTPUTS.stylesheet;
+    const bytes = withScheme(options.scheme, (scheme) =>
+      withOptions("stylesheet", output, options, ["scheme"], (handle) =>
+        withDocument(new Uint8Array(0), false, (document) =>
+          written(document, scheme, output.format, handle, 8192),
+        ),
+      ),
+    );
+    return asciiText(bytes, [], [[0, bytes.length]]);
+  }
+
+  /**
+   * The text as BBCode for forums, as "tintwell --bbcode" writes it: [color=#RRGGBB] and [b] in
+   * [font=Courier New], nothing of the text able to open or close a tag. UTF-8 bytes for bytes,
+   * a string for a string. Options: scheme, asm.
+   */
+  function toBBCode(text, options = {}) {
+    return writeText("toBBCode", "bbcode", text, options, []);
+  }
+
+  /**
+   * The text as an SVG picture, as "tintwell --svg" draws it: the text kept as text in the
+   * scheme's font, colours and bold. Options: scheme, asm, lines ("A-B" or "A"), width (columns),
+   * longLines ("wrap", the default, or "cut", for lines wider than width), markLines ("3-5,9").
+   * UTF-8 bytes for bytes, a string for a string (of Windows-1252's characters).
+   */
+  function toSvg(text, options = {}) {
+    return writeText("toSvg", "svg", text, options, []);
+  }
+
+  /**
+   * The text as LaTeX for pdflatex, as "tintwell --latex" writes it: layout "document" (the
+   * default) or "fragment", a part to \input (into a document that loads xcolor and fancyvrb).
+   * Options: scheme, asm, lines, width, longLines as toSvg's. UTF-8 bytes for bytes, a string for
+   * a string (of Windows-1252's characters).
+   */
+  function toLatex(text, options = {}) {
+    const layout = layoutOf("toLatex", options, Object.keys(LATEX_LAYOUTS), "document");
+    return writeText("toLatex", LATEX_LAYOUTS[layout], text, options, ["layout"]);
   }
 
   /**
@@ -460,16 +746,22 @@ function bind(module, variant) {
 
   /**
    * The markdown-it plugin: md.use(markdownIt, options) colours fenced ```zanthic blocks as
-   * fragments with the scheme's colours inline. Options: scheme, lineNumbers, asm.
+   * fragments, with the scheme's colours inline or, with classes: true, with classes (the layout
+   * "classes-fragment"), which a site's style sheet can restyle and darkScheme adds the dark
+   * colours to. Options: classes, and those of the layout: scheme, asm, lineNumbers, markLines,
+   * darkScheme and stylesheetHref (classes).
    */
-  function markdownIt(md, { scheme, lineNumbers, asm } = {}) {
+  function markdownIt(md, options = {}) {
+    const blockOptions = blockOptionsOf("markdownIt", options);
+    // Options the layout refuses are refused here, not at the first block.
+    toHtml("", blockOptions);
     const fence = md.renderer.rules.fence;
     md.renderer.rules.fence = (tokens, index, markdownOptions, env, renderer) => {
       const token = tokens[index];
       const info = token.info ? md.utils.unescapeAll(token.info).trim() : "";
       if (info.split(/\s+/)[0].toLowerCase() !== "zanthic")
         return fence(tokens, index, markdownOptions, env, renderer);
-      return toHtml(token.content, { layout: "fragment", scheme, lineNumbers, asm }) + "\n";
+      return toHtml(token.content, blockOptions) + "\n";
     };
   }
 
@@ -481,6 +773,10 @@ function bind(module, variant) {
     defaultScheme,
     classify,
     toHtml,
+    stylesheet,
+    toBBCode,
+    toSvg,
+    toLatex,
     readScheme,
     markdownIt,
   });
@@ -495,6 +791,10 @@ export const {
   defaultScheme,
   classify,
   toHtml,
+  stylesheet,
+  toBBCode,
+  toSvg,
+  toLatex,
   readScheme,
   markdownIt,
 } = tintwell;

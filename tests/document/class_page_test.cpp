@@ -85,7 +85,10 @@ TEST(ClassPage, LinkedStyleSheetAndFragment) {
     const ColourScheme scheme = DefaultColourScheme();
     const std::string sheet = BuildStylesheet(scheme, nullptr);
     for (const char* rule : {".tw-kw,.tw-zk{color:#066}", ".tw-as,.tw-ct{color:#924B72}",
-                             ".tw b{font-weight:bold}", ".tw-row{display:flex", ":target::after"})
+                             ".tw b{font-weight:bold}", ".tw-row{display:flex", ":target::after",
+                             // NormalText black at 60 %: all six digits before the alpha's two,
+                             // since #00099 is no colour and the numbers showed link-blue
+                             ".tw-ln a{color:#00000099}"})
         EXPECT_NE(sheet.find(rule), std::string::npos) << rule;
     const SourceDocument document = MakeDocument("If", {67, 67});
     HtmlPageOptions options;

@@ -1,7 +1,12 @@
 // Golden files: every sample NAME.zt under tests/fixtures/golden/ with its expected outputs beside
 // it: NAME.styles (the style bytes), NAME.rtf (the view's RTF text), NAME.export.rtf (the RTF text
-// for other programs) and NAME.html (the page, titled with the sample's name). A new case is a new
-// sample; its expected files are written by the regeneration command.
+// for other programs), NAME.html (the page, titled with the sample's name), and its SVG pictures
+// and LaTeX texts whole, narrow and cut (NAME.svg, NAME.narrow.svg, ..., see kPictureCases). A new
+// case is a new sample; its expected files are written by the regeneration command.
+//
+// The same pictures and texts of the hostile sources (tests/document/hostile_sources.h) and of a
+// 3 MB text, outputs too large to keep, are pinned by their sizes and digests in
+// tests/fixtures/golden/hostile_writers.digests (which the hostile writers' test reads back).
 //
 // The demo (examples/demo.zt) has one expected output of its own beside them: its terminal text,
 // tests/fixtures/ansi/demo.ansi.
@@ -9,17 +14,22 @@
 // To rewrite the expected files after a deliberate change, run from the build tree:
 //     TINTWELL_REGENERATE=1 ctest -R Golden
 // The files are only written when the new outputs still give back the sample's text (the style
-// notation without its tags, the HTML page without tags and with entities decoded, and both RTF
-// texts read back); review the change with a diff before committing it.
+// notation without its tags, the HTML page without tags and with entities decoded, both RTF
+// texts, the whole picture and the LaTeX document read back) and the pictures and LaTeX texts
+// hold none but their writers' markup; review the change with a diff before committing it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bitset>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/classifier.h"
@@ -27,9 +37,13 @@
 #include "core/style_classes.h"
 #include "document/ansi_text.h"
 #include "document/html_export.h"
+#include "document/latex_text.h"
 #include "document/rtf_render.h"
+#include "document/svg_picture.h"
 #include "document/trailing_options.h"
 #include "tests/document/document_test_support.h"
+#include "tests/document/hostile_sources.h"
+#include "tests/document/picture_readers.h"
 #include "tests/document/toolkit_rtf_support.h"
 #include "tests/support/style_notation.h"
 
@@ -64,6 +78,81 @@ constexpr ExpectedFile kExpectedFiles[] = {
     {".export.rtf", &Outputs::exportRtf},
     {".html", &Outputs::html},
 };
+
+// The pictures and LaTeX texts kept of each sample: whole, narrow (lines from the second on,
+// wrapped at 16 columns, some marked) and cut (lines 1 to 12 at 16 columns).
+struct PictureCase {
+    const char* suffix;
+    bool svg;
+    bool whole;  // all of the text, which the output must give back
+    std::string (*build)(const SourceDocument& document, const ColourScheme& scheme);
+};
+constexpr PictureCase kPictureCases[] = {
+    {".svg", true, true,
+     [](const SourceDocument& document, const ColourScheme& scheme) {
+         return BuildSvgPicture(document, scheme);
+     }},
+    {".narrow.svg", true, false,
+     [](const SourceDocument& document, const ColourScheme& scheme) {
+         SvgOptions options;
+         options.lines = {2, 0};
+         options.width = 16;
+         options.markedLines = {{2, 3}, {9, 9}};
+         return BuildSvgPicture(document, scheme, options);
+     }},
+    {".cut.svg", true, false,
+     [](const SourceDocument& document, const ColourScheme& scheme) {
+         SvgOptions options;
+         options.lines = {1, 12};
+         options.width = 16;
+         options.longLines = LongLines::Cut;
+         return BuildSvgPicture(document, scheme, options);
+     }},
+    {".tex", false, true,
+     [](const SourceDocument& document, const ColourScheme& scheme) {
+         return BuildLatexText(document, scheme);
+     }},
+    {".narrow.tex", false, false,
+     [](const SourceDocument& document, const ColourScheme& scheme) {
+         LatexOptions options;
+         options.layout = LatexLayout::Fragment;
+         options.lines = {2, 0};
+         options.width = 16;
+         return BuildLatexText(document, scheme, options);
+     }},
+    {".cut.tex", false, false,
+     [](const SourceDocument& document, const ColourScheme& scheme) {
+         LatexOptions options;
+         options.lines = {1, 12};
+         options.width = 16;
+         options.longLines = LongLines::Cut;
+         return BuildLatexText(document, scheme, options);
+     }},
+};
+
+// Why the pictures and LaTeX texts of a sample are not what their writers write, or empty: each
+// holds only the writer's markup, and the whole picture and the document give back the text.
+std::string LostInPictures(const std::vector<std::string>& pictures, const std::string& text) {
+    const std::string expected = testing::Expected(text);
+    for (std::size_t k = 0; k < std::size(kPictureCases); ++k) {
+        const PictureCase& picture = kPictureCases[k];
+        std::string error;
+        const std::string read = picture.svg ? testing::ReadSvg(pictures[k], error)
+                                             : testing::ReadLatex(pictures[k], error);
+        if (!error.empty()) return std::string(picture.suffix) + ": " + error;
+        if (picture.whole && testing::WithoutLineEnds(read) != testing::WithoutLineEnds(expected))
+            return std::string(picture.suffix) + " does not give the text";
+    }
+    return {};
+}
+
+std::vector<std::string> BuildPictures(const SourceDocument& document) {
+    const ColourScheme scheme = DefaultColourScheme();
+    std::vector<std::string> pictures;
+    for (const PictureCase& picture : kPictureCases)
+        pictures.push_back(picture.build(document, scheme));
+    return pictures;
+}
 
 // Every sample of the folder, by its name without ".zt", sorted.
 std::vector<std::string> GoldenCases() {
@@ -159,19 +248,27 @@ TEST(Golden, EveryCaseMatchesItsExpectedFiles) {
         ASSERT_TRUE(text.has_value()) << kGoldenFolder << name << ".zt";
         SourceDocument document = testing::MakeDocument(*text);
         const Outputs outputs = RenderSample(document, name + ".zt");
+        const std::vector<std::string> pictures = BuildPictures(document);
         if (rewrite) {
             // Refuse outputs that lost or changed any of the text.
             const std::string lost = LostText(outputs, *text);
             ASSERT_EQ(lost, "") << name << ".zt";
+            ASSERT_EQ(LostInPictures(pictures, *text), "") << name << ".zt";
             for (const ExpectedFile& file : kExpectedFiles) {
                 ASSERT_TRUE(testing::WriteFileBytes(kGoldenFolder + name + file.suffix,
                                                     outputs.*file.output));
+            }
+            for (std::size_t k = 0; k < pictures.size(); ++k) {
+                ASSERT_TRUE(testing::WriteFileBytes(kGoldenFolder + name + kPictureCases[k].suffix,
+                                                    pictures[k]));
             }
             continue;
         }
         for (const ExpectedFile& file : kExpectedFiles) {
             ExpectSameAsFile(kGoldenFolder + name + file.suffix, outputs.*file.output);
         }
+        for (std::size_t k = 0; k < pictures.size(); ++k)
+            ExpectSameAsFile(kGoldenFolder + name + kPictureCases[k].suffix, pictures[k]);
     }
     if (rewrite) GTEST_SKIP() << "expected files rewritten in " << kGoldenFolder;
 }
@@ -190,6 +287,55 @@ Demo ClassifiedDemo() {
     ClassifySource(demo.document,
                    ScanTrailingOptions(demo.document.sourceBytes.data(), demo.text.size()));
     return demo;
+}
+
+// 64-bit FNV-1a: a digest that changes with any byte of an output.
+std::uint64_t Digest(std::string_view bytes) {
+    std::uint64_t digest = 0xCBF29CE484222325u;
+    for (const char c : bytes)
+        digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+    return digest;
+}
+
+// The hostile sources but the generated one, whose text follows the compiler's order of
+// evaluation, and as a large text the samples and those sources over and over to 3 MB.
+std::vector<testing::HostileSource> PinnedSources() {
+    std::vector<testing::HostileSource> sources = testing::HostileSources();
+    std::string parts;
+    for (const std::string& name : GoldenCases())
+        parts += testing::ReadFileBytes(kGoldenFolder + name + ".zt").value_or("");
+    for (const testing::HostileSource& source : sources)
+        parts += source.bytes + "\n";
+    std::string large;
+    while (large.size() < (std::size_t{3} << 20))
+        large += parts;
+    sources.push_back({"three_megabytes", large});
+    return sources;
+}
+
+// One line per pinned source and picture case: "NAME SUFFIX SIZE DIGEST".
+TEST(Golden, HostileSourcesGiveThePinnedPictures) {
+    const std::string path = kGoldenFolder + "hostile_writers.digests";
+    LoadKeywordTables();
+    std::string lines;
+    for (const testing::HostileSource& source : PinnedSources()) {
+        SourceDocument document = MakeSourceDocument(source.bytes);
+        ClassifySource(document, false);
+        const std::vector<std::string> pictures = BuildPictures(document);
+        for (std::size_t k = 0; k < pictures.size(); ++k) {
+            char digest[17];
+            std::snprintf(digest, sizeof digest, "%016llx",
+                          static_cast<unsigned long long>(Digest(pictures[k])));
+            lines += source.name + " " + kPictureCases[k].suffix + " " +
+                     std::to_string(pictures[k].size()) + " " + digest + "\n";
+        }
+    }
+    const char* regenerate = std::getenv("TINTWELL_REGENERATE");
+    if (regenerate != nullptr && std::string(regenerate) == "1") {
+        ASSERT_TRUE(testing::WriteFileBytes(path, lines));
+        GTEST_SKIP() << "rewritten: " << path;
+    }
+    ExpectSameAsFile(path, lines);
 }
 
 // The terminal text of the demo, in 24-bit colour; without its escape sequences it is the demo.

@@ -1,15 +1,18 @@
-// Writes the pages that tests/npm/check_pages reads in Chromium: a markdown-it page of sources in
-// fenced ```zanthic blocks (with the package's plugin), and a page of the same sources in
+// Writes the pages that tests/npm/check_pages reads in Chromium: markdown-it pages of sources in
+// fenced ```zanthic blocks (with the package's plugin: colours inline, and with classes and the
+// dark scheme of DARK_SCHEME, a settings file), and a page of the same sources in
 // <pre><code class="language-zanthic"> blocks with the package's browser script.
-//   node make_pages.mjs PACKAGE_DIR NODE_MODULES FOLDER SOURCE...
+//   node make_pages.mjs PACKAGE_DIR NODE_MODULES FOLDER DARK_SCHEME SOURCE...
 // Both are UTF-8 pages; the sources are Windows-1252 bytes, decoded as the program shows them.
 import { readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { basename, join } from "node:path";
 import { pathToFileURL } from "node:url";
 
-const [packageDir, modules, folder, ...sources] = process.argv.slice(2);
-const { decode, markdownIt } = await import(pathToFileURL(join(packageDir, "index.js")));
+const [packageDir, modules, folder, darkScheme, ...sources] = process.argv.slice(2);
+const { decode, markdownIt, readScheme } = await import(
+  pathToFileURL(join(packageDir, "index.js"))
+);
 const MarkdownIt = createRequire(join(modules, "index.js"))("markdown-it");
 
 const texts = sources.map((path) => [basename(path), decode(new Uint8Array(readFileSync(path)))]);
@@ -26,6 +29,12 @@ const md = new MarkdownIt().use(markdownIt);
 writeFileSync(
   join(folder, "markdown.html"),
   `${head}<title>markdown-it</title>\n${md.render(markdown)}`,
+);
+const dark = readScheme(new Uint8Array(readFileSync(darkScheme)));
+const classes = new MarkdownIt().use(markdownIt, { classes: true, darkScheme: dark });
+writeFileSync(
+  join(folder, "markdown-classes.html"),
+  `${head}<title>markdown-it with classes</title>\n${classes.render(markdown)}`,
 );
 
 let blocks = "";
