@@ -102,7 +102,9 @@ std::size_t PositionInRow(const ViewContent& content, const ViewMetrics& metrics
 
 // Calls each(row) for the rows of line from the one that starts at from (a line start, or a row
 // start, which stands at fromX) on, wrapped at width, up to to, while each returns true; false
-// once each did. A row holds at least one character, however narrow the width.
+// once each did. A row ends after its last space or tab, as a text editor wraps words; a word
+// wider than the row is cut where the width ends. A row holds at least one character, however
+// narrow the width.
 template <typename Each>
 bool ForEachRowOfLine(const ViewContent& content, const ViewMetrics& metrics, double width,
                       std::size_t line, std::size_t from, double fromX, std::size_t to, Each each) {
@@ -110,13 +112,29 @@ bool ForEachRowOfLine(const ViewContent& content, const ViewMetrics& metrics, do
     std::size_t start = from;
     double startX = fromX;
     double x = fromX;
+    std::size_t wordStart = start;  // after the row's last space or tab; start when it has none
+    double wordX = startX;
     for (std::size_t i = start; i < end;) {
         double next = x;
         const std::size_t after = StepOverCharacter(content, metrics, i, next);
+        if (next - startX > width && wordStart > start) {
+            if (!each(ViewRow{line, start, wordStart, startX, wordX})) return false;
+            start = wordStart;
+            startX = wordX;
+        }
         if (next - startX > width && i > start) {
             if (!each(ViewRow{line, start, i, startX, x})) return false;
             start = i;
             startX = x;
+        }
+        if (wordStart < start) {
+            wordStart = start;
+            wordX = startX;
+        }
+        const char byte = content.Text()[i];
+        if (byte == ' ' || byte == '\t') {
+            wordStart = after;
+            wordX = next;
         }
         x = next;
         i = after;

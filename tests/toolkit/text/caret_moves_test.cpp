@@ -132,6 +132,36 @@ TEST(ViewLayout, TabsHitTestsAndPrintedRows) {
     EXPECT_EQ(rows[3].startX, 200);
 }
 
+// Rows of ten 10-wide characters end after their last space or tab, as an editor wraps words;
+// a word wider than a row is cut at the row's width.
+TEST(ViewLayout, RowsEndAfterTheirLastSpace) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"Procedure Greeting", {"Procedure ", "Greeting"}},
+        {"a bbbbbbbbbbbbbbbbb c", {"a ", "bbbbbbbbbb", "bbbbbbb c"}},
+        {"If a=1 : b=2 : c=3", {"If a=1 : ", "b=2 : c=3"}},
+        {"x\tyyyyyyyyy", {"x\t", "yyyyyyyyy"}},
+        {"exactly10!", {"exactly10!"}},
+        {"0123456789 next", {"0123456789", " next"}},
+    };
+    const ViewMetrics metrics = TenWide();
+    for (const Case& c : cases) {
+        const ViewContent content = ContentOf(c.line);
+        std::vector<std::string> rows;
+        double x = 0;
+        ForEachRow(content, metrics, 100, [&](const ViewRow& row) {
+            EXPECT_EQ(row.startX, x) << c.line;
+            x = row.endX;
+            rows.push_back(c.line.substr(row.start, row.end - row.start));
+            return true;
+        });
+        EXPECT_EQ(rows, c.rows) << c.line;
+    }
+}
+
 TEST(ViewLayout, ZoomStepsAndWheelNotches) {
     EXPECT_EQ(ZoomPercentOf(kNormalZoom), 100);
     EXPECT_EQ(ZoomPercentOf(ZoomStepAfter(kNormalZoom, 2)), 125);
