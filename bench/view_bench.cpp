@@ -196,12 +196,19 @@ int MeasureOpen(std::size_t megabytes, bool keyAtOnce) {
         // The user sees the page and closes the information box.
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->done(0);
     };
-    // Closes the box late if no paint comes while it is open.
-    QTimer::singleShot(60000, [] {
-        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->done(0);
+    // A large file shows its first page while it is still read, before the box opens: the box
+    // is then closed as soon as it shows; without any paint, after a minute.
+    QTimer boxCloser;
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    QObject::connect(&boxCloser, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (box != nullptr && (firstPage >= 0 || sinceOpen.elapsed() > 60000)) box->done(0);
     });
+    boxCloser.start(10);
     clock.start();
     if (!LoadSourceFile(path)) return 3;
+    boxCloser.stop();
     if (!RunUntil([&] { return firstPage >= 0; }, 60)) return 4;
     watch.onPaint = nullptr;
     // Each figure is out as soon as it is taken, should a later step never end.
