@@ -1,15 +1,19 @@
 // The view as a user meets it, for generated sources of 1, 10, 50 and 100 MB: time from the Open
-// to the first painted page (load, classify, RTF text, stream-in, paint), CPU time in the 5 s
-// after it, Ctrl+End until the last line is painted, and the peak resident size. Every run is
-// a fresh process, so that the peak is honest. Runs on the platform in QT_QPA_PLATFORM
-// (offscreen when unset), e.g. under Xvfb with a window manager for the real thing.
+// to the first painted page of the text (load, classify, RTF text, stream-in, paint), CPU time in
+// the 5 s after it, Ctrl+End until the last line is painted, and the peak resident size; and the
+// copy of all of it: how long the window is blocked, the memory before, after the copy and after
+// a paste has taken its formats. Every run is a fresh process, so that the peak is honest. Runs on
+// the platform in QT_QPA_PLATFORM (offscreen when unset), e.g. under Xvfb with a window manager for
+// the real thing.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -31,10 +35,16 @@
 #include <thread>
 
 #include "core/keyword_tables.h"
+#include "document/document_part.h"
+#include "document/html_export.h"
+#include "document/rtf_render.h"
+#include "settings/settings_store.h"
+#include "shell/commands/current_document.h"
 #include "shell/commands/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/shell.h"
 #include "tests/support/zanthic_generator.h"
+#include "toolkit/toolkit_testing.h"
 
 namespace tintwell {
 namespace {
@@ -178,19 +188,27 @@ int MeasureOpen(std::size_t megabytes, bool keyAtOnce) {
     double cpuAtFirstPage = 0;
     std::chrono::steady_clock::time_point pageTime;
     watch.onPaint = [&] {
-        if (firstPage >= 0) return;
+        // A paint of the new text, not of the empty view before it.
+        if (firstPage >= 0 || ViewPaints(kViewControl) == 0) return;
         firstPage = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         cpuAtFirstPage = CpuSeconds();
         pageTime = std::chrono::steady_clock::now();
         // The user sees the page and closes the information box.
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->done(0);
     };
-    // Closes the box late if no paint comes while it is open.
-    QTimer::singleShot(60000, [] {
-        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->done(0);
+    // A large file shows its first page while it is still read, before the box opens: the box
+    // is then closed as soon as it shows; without any paint, after a minute.
+    QTimer boxCloser;
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    QObject::connect(&boxCloser, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (box != nullptr && (firstPage >= 0 || sinceOpen.elapsed() > 60000)) box->done(0);
     });
+    boxCloser.start(10);
     clock.start();
     if (!LoadSourceFile(path)) return 3;
+    boxCloser.stop();
     if (!RunUntil([&] { return firstPage >= 0; }, 60)) return 4;
     watch.onPaint = nullptr;
     // Each figure is out as soon as it is taken, should a later step never end.
@@ -200,6 +218,21 @@ int MeasureOpen(std::size_t megabytes, bool keyAtOnce) {
 
     if (keyAtOnce) {
         std::printf("ctrl_end_s %.4f\n", PressCtrlEnd(view, watch));
+        // Word wrap turned on at the end of the text, the page painted, and Ctrl+Home and
+        // Ctrl+End in wrapped rows.
+        QElapsedTimer wrapClock;
+        bool wrapped = false;
+        watch.onPaint = [&] { wrapped = true; };
+        wrapClock.start();
+        SetViewWordWrap(kViewControl, true);
+        RunUntil([&] { return wrapped; }, 60);
+        std::printf("wrap_on_s %.4f\n", static_cast<double>(wrapClock.nsecsElapsed()) / 1e9);
+        wrapClock.restart();
+        PressViewKey(kViewControl, ViewKey::Home, kControlKey);
+        PressViewKey(kViewControl, ViewKey::End, kControlKey);
+        std::printf("wrapped_home_end_s %.4f\n",
+                    static_cast<double>(wrapClock.nsecsElapsed()) / 1e9);
+        std::fflush(stdout);
     } else {
         // Taken on a thread of its own, since a busy window may not come back to its loop.
         std::atomic<bool> taken = false;
@@ -218,12 +251,63 @@ int MeasureOpen(std::size_t megabytes, bool keyAtOnce) {
     return 0;
 }
 
-std::map<std::string, double> RunChild(std::size_t megabytes, bool keyAtOnce) {
+// The copy of the whole text, once it is shown: the formats made when a program asks for them, as
+// the program makes them (the HTML fragment and the RTF of the part copied); prints the seconds
+// the copy blocked the window and the resident size before, after it and after a paste.
+int MeasureCopy(std::size_t megabytes) {
+    const std::string path = SourceFileOfSize(megabytes);
+    LoadKeywordTables();
+    OpenWindow(kMainWindow, 0, 0, 900, 700, "Tintwell", kWindowNormal, 0);
+    BuildMenu();
+    CreateRichTextView(kMainWindow, kViewControl, 0, 0, 0, 0);
+    LayoutView(900, 700);
+    SetViewCopyHandler(kViewControl, [](std::size_t start, std::size_t end) {
+        return CopyFormatMaker([start, end](CopyFormat format) {
+            const SourceDocument& document = *Documents().document;
+            const SourceRange range = SourceRangeOfViewText(document, start, end);
+            const SourceDocument part = DocumentPart(document, range.start, range.end);
+            return format == CopyFormat::Html
+                       ? BuildHtmlFragment(part, Settings().scheme)
+                       : BuildRtfText(part, Settings().scheme, RtfAudience::OtherPrograms);
+        });
+    });
+    // Closes the information box as soon as its loop runs.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->done(0);
+    });
+    closer.start(0);
+    if (!LoadSourceFile(path)) return 3;
+    closer.stop();
+    RunUntil([] { return false; }, 0.5);
+    SelectAllInView(kViewControl);
+    std::printf("rss_before_copy_kb %lld\n", RssKilobytes());
+    QElapsedTimer clock;
+    clock.start();
+    CopyViewSelection(kViewControl);
+    QCoreApplication::processEvents();
+    std::printf("copy_blocked_s %.4f\n", static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    std::printf("rss_after_copy_kb %lld\n", RssKilobytes());
+    std::fflush(stdout);
+    // A paste takes the formats one by one and lets them go.
+    clock.restart();
+    long long pasted = 0;
+    for (const char* format : {"text/plain", "text/html", "text/rtf"}) {
+        pasted += QGuiApplication::clipboard()->mimeData()->data(format).size();
+    }
+    std::printf("paste_s %.4f\n", static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    std::printf("pasted_mb %.1f\n", static_cast<double>(pasted) / (1 << 20));
+    std::printf("rss_after_paste_kb %lld\n", RssKilobytes());
+    std::printf("max_rss_kb %lld\n", MaxRssKilobytes());
+    return 0;
+}
+
+std::map<std::string, double> RunChild(std::size_t megabytes, const std::string& what) {
     const auto result = BenchFolder() / "result.txt";
     // A view that never answers Ctrl+End is stopped after three minutes; what it measured stays.
-    const std::string command =
-        "timeout 180 \"" + benchProgram + "\" --measure-open=" + std::to_string(megabytes) +
-        (keyAtOnce ? ",key" : ",idle") + " >\"" + result.string() + "\" 2>/dev/null";
+    const std::string command = "timeout 180 \"" + benchProgram + "\" --measure-" + what + "=" +
+                                std::to_string(megabytes) + " >\"" + result.string() +
+                                "\" 2>/dev/null";
     std::map<std::string, double> values;
     values["exit"] = std::system(command.c_str());
     std::ifstream in(result);
@@ -242,8 +326,8 @@ void BM_OpenView(benchmark::State& state) {
     std::map<std::string, double> idle;
     std::map<std::string, double> key;
     for (auto _ : state) {
-        idle = RunChild(megabytes, false);
-        key = RunChild(megabytes, true);
+        idle = RunChild(megabytes, "open,idle");
+        key = RunChild(megabytes, "open,key");
         if (idle.count("first_page_s") == 0 || key.count("first_page_s") == 0) {
             state.SkipWithError("the measured open failed");
             break;
@@ -258,6 +342,8 @@ void BM_OpenView(benchmark::State& state) {
     };
     state.counters["ctrl_end_s"] = seconds(key, "ctrl_end_s");
     state.counters["ctrl_end_idle_s"] = seconds(idle, "ctrl_end_idle_s");
+    state.counters["wrap_on_s"] = seconds(key, "wrap_on_s");
+    state.counters["wrapped_home_end_s"] = seconds(key, "wrapped_home_end_s");
     state.counters["cpu_after_s"] = idle["cpu_after_s"];
     state.counters["peak_MB"] = peak / 1024;
     state.counters["peak_x_file"] = peak / fileKilobytes;
@@ -273,6 +359,33 @@ BENCHMARK(BM_OpenView)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The copy of all of a source, in a fresh process; the time is how long the window was blocked.
+void BM_CopyAll(benchmark::State& state) {
+    const std::size_t megabytes = static_cast<std::size_t>(state.range(0));
+    SourceFileOfSize(megabytes);
+    std::map<std::string, double> copy;
+    for (auto _ : state) {
+        copy = RunChild(megabytes, "copy");
+        if (copy.count("copy_blocked_s") == 0) {
+            state.SkipWithError("the measured copy failed");
+            break;
+        }
+        state.SetIterationTime(copy["copy_blocked_s"]);
+    }
+    state.counters["rss_before_MB"] = copy["rss_before_copy_kb"] / 1024;
+    state.counters["rss_after_copy_MB"] = copy["rss_after_copy_kb"] / 1024;
+    state.counters["rss_after_paste_MB"] = copy["rss_after_paste_kb"] / 1024;
+    state.counters["paste_s"] = copy["paste_s"];
+    state.counters["pasted_MB"] = copy["pasted_mb"];
+    state.counters["peak_MB"] = copy["max_rss_kb"] / 1024;
+}
+BENCHMARK(BM_CopyAll)
+    ->Arg(100)
+    ->ArgName("MB")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tintwell
 
@@ -281,13 +394,15 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     tintwell::benchProgram = argv[0];
-    const std::string measure = "--measure-open=";  // MB,key or MB,idle
-    if (argc == 2 && std::string(argv[1]).rfind(measure, 0) == 0) {
+    // --measure-open,key=MB, --measure-open,idle=MB, --measure-copy=MB
+    const std::string given = argc == 2 ? argv[1] : "";
+    if (given.rfind("--measure-", 0) == 0 && given.find('=') != std::string::npos) {
         int qtArgc = 1;
         if (!tintwell::InitToolkit(qtArgc, argv)) return 1;
-        const std::string what = std::string(argv[1]).substr(measure.size());
-        const int code =
-            tintwell::MeasureOpen(std::stoul(what), what.find(",key") != std::string::npos);
+        const std::string what = given.substr(10, given.find('=') - 10);
+        const std::size_t megabytes = std::stoul(given.substr(given.find('=') + 1));
+        const int code = what == "copy" ? tintwell::MeasureCopy(megabytes)
+                                        : tintwell::MeasureOpen(megabytes, what == "open,key");
         std::fflush(stdout);
         std::_Exit(code);  // the measurement is taken; tearing the window down is not part of it
     }

@@ -34,6 +34,7 @@
 #include "document/rtf_render.h"
 #include "document/spill_file.h"
 #include "document/svg_picture.h"
+#include "document/text_encoding.h"
 #include "document/trailing_options.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -68,28 +69,10 @@ bool IsRawC1(unsigned char byte) {
 // How many bytes the UTF-8 character at text[i] takes: 2 to 4 for a valid sequence (no overlong
 // form, surrogate or code beyond U+10FFFF), 0 for anything else.
 std::size_t Utf8LengthAt(std::string_view text, std::size_t i) {
-    const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    }
-    return length;
+    std::uint32_t codePoint = 0;
+    const std::size_t length = Utf8SequenceAt(
+        reinterpret_cast<const std::uint8_t*>(text.data()) + i, text.size() - i, codePoint);
+    return length > 1 ? length : 0;
 }
 
 bool NeedsQuoting(std::string_view text) {
@@ -468,6 +451,7 @@ class BatchRunner {
     // Writes the output of a document in the job's format to sink, in pieces as it is built.
     bool WriteText(const SourceDocument& document, const std::string& source,
                    const std::string& target, const OutputSink& sink) const {
+        const TextEncoding encoding = EncodingOf(document, job_.encoding);
         switch (job_.format) {
             case ExportFormat::Html: {
                 // Titled as Save as HTML titles the page; standard input has no name.
@@ -478,6 +462,7 @@ class BatchRunner {
                 options.title = title;
                 options.lineNumbers = job_.lineNumbers;
                 options.threads = fileThreads_;
+                options.encoding = encoding;
                 options.marks = job_.marks;
                 options.fragment = job_.fragment;
                 options.darkScheme = darkScheme_ ? &*darkScheme_ : nullptr;
@@ -486,13 +471,13 @@ class BatchRunner {
                                     : WriteHtmlPage(document, scheme_, options, sink);
             }
             case ExportFormat::Rtf:
-                return WriteRtfText(document, scheme_, RtfAudience::OtherPrograms, sink);
+                return WriteRtfText(document, scheme_, RtfAudience::OtherPrograms, encoding, sink);
             case ExportFormat::Ansi:
-                return WriteAnsiText(document, scheme_,
-                                     AnsiOptions{job_.ansiColours, job_.lineNumbers, job_.marks},
-                                     sink);
+                return WriteAnsiText(
+                    document, scheme_,
+                    AnsiOptions{job_.ansiColours, job_.lineNumbers, job_.marks, encoding}, sink);
             case ExportFormat::Bbcode:
-                return WriteBbcode(document, scheme_, sink);
+                return WriteBbcode(document, scheme_, sink, encoding);
             case ExportFormat::Svg: {
                 SvgOptions options;
                 options.lines = LineSpan{job_.firstLine, job_.lastLine};

@@ -40,10 +40,12 @@ enum class Option {
     Cut,
     Asm,
     NoAsm,
+    Encoding,
+    Line,
     Help,
     Version
 };
-constexpr std::size_t kOptionCount = 22;
+constexpr std::size_t kOptionCount = 24;
 
 // Whether an option takes a value: never, always (after "=" or as the next argument), or only
 // after "=" (so that the next argument stays a FILE).
@@ -77,6 +79,8 @@ constexpr std::array<OptionForm, kOptionCount> kOptions{{
     {Option::Cut, {"cut"}, Takes::Nothing},
     {Option::Asm, {"asm"}, Takes::Nothing},
     {Option::NoAsm, {"no-asm"}, Takes::Nothing},
+    {Option::Encoding, {"encoding"}, Takes::Value},
+    {Option::Line, {"line"}, Takes::Value},
     {Option::Help, {"h", "help"}, Takes::Nothing},
     {Option::Version, {"v", "version"}, Takes::Nothing},
 }};
@@ -85,7 +89,7 @@ constexpr std::array<OptionForm, kOptionCount> kOptions{{
 // forms) with the name of its value, if any, and what it does. A description is wrapped to the
 // help's width; a '\n' in it starts a new line wherever it stands.
 constexpr std::string_view kUsages[] = {
-    "tintwell [FILE]",
+    "tintwell [--line N] [--asm|--no-asm] [--encoding E] [FILE[:LINE]]",
     "tintwell --html [-n] [-r] [-j N] [-o OUT|DIR] [--asm|--no-asm] FILE...",
     "tintwell --html --css [--stylesheet FILE] [--dark-scheme FILE] FILE...",
     "tintwell --html [--css] --fragment [--mark-lines LINES] [...] FILE...",
@@ -149,12 +153,19 @@ constexpr OptionHelp kOptionHelp[] = {
     {Option::Asm, "", "colour assembler keywords"},
     {Option::NoAsm, "",
      "do not colour assembler keywords\n(default: the file's own \"; enableasm\" comment line)"},
+    {Option::Encoding, "E",
+     "the characters of each FILE: auto (the default: UTF-8 for a file that begins with its "
+     "byte-order mark or is valid UTF-8 with characters beyond ASCII, otherwise windows-1252), "
+     "utf-8 or windows-1252"},
+    {Option::Line, "N",
+     "the desktop program opens FILE on line N; FILE:LINE does the same when no file of that "
+     "whole name exists"},
     {Option::Help, "", "show this help and exit"},
     {Option::Version, "", "show the version and exit"},
 };
 
 constexpr std::string_view kHelpIntroduction =
-    "Without options, starts the desktop program and shows FILE.\n";
+    "Without a format, starts the desktop program and shows FILE.\n";
 constexpr std::string_view kHelpClosing =
     "A FILE or OUT of \"-\" is standard input or standard output; the page of\n"
     "standard input goes to standard output unless -o is given. The colour scheme\n"
@@ -360,12 +371,55 @@ class OptionScanner {
     Found found_;
 };
 
-Command DesktopCommand(const Found& found, std::size_t argumentCount) {
+// --line N: a whole number from 1, in decimal digits only.
+std::optional<std::uint64_t> LineNumber(const std::string& value) {
+    if (value.empty() || value.size() > 18 ||
+        value.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::uint64_t line = std::stoull(value);
+    if (line < 1) return std::nullopt;
+    return line;
+}
+
+// The rules of the options that the desktop program and an export share.
+constexpr std::string_view kGivenTwice = "given more than once";
+constexpr std::string_view kAsmConflict = "choose one assembler option";
+constexpr std::string_view kAsmCulprit = "--asm and --no-asm";
+constexpr std::string_view kBadEncoding = "--encoding takes auto, utf-8 or windows-1252";
+
+bool AsmConflict(const Found& found) {
+    return found.Given(Option::Asm) && found.Given(Option::NoAsm);
+}
+bool EncodingGivenTwice(const Found& found) {
+    return found.Values(Option::Encoding).size() > 1;
+}
+bool BadEncoding(const Found& found) {
+    const std::vector<std::string>& encodings = found.Values(Option::Encoding);
+    return encodings.size() == 1 && !EncodingChoiceNamed(encodings.front());
+}
+std::string BadEncodingCulprit(const Found& found) {
+    const std::string& value = found.Values(Option::Encoding).front();
+    return value.empty() ? "--encoding" : value;
+}
+
+AsmChoice AsmChoiceOf(const Found& found) {
+    if (found.Given(Option::Asm)) return AsmChoice::On;
+    if (found.Given(Option::NoAsm)) return AsmChoice::Off;
+    return AsmChoice::FromFile;
+}
+
+EncodingChoice EncodingChoiceOf(const Found& found) {
+    const std::vector<std::string>& encodings = found.Values(Option::Encoding);
+    return encodings.empty() ? EncodingChoice::Automatic : *EncodingChoiceNamed(encodings.front());
+}
+
+Command DesktopCommand(const Found& found) {
     // The batch options that mean nothing without a format, in the order they are named.
     for (const Option option :
          {Option::Output, Option::Recursive, Option::Jobs, Option::LineNumbers, Option::Css,
           Option::Stylesheet, Option::DarkScheme, Option::Fragment, Option::MarkLines,
-          Option::Width, Option::Lines, Option::Cut, Option::Asm, Option::NoAsm}) {
+          Option::Width, Option::Lines, Option::Cut}) {
         if (found.Given(option)) {
             return UsageError{
                 "needs an output format (--html, --rtf, --ansi, --bbcode, --svg or "
@@ -373,15 +427,24 @@ Command DesktopCommand(const Found& found, std::size_t argumentCount) {
                 SpellingOf(option)};
         }
     }
+    if (AsmConflict(found)) return UsageError{std::string(kAsmConflict), std::string(kAsmCulprit)};
+    if (EncodingGivenTwice(found)) return UsageError{std::string(kGivenTwice), "--encoding"};
+    if (BadEncoding(found)) return UsageError{std::string(kBadEncoding), BadEncodingCulprit(found)};
+    const std::vector<std::string>& lines = found.Values(Option::Line);
+    if (lines.size() > 1) return UsageError{std::string(kGivenTwice), "--line"};
+    if (lines.size() == 1 && !LineNumber(lines.front())) {
+        return UsageError{"--line takes a line number from 1",
+                          lines.front().empty() ? "--line" : lines.front()};
+    }
     if (found.files.size() > 1) {
         return UsageError{"the desktop program takes one FILE", found.files[1]};
     }
-    // The desktop program shows its first argument, so that must be the FILE: what else is
-    // left is the "--" that ended the options. A lone "--" is that first argument.
-    if (argumentCount > 1) {
-        return UsageError{"the desktop program takes FILE alone", "--"};
-    }
-    return StartDesktop{};
+    StartDesktop start;
+    if (!found.files.empty()) start.file = found.files.front();
+    if (lines.size() == 1) start.line = LineNumber(lines.front());
+    start.asmChoice = AsmChoiceOf(found);
+    start.encoding = EncodingChoiceOf(found);
+    return start;
 }
 
 // -j N: a whole number from 1 to kMaxJobs, in decimal digits only.
@@ -483,12 +546,16 @@ const ExportRule kExportRules[] = {
      [](const ExportRequest& r) {
          return SpellingOf(r.formats[0]) + " and " + SpellingOf(r.formats[1]);
      }},
-    {[](const ExportRequest& r) {
-         return r.found.Given(Option::Asm) && r.found.Given(Option::NoAsm);
-     },
-     "choose one assembler option", "--asm and --no-asm"},
-    {[](const ExportRequest& r) { return r.outputs.size() > 1; }, "given more than once", "-o"},
-    {[](const ExportRequest& r) { return r.jobs.size() > 1; }, "given more than once", "-j"},
+    {[](const ExportRequest& r) { return r.found.Given(Option::Line); },
+     "--line is for the desktop program", "--line"},
+    {[](const ExportRequest& r) { return AsmConflict(r.found); }, kAsmConflict, kAsmCulprit},
+    {[](const ExportRequest& r) { return r.outputs.size() > 1; }, kGivenTwice, "-o"},
+    {[](const ExportRequest& r) { return r.jobs.size() > 1; }, kGivenTwice, "-j"},
+    {[](const ExportRequest& r) { return EncodingGivenTwice(r.found); }, kGivenTwice, "--encoding"},
+    {[](const ExportRequest& r) { return BadEncoding(r.found); },
+     kBadEncoding,
+     {},
+     [](const ExportRequest& r) { return BadEncodingCulprit(r.found); }},
     {[](const ExportRequest& r) { return r.jobs.size() == 1 && !JobCount(r.jobs.front()); },
      "-j takes a number from 1 to 1024",
      {},
@@ -612,8 +679,8 @@ ExportJob JobOf(const ExportRequest& request) {
     for (const auto& [option, format] : kFormats) {
         if (option == request.formats.front()) job.format = format;
     }
-    if (found.Given(Option::Asm)) job.asmChoice = AsmChoice::On;
-    if (found.Given(Option::NoAsm)) job.asmChoice = AsmChoice::Off;
+    job.asmChoice = AsmChoiceOf(found);
+    job.encoding = EncodingChoiceOf(found);
     if (!request.outputs.empty()) {
         job.output = request.outputs.front();
         job.outputIsFolder = request.several;
@@ -671,7 +738,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     if (found.Given(Option::Version)) return ShowVersion{};
     if (std::none_of(kFormats.begin(), kFormats.end(),
                      [&found](const auto& format) { return found.Given(format.first); })) {
-        return DesktopCommand(found, arguments.size());
+        return DesktopCommand(found);
     }
     return ExportCommand(found);
 }

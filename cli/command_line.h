@@ -2,6 +2,7 @@
 // or the usage error they hold. Parsing only: no I/O, no process exit, nothing global.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "document/ansi_text.h"
 #include "document/line_marks.h"
+#include "document/text_encoding.h"
 
 namespace tintwell {
 
@@ -43,13 +45,19 @@ struct ExportJob {
     std::size_t width = 0;                  // --width N, with --svg and --latex; 0 the writer's
     std::size_t firstLine = 1, lastLine = 0;  // --lines A-B, with --svg and --latex; 0 the end
     bool cut = false;                         // --cut: long lines are cut, not wrapped
+    EncodingChoice encoding = EncodingChoice::Automatic;  // --encoding
 
     bool operator==(const ExportJob&) const = default;
 };
 
-// No batch option: the desktop program starts with the arguments as given (its first one, if
-// any, is the file to show).
+// No batch option: the desktop program starts, showing the FILE given, if any.
 struct StartDesktop {
+    // As given: FILE:LINE is told from a file of that name only when the program starts.
+    std::optional<std::string> file;
+    std::optional<std::uint64_t> line;  // --line N, from 1
+    AsmChoice asmChoice = AsmChoice::FromFile;
+    EncodingChoice encoding = EncodingChoice::Automatic;
+
     bool operator==(const StartDesktop&) const = default;
 };
 struct ShowHelp {

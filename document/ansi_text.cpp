@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,19 @@ constexpr std::array<ByteFragment, 256> MakeByteFragments() {
     return fragments;
 }
 constexpr std::array<ByteFragment, 256> kByteFragments = MakeByteFragments();
+
+// A C1 control of a UTF-8 text, which terminals act on, as "<U+0085>" in reverse video.
+char* EmitVisibleC1(char* out, std::uint32_t codePoint) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    const char shown[8] = {
+        '<', 'U', '+', '0', '0', kDigits[codePoint >> 4], kDigits[codePoint & 15], '>'};
+    std::memcpy(out, kReverse.data(), kReverse.size());
+    out += kReverse.size();
+    std::memcpy(out, shown, sizeof shown);
+    out += sizeof shown;
+    std::memcpy(out, kReverseOff.data(), kReverseOff.size());
+    return out + kReverseOff.size();
+}
 
 // Blanks and tabs show no colour or weight: they keep whatever run they are in.
 constexpr bool KeepsRun(std::uint8_t byte) {
@@ -223,10 +237,12 @@ void EmitAnsi(const WrittenText& text, const ColourScheme& scheme, const AnsiOpt
     LineMarks::Cursor marks(options.marks);
     const bool marking = !options.marks.Empty();
     bool marked = false;  // the line is marked: its attributes are in force from its start
-    for (std::size_t begin = 0; begin < size; begin += kBlockBytes) {
-        const std::size_t end = std::min(size, begin + kBlockBytes);
-        char* out = output.Room((end - begin) * kMaxPerPosition);
-        for (std::size_t i = begin; i < end; ++i) {
+    const bool utf8 = options.encoding == TextEncoding::Utf8;
+    std::size_t i = 0;
+    while (i < size) {
+        const std::size_t end = std::min(size, i + kBlockBytes);
+        char* out = output.Room((end - i) * kMaxPerPosition);
+        for (; i < end; ++i) {
             const std::uint8_t byte = source[i];
             if (lineStart && numbers.Shown()) {
                 output.Commit(out);
@@ -253,7 +269,20 @@ void EmitAnsi(const WrittenText& text, const ColourScheme& scheme, const AnsiOpt
                     state = next;
                 }
             }
-            out = Emit(out, kByteFragments[byte]);
+            std::uint32_t codePoint = 0;
+            const std::size_t length =
+                utf8 && byte >= 0x80 ? Utf8SequenceAt(source + i, size - i, codePoint) : 0;
+            if (length == 0) {
+                out = Emit(out, kByteFragments[byte]);
+            } else if (codePoint < 0xA0) {
+                out = EmitVisibleC1(out, codePoint);
+                i += length - 1;
+            } else {
+                // The character's further bytes share its style (see WrittenText).
+                std::memcpy(out, source + i, length);
+                out += length;
+                i += length - 1;
+            }
         }
         output.Commit(out);
     }
@@ -264,7 +293,7 @@ void EmitAnsi(const WrittenText& text, const ColourScheme& scheme, const AnsiOpt
 
 std::string BuildAnsiText(const SourceDocument& document, const ColourScheme& scheme,
                           const AnsiOptions& options) {
-    const WrittenText text(document);
+    const WrittenText text(document, options.encoding);
     OutputBuffer output(2 * text.size() + 64);
     EmitAnsi(text, scheme, options, output);
     return output.TakeText();
@@ -273,7 +302,7 @@ std::string BuildAnsiText(const SourceDocument& document, const ColourScheme& sc
 bool WriteAnsiText(const SourceDocument& document, const ColourScheme& scheme,
                    const AnsiOptions& options, const OutputSink& sink) {
     return writer_detail::EmitToSink(sink, [&](OutputBuffer& output) {
-        const WrittenText text(document);
+        const WrittenText text(document, options.encoding);
         EmitAnsi(text, scheme, options, output);
     });
 }

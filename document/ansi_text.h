@@ -8,6 +8,10 @@
 // meanings are C1 controls that terminals act on) as "<81>" in reverse video. So no control
 // character of the source reaches the terminal: every ESC in the text is the writer's own.
 //
+// A UTF-8 text is written as its bytes are, without its byte-order mark; its C1 controls (U+0080 to
+// U+009F) are shown as "<U+0085>" in reverse video, and a byte that is no part of a well-formed
+// character as the Windows-1252 character it is (as the view shows it).
+//
 // Colours are foreground colours only, on the terminal's own background: 24-bit ("ESC[38;2;R;G;Bm")
 // or the nearest entry of the 256-colour palette ("ESC[38;5;Nm"). Text in NormalText's colour (and
 // bytes of no class, drawn in it) is left in the terminal's default foreground: the scheme's
@@ -28,6 +32,7 @@
 #include "core/style_classes.h"
 #include "document/line_marks.h"
 #include "document/output_sink.h"
+#include "document/text_encoding.h"
 
 namespace tintwell {
 
@@ -41,6 +46,7 @@ struct AnsiOptions {
     // Marked lines (counted as the numbers count them: each LF ends one) are shown in the
     // scheme's colours on the mark's background (see MarkedLineColour).
     LineMarks marks{};
+    TextEncoding encoding = TextEncoding::Windows1252;
 };
 
 std::string BuildAnsiText(const SourceDocument& document, const ColourScheme& scheme,

@@ -65,7 +65,9 @@ constexpr std::array<Kind, 256> kKinds = [] {
     return kinds;
 }();
 
-void EmitBbcode(const WrittenText& text, const ColourScheme& scheme, OutputBuffer& output) {
+void EmitBbcode(const WrittenText& text, const ColourScheme& scheme, TextEncoding encoding,
+                OutputBuffer& output) {
+    const bool utf8 = encoding == TextEncoding::Utf8;
     const TagMachine machine = BbcodeMachine(scheme);
     const std::uint8_t* const source = text.bytes();
     const std::uint8_t* const styles = text.styles();
@@ -75,10 +77,11 @@ void EmitBbcode(const WrittenText& text, const ColourScheme& scheme, OutputBuffe
     std::size_t lastKey = TagMachine::kBlankKey + 1;
     std::size_t column = 0;
     bool afterBlank = true;  // a line's first blank must not collapse either
-    for (std::size_t begin = 0; begin < size; begin += writer_detail::kBlockBytes) {
-        const std::size_t end = std::min(size, begin + writer_detail::kBlockBytes);
-        char* out = output.Room((end - begin) * kMaxPerPosition);
-        for (std::size_t i = begin; i < end; ++i) {
+    std::size_t i = 0;
+    while (i < size) {
+        const std::size_t end = std::min(size, i + writer_detail::kBlockBytes);
+        char* out = output.Room((end - i) * kMaxPerPosition);
+        for (; i < end; ++i) {
             const std::uint8_t byte = source[i];
             const Kind kind = kKinds[byte];
             const std::size_t key =
@@ -90,9 +93,20 @@ void EmitBbcode(const WrittenText& text, const ColourScheme& scheme, OutputBuffe
                 out = Emit(out, transition.tags);
                 state = transition.next;
             }
+            std::uint32_t codePoint = 0;
+            const std::size_t length =
+                utf8 && byte >= 0x80 ? Utf8SequenceAt(source + i, size - i, codePoint) : 0;
             switch (kind) {
                 case Kind::Character:
-                    out = Emit(out, kCharFragments[byte]);
+                    if (length == 0) {
+                        out = Emit(out, kCharFragments[byte]);
+                    } else if (codePoint < 0xA0) {
+                        out = Emit(out, writer_detail::Utf8Fragment<8>(0xFFFD));  // a C1 control
+                    } else {
+                        // The character's further bytes share its style (see WrittenText).
+                        out = std::copy(source + i, source + i + length, out);
+                    }
+                    if (length > 1) i += length - 1;
                     afterBlank = false;
                     ++column;
                     break;
@@ -125,19 +139,20 @@ void EmitBbcode(const WrittenText& text, const ColourScheme& scheme, OutputBuffe
 
 }  // namespace
 
-std::string BuildBbcode(const SourceDocument& document, const ColourScheme& scheme) {
-    const WrittenText text(document);
+std::string BuildBbcode(const SourceDocument& document, const ColourScheme& scheme,
+                        TextEncoding encoding) {
+    const WrittenText text(document, encoding);
     // Reserved, not touched: blanks as no-break spaces and tags can make it three times as long.
     OutputBuffer output(3 * text.size() + 64);
-    EmitBbcode(text, scheme, output);
+    EmitBbcode(text, scheme, encoding, output);
     return output.TakeText();
 }
 
-bool WriteBbcode(const SourceDocument& document, const ColourScheme& scheme,
-                 const OutputSink& sink) {
+bool WriteBbcode(const SourceDocument& document, const ColourScheme& scheme, const OutputSink& sink,
+                 TextEncoding encoding) {
     return writer_detail::EmitToSink(sink, [&](OutputBuffer& output) {
-        const WrittenText text(document);
-        EmitBbcode(text, scheme, output);
+        const WrittenText text(document, encoding);
+        EmitBbcode(text, scheme, encoding, output);
     });
 }
 

@@ -11,8 +11,9 @@
 // in the page. Forums show text with its blanks collapsed: a blank at the start of a line or after
 // another blank is a no-break space (which browsers copy as a blank), and a tab is blanks up to
 // the next column of eight. Control bytes are shown as their symbols (U+2400 to U+2421), the five
-// bytes Windows-1252 leaves unassigned as U+FFFD. The text written is that of the writers' common
-// policy (see document/output_buffer.h).
+// bytes Windows-1252 leaves unassigned as U+FFFD. A UTF-8 text keeps its characters (its C1
+// controls as U+FFFD too) and loses its byte-order mark. The text written is that of the writers'
+// common policy (see document/output_buffer.h).
 #pragma once
 
 #include <string>
@@ -20,13 +21,15 @@
 #include "core/source_document.h"
 #include "core/style_classes.h"
 #include "document/output_sink.h"
+#include "document/text_encoding.h"
 
 namespace tintwell {
 
-std::string BuildBbcode(const SourceDocument& document, const ColourScheme& scheme);
+std::string BuildBbcode(const SourceDocument& document, const ColourScheme& scheme,
+                        TextEncoding encoding = TextEncoding::Windows1252);
 // The same text handed to sink in pieces as it is built, never held whole; false when the sink
 // refused a piece (it gets nothing more) or memory ran out.
-bool WriteBbcode(const SourceDocument& document, const ColourScheme& scheme,
-                 const OutputSink& sink);
+bool WriteBbcode(const SourceDocument& document, const ColourScheme& scheme, const OutputSink& sink,
+                 TextEncoding encoding = TextEncoding::Windows1252);
 
 }  // namespace tintwell

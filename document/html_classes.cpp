@@ -155,7 +155,7 @@ std::string ClosingTag(std::size_t state) {
 
 void EmitClassPage(const SourceDocument& document, const ColourScheme& scheme,
                    const HtmlPageOptions& options, OutputBuffer& output) {
-    const WrittenText text(document);
+    const WrittenText text(document, options.encoding);
     const std::array<bool, kClasses> own = ClassesWithElements(scheme, options.darkScheme);
     const bool column = options.lineNumbers || !options.marks.Empty();
     const bool linked = !options.stylesheetHref.empty();
@@ -165,7 +165,7 @@ void EmitClassPage(const SourceDocument& document, const ColourScheme& scheme,
     if (options.fragment) {
         if (!linked) output.Put("<style>" + rules + "</style>");
     } else {
-        writer_detail::PutHead(options.title, rules, output);
+        writer_detail::PutHead(options.title, rules, options.encoding, output);
         if (linked) {
             // The head ends with its line end; the link goes before the body.
             output.Put("<link rel=stylesheet href=\"" +

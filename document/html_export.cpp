@@ -34,7 +34,7 @@ std::string ClosingTags(std::size_t state) {
 // style), and the rules of the marks before it when there are marks.
 void EmitBlock(const SourceDocument& document, const ColourScheme& scheme,
                const HtmlPageOptions& options, OutputBuffer& output) {
-    const WrittenText text(document);
+    const WrittenText text(document, options.encoding);
     const bool column = options.lineNumbers || !options.marks.Empty();
     std::string colours;
     if (options.fragment) {
@@ -89,7 +89,8 @@ void EmitPage(const SourceDocument& document, const ColourScheme& scheme,
         return;
     }
     const bool column = options.lineNumbers || !options.marks.Empty();
-    writer_detail::PutHead(options.title, column ? writer_detail::MarkRules(scheme) : "", output);
+    writer_detail::PutHead(options.title, column ? writer_detail::MarkRules(scheme) : "",
+                           options.encoding, output);
     EmitBody(document, scheme, options, output);
 }
 
@@ -124,9 +125,12 @@ std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& sc
     return BuildHtmlPage(document, scheme, HtmlPageOptions{});
 }
 
-std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme) {
+std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme,
+                              TextEncoding encoding) {
     OutputBuffer output(3 * (document.sourceBytes.size() + 1) + 256);
-    EmitBody(document, scheme, HtmlPageOptions{}, output);
+    HtmlPageOptions options;
+    options.encoding = encoding;
+    EmitBody(document, scheme, options, output);
     return output.TakeText();
 }
 

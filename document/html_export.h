@@ -1,6 +1,7 @@
 // The HTML page of a classified document.
 //
-// The page: "<meta charset=windows-1252>" (the view shows the bytes through that table), a
+// The page: "<meta charset=windows-1252>" (the view shows the bytes through that table; for a UTF-8
+// text "<meta charset=utf-8>", its bytes kept but for its byte-order mark), a
 // "<title>" with the given name when there is one, CR LF, "<body bgcolor=BACKGROUND
 // text=NORMALTEXT>" CR LF, "<pre><font face="FONT"size=2>", the body, and the closing tags. In the
 // body, text in NormalText's colour needs no element; every other colour gets one, closed before
@@ -31,6 +32,7 @@
 #include "core/style_classes.h"
 #include "document/line_marks.h"
 #include "document/output_sink.h"
+#include "document/text_encoding.h"
 
 namespace tintwell {
 
@@ -50,6 +52,7 @@ struct HtmlPageOptions {
     // prefers a dark colour scheme; and a style sheet to link instead of holding the rules.
     const ColourScheme* darkScheme = nullptr;
     std::string_view stylesheetHref{};
+    TextEncoding encoding = TextEncoding::Windows1252;  // the character set the page declares
 };
 
 std::string BuildHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
@@ -65,7 +68,8 @@ bool WriteHtmlPage(const SourceDocument& document, const ColourScheme& scheme,
                    const HtmlPageOptions& options, const OutputSink& sink);
 // The page's body alone, from "<body" on, for pasting into other documents: the clipboard
 // carries its own character set, and the page it goes into has its own title.
-std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme);
+std::string BuildHtmlFragment(const SourceDocument& document, const ColourScheme& scheme,
+                              TextEncoding encoding = TextEncoding::Windows1252);
 
 // The text's block alone, for a page of another site: the page's "<pre>" block (with line numbers,
 // its flex row), whose outer element carries the scheme's background and NormalText colours in

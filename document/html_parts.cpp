@@ -6,6 +6,7 @@
 
 #include "document/html_export.h"
 #include "document/svg_picture.h"
+#include "document/text_encoding.h"
 
 namespace tintwell::writer_detail {
 namespace {
@@ -41,26 +42,9 @@ void AppendEntity(std::string& out, char c) {
 // The length of the UTF-8 sequence of a code point from U+0080 at text[0], or 0 when none starts
 // there, and the code point.
 std::size_t Utf8Sequence(std::string_view text, std::uint32_t& codePoint) {
-    const auto lead = static_cast<std::uint8_t>(text[0]);
-    std::size_t length = 0;
-    std::uint32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, codePoint = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, codePoint = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, codePoint = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<std::uint8_t>(text[k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    return codePoint >= minimum && codePoint <= 0x10FFFF && !surrogate ? length : 0;
+    const std::size_t length =
+        Utf8SequenceAt(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), codePoint);
+    return length > 1 ? length : 0;
 }
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -146,8 +130,10 @@ std::size_t ShownLineCount(const WrittenText& text) {
     return lines;
 }
 
-void PutHead(std::string_view title, std::string_view styles, OutputBuffer& output) {
-    output.Put("<meta charset=windows-1252>");
+void PutHead(std::string_view title, std::string_view styles, TextEncoding encoding,
+             OutputBuffer& output) {
+    output.Put(encoding == TextEncoding::Utf8 ? "<meta charset=utf-8>"
+                                              : "<meta charset=windows-1252>");
     if (!title.empty()) {
         output.Put("<title>");
         output.Put(EscapeTitle(title));

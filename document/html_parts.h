@@ -12,6 +12,7 @@
 #include "core/style_classes.h"
 #include "document/line_marks.h"
 #include "document/output_buffer.h"
+#include "document/text_encoding.h"
 
 namespace tintwell::writer_detail {
 
@@ -35,9 +36,10 @@ std::string CssString(std::string_view text);
 // end starts no further line.
 std::size_t ShownLineCount(const WrittenText& text);
 
-// The page's head: its character set, its title, and a style sheet when styles is not empty
-// (held as it is, between <style> and </style>), then CR LF.
-void PutHead(std::string_view title, std::string_view styles, OutputBuffer& output);
+// The page's head: its character set (windows-1252, or utf-8 for a UTF-8 text), its title, and a
+// style sheet when styles is not empty (held as it is, between <style> and </style>), then CR LF.
+void PutHead(std::string_view title, std::string_view styles, TextEncoding encoding,
+             OutputBuffer& output);
 
 // The column beside the text: with numbers, each line's number, right-aligned, as a link to its
 // own anchor (id "L42", reached as "#L42"); marked lines carry the class tw-mk. Without numbers

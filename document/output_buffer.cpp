@@ -27,17 +27,46 @@ constexpr std::size_t kGrowStep = std::size_t{1} << 20;
 
 }  // namespace
 
-WrittenText::WrittenText(const SourceDocument& document) {
+WrittenText::WrittenText(const SourceDocument& document)
+    : WrittenText(document, TextEncoding::Windows1252) {}
+
+WrittenText::WrittenText(const SourceDocument& document, TextEncoding encoding) {
     const std::vector<std::uint8_t>& source = document.sourceBytes;
     size_ = source.empty() || source.back() != 0 ? source.size() : source.size() - 1;
     bytes_ = source.data();
     if (document.styleBytes.size() >= size_) {
         styles_ = document.styleBytes.data();
-        return;
+    } else {
+        paddedStyles_.assign(size_, 0);
+        std::copy(document.styleBytes.begin(), document.styleBytes.end(), paddedStyles_.begin());
+        styles_ = paddedStyles_.data();
     }
-    paddedStyles_.assign(size_, 0);
-    std::copy(document.styleBytes.begin(), document.styleBytes.end(), paddedStyles_.begin());
-    styles_ = paddedStyles_.data();
+    if (encoding != TextEncoding::Utf8) return;
+    const std::size_t hidden = HiddenPrefixLength(bytes_, size_, encoding);
+    bytes_ += hidden;
+    styles_ += hidden;
+    size_ -= hidden;
+    // The styles are copied only for a character whose bytes differ in style, which the
+    // classifier, knowing no multi-byte characters, may give.
+    std::uint8_t* unified = paddedStyles_.empty() ? nullptr : paddedStyles_.data() + hidden;
+    for (std::size_t i = 0; i < size_;) {
+        if (bytes_[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        std::uint32_t codePoint = 0;
+        const std::size_t length =
+            std::max<std::size_t>(1, Utf8SequenceAt(bytes_ + i, size_ - i, codePoint));
+        for (std::size_t k = 1; k < length; ++k) {
+            if (styles_[i + k] == styles_[i]) continue;
+            if (unified == nullptr) {
+                paddedStyles_.assign(styles_, styles_ + size_);
+                styles_ = unified = paddedStyles_.data();
+            }
+            unified[i + k] = unified[i];
+        }
+        i += length;
+    }
 }
 
 ColourSlots::ColourSlots(const ColourScheme& scheme) {

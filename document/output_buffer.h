@@ -16,6 +16,7 @@
 #include "core/source_document.h"
 #include "core/style_classes.h"
 #include "document/output_sink.h"
+#include "document/text_encoding.h"
 
 namespace tintwell::writer_detail {
 
@@ -23,9 +24,13 @@ namespace tintwell::writer_detail {
 // every source byte except a final zero byte (a document whose last byte is not zero is written
 // whole, so nothing is lost); style bytes missing at the end read as 0 (unassigned, drawn as
 // NormalText) and style bytes beyond the text are ignored.
+//
+// A UTF-8 text begins after its byte-order mark, and each of its characters is written in the style
+// of its first byte, so that no writer's colour or weight change falls inside a character.
 class WrittenText {
   public:
     explicit WrittenText(const SourceDocument& document);
+    WrittenText(const SourceDocument& document, TextEncoding encoding);
     WrittenText(const WrittenText&) = delete;
     WrittenText& operator=(const WrittenText&) = delete;
 
@@ -37,7 +42,8 @@ class WrittenText {
     const std::uint8_t* bytes_ = nullptr;
     const std::uint8_t* styles_ = nullptr;
     std::size_t size_ = 0;
-    std::vector<std::uint8_t> paddedStyles_;  // only for style bytes shorter than the text
+    // Only for style bytes shorter than the text, or a character whose bytes differ in style.
+    std::vector<std::uint8_t> paddedStyles_;
 };
 
 // The scheme's colours as a writer's slots: slot 0 is NormalText's colour, which the output's own

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "document/output_buffer.h"
@@ -104,9 +105,11 @@ void AppendFontName(std::string& text, std::string_view name, RtfAudience audien
     }
 }
 
-std::string Header(const ColourScheme& scheme, RtfAudience audience) {
+std::string Header(const ColourScheme& scheme, RtfAudience audience, TextEncoding encoding) {
     const bool others = audience == RtfAudience::OtherPrograms;
     std::string text = others ? "{\\rtf1\\ansi\\ansicpg1252\\deff0\\viewbksp1" : "{\\rtf1";
+    // The view reads a UTF-8 text's bytes as its characters once the code page says so.
+    if (!others && encoding == TextEncoding::Utf8) text += "\\ansicpg65001";
     text += "{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 ";
     AppendFontName(text, scheme.fontName, audience);
     text += ";}}{\\colortbl ;";
@@ -136,6 +139,39 @@ std::string Header(const ColourScheme& scheme, RtfAudience audience) {
     return text;
 }
 
+// "\uN ?" for one UTF-16 unit: N as the signed 16-bit number RTF reads.
+char* EmitUnicodeUnit(char* out, std::uint32_t unit) {
+    *out++ = '\\';
+    *out++ = 'u';
+    if (unit >= 0x8000) {
+        *out++ = '-';
+        unit = 0x10000 - unit;
+    }
+    char digits[5];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + unit % 10);
+        unit /= 10;
+    } while (unit != 0);
+    while (count > 0)
+        *out++ = digits[--count];
+    std::memcpy(out, " ?", 2);
+    return out + 2;
+}
+
+// A character beyond ASCII for other programs, or one surrogate pair beyond U+FFFF.
+char* EmitUnicode(char* out, std::uint32_t codePoint) {
+    if (codePoint < 0x10000) return EmitUnicodeUnit(out, codePoint);
+    const std::uint32_t offset = codePoint - 0x10000;
+    out = EmitUnicodeUnit(out, 0xD800 + (offset >> 10));
+    return EmitUnicodeUnit(out, 0xDC00 + (offset & 0x3FF));
+}
+
+// The most a character beyond the room of its first position takes: two "\u-10179 ?".
+constexpr std::size_t kUnicodeSlack = 32;
+
+// Utf8: the characters beyond ASCII as "\uN ?" (for other programs); otherwise byte by byte.
+template <bool Utf8>
 void WriteBody(const WrittenText& text, const std::array<CharFragment, 256>& characters,
                OutputBuffer& output) {
     const std::uint8_t* const source = text.bytes();
@@ -143,10 +179,11 @@ void WriteBody(const WrittenText& text, const std::array<CharFragment, 256>& cha
     bool bold = false;
     std::size_t lastColour = 0;  // no class has the number 0 after the NormalText rule
     int previousStyle = -1;      // the raw style byte handled last; equal bytes need no switch
-    for (std::size_t begin = 0; begin < text.size(); begin += kBlockBytes) {
-        const std::size_t end = std::min(text.size(), begin + kBlockBytes);
-        char* out = output.Room((end - begin) * kMaxPerPosition);
-        for (std::size_t i = begin; i < end; ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t end = std::min(text.size(), i + kBlockBytes);
+        char* out = output.Room((end - i) * kMaxPerPosition + (Utf8 ? kUnicodeSlack : 0));
+        while (i < end) {
             const std::uint8_t style = styles[i];
             if (style != previousStyle) {
                 previousStyle = style;
@@ -170,18 +207,37 @@ void WriteBody(const WrittenText& text, const std::array<CharFragment, 256>& cha
                 }
             }
             const std::uint8_t byte = source[i];
+            if constexpr (Utf8) {
+                std::uint32_t codePoint = 0;
+                const std::size_t length =
+                    byte >= 0x80 ? Utf8SequenceAt(source + i, text.size() - i, codePoint) : 0;
+                if (length > 0) {
+                    // The character's further bytes share its style (see WrittenText).
+                    out = EmitUnicode(out, codePoint);
+                    i += length;
+                    continue;
+                }
+            }
             // A CR LF is one line end, written for the LF.
-            if (byte == '\r' && i + 1 < text.size() && source[i + 1] == '\n') continue;
-            out = Emit(out, characters[byte]);
+            if (!(byte == '\r' && i + 1 < text.size() && source[i + 1] == '\n')) {
+                out = Emit(out, characters[byte]);
+            }
+            ++i;
         }
         output.Commit(out);
     }
 }
 
 void EmitRtf(const WrittenText& text, const ColourScheme& scheme, RtfAudience audience,
-             OutputBuffer& output) {
-    output.Put(Header(scheme, audience));
-    WriteBody(text, audience == RtfAudience::View ? kViewFragments : kOtherFragments, output);
+             TextEncoding encoding, OutputBuffer& output) {
+    output.Put(Header(scheme, audience, encoding));
+    if (audience == RtfAudience::View) {
+        WriteBody<false>(text, kViewFragments, output);
+    } else if (encoding == TextEncoding::Utf8) {
+        WriteBody<true>(text, kOtherFragments, output);
+    } else {
+        WriteBody<false>(text, kOtherFragments, output);
+    }
     output.Put("}");
 }
 
@@ -198,18 +254,23 @@ void AppendRtfColour(std::string& text, std::uint32_t colour) {
 }
 
 std::string BuildRtfText(const SourceDocument& document, const ColourScheme& scheme,
-                         RtfAudience audience) {
-    const WrittenText text(document);
+                         RtfAudience audience, TextEncoding encoding) {
+    const WrittenText text(document, encoding);
     OutputBuffer output(5 * (text.size() + 1));
-    EmitRtf(text, scheme, audience, output);
+    EmitRtf(text, scheme, audience, encoding, output);
     return output.TakeText();
 }
 
 bool WriteRtfText(const SourceDocument& document, const ColourScheme& scheme, RtfAudience audience,
                   const OutputSink& sink) {
+    return WriteRtfText(document, scheme, audience, TextEncoding::Windows1252, sink);
+}
+
+bool WriteRtfText(const SourceDocument& document, const ColourScheme& scheme, RtfAudience audience,
+                  TextEncoding encoding, const OutputSink& sink) {
     return writer_detail::EmitToSink(sink, [&](OutputBuffer& output) {
-        const WrittenText text(document);
-        EmitRtf(text, scheme, audience, output);
+        const WrittenText text(document, encoding);
+        EmitRtf(text, scheme, audience, encoding, output);
     });
 }
 
@@ -218,23 +279,25 @@ std::string BuildRtfText(const SourceDocument& document, const ColourScheme& sch
 }
 
 SourceRange SourceRangeOfViewText(const SourceDocument& document, std::size_t viewStart,
-                                  std::size_t viewEnd) {
-    const WrittenText text(document);
+                                  std::size_t viewEnd, TextEncoding encoding) {
+    const WrittenText text(document, encoding);
     const std::uint8_t* const source = text.bytes();
+    // Positions in the document, past the bytes the text leaves out at its start.
+    const std::size_t offset = static_cast<std::size_t>(source - document.sourceBytes.data());
     viewEnd = std::max(viewStart, viewEnd);
-    SourceRange range{text.size(), text.size()};
+    SourceRange range{offset + text.size(), offset + text.size()};
     std::size_t shown = 0;  // shown bytes before position i
     bool started = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (kViewFragments[source[i]].size == 0) continue;
         if (shown == viewStart) {
-            range.start = i;
+            range.start = offset + i;
             started = true;
-            if (viewEnd == viewStart) return {i, i};
+            if (viewEnd == viewStart) return {offset + i, offset + i};
         }
         ++shown;
         if (started && shown == viewEnd) {
-            range.end = i + 1;
+            range.end = offset + i + 1;
             return range;
         }
     }

@@ -119,6 +119,23 @@ constexpr std::array<std::string_view, kLanguageStringCount - kBaseStringCount>
         "Colour schemes",
         "The colour scheme cannot be read.",
         "The colour scheme cannot be saved.",
+        "There is no file open.",
+        "Export Selection as P&DF...",
+        "Print &Selection...",
+        "Nothing is selected.",
+        "&Line Numbers",
+        "&Word Wrap",
+        "&Follow End",
+        "Encoding: &Automatic",
+        "Encoding: &UTF-8",
+        "Encoding: Windows-&1252",
+        "Line %1, column %2",
+        "%1 selected",
+        "Assembler on",
+        "Assembler off",
+        "The file is gone from the disk.",
+        "The file could not be read again.",
+        "Making the pages...",
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The user-interface strings L0 to L73 and the language files that supply them.
+// The user-interface strings L0 to L90 and the language files that supply them.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 namespace tintwell {
 
 // The texts by what they are for. The value of each is the number of its key in the language
-// files (L0 to L40, then the viewer's L41 to L73), which stay as they are.
+// files (L0 to L40, then the viewer's L41 to L90), which stay as they are.
 enum class Text : std::size_t {
     InformationTitle,    // of the information boxes and of the locate-the-IDE question
     FileLoaded,          // a source file was loaded and the view took it
@@ -89,13 +89,30 @@ enum class Text : std::size_t {
     SchemeFilesFilter,  // description of *.prefs in those dialogs
     SchemeNotRead,
     SchemeNotSaved,
+    NoFileOpen,  // Reload, Print and Export as PDF while no file is open
+    ExportSelectionPdfItem,
+    PrintSelectionItem,
+    NothingSelected,  // Print Selection and Export Selection as PDF without a selection
+    LineNumbersItem,
+    WordWrapItem,
+    FollowEndItem,
+    EncodingAutomaticItem,
+    EncodingUtf8Item,
+    EncodingWindows1252Item,
+    StatusPosition,   // the status bar's line and column: "%1" and "%2" stand for them
+    StatusSelection,  // the status bar's selection length, while there is one: "%1" stands for it
+    StatusAsmOn,      // the status bar's assembler option
+    StatusAsmOff,
+    FileGoneNote,        // in the status bar: the file shown was removed from the disk
+    FileUnreadableNote,  // in the status bar: the file changed on disk but could not be read
+    PagesProgress,       // the progress window of Print and Export as PDF
 };
 
 // L0 to L40 have always been in language files; one missing from a file is empty.
 inline constexpr std::size_t kBaseStringCount = static_cast<std::size_t>(Text::ChooserTitle) + 1;
 static_assert(kBaseStringCount == 41);
 inline constexpr std::size_t kLanguageStringCount =
-    static_cast<std::size_t>(Text::SchemeNotSaved) + 1;
+    static_cast<std::size_t>(Text::PagesProgress) + 1;
 using LanguageTable = std::array<std::string, kLanguageStringCount>;
 
 // The English text of one of the viewer's texts (L41 on), which a language file without it

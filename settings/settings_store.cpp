@@ -56,6 +56,10 @@ std::int32_t NumberOf(const SettingKey& row, const SettingsState& state) {
             return state.scheme.fontSize == ClampFontSize(state.storedFontSize)
                        ? state.storedFontSize
                        : state.scheme.fontSize;
+        case SettingField::LineNumbers:
+            return state.lineNumbers ? 1 : 0;
+        case SettingField::WordWrap:
+            return state.wordWrap ? 1 : 0;
         default:
             return row.defaultNumber;
     }
@@ -88,6 +92,12 @@ void SetNumber(const SettingKey& row, SettingsState& state, std::int32_t value) 
         case SettingField::FontSize:
             state.storedFontSize = value;
             state.scheme.fontSize = ClampFontSize(value);
+            break;
+        case SettingField::LineNumbers:
+            state.lineNumbers = value != 0;
+            break;
+        case SettingField::WordWrap:
+            state.wordWrap = value != 0;
             break;
         default:
             break;
@@ -222,6 +232,12 @@ std::string ReadStartupLanguage() {
     OpenPrefs(std::string(kOwnSettingsFile));
     SelectGroup(std::string(row.group));
     return ReadText(std::string(row.key), std::string(row.defaultText));
+}
+
+void ReadViewSettings() {
+    OpenPrefs(std::string(kOwnSettingsFile));
+    ReadRows(SettingRead::ViewSettings, Settings());
+    ClosePrefs();
 }
 
 void ReadRecentFiles() {

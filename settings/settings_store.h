@@ -44,10 +44,13 @@ enum class SettingField {
     Colour,  // colours[styleClass] of the scheme
     FontName,
     FontSize,
+    LineNumbers,  // the view's options, 0 or 1
+    WordWrap,
 };
 
-// Which read fills a row: the first or second start-up read, or ReadEditorSettings.
-enum class SettingRead { StartupStyle, StartupLanguage, EditorSettings };
+// Which read fills a row: the first or second start-up read, ReadEditorSettings, or the read of the
+// view's options (ReadViewSettings).
+enum class SettingRead { StartupStyle, StartupLanguage, EditorSettings, ViewSettings };
 
 struct SettingKey {
     std::string_view group;
@@ -84,12 +87,13 @@ constexpr SettingKey TextRow(std::string_view group, std::string_view key, std::
 
 // Every key of the own settings file, in the order in which it is written. The colour keys are
 // not in class order; each names its class. Rows of one group stand together.
-inline constexpr std::array<SettingKey, 24> kSettingKeys = [] {
+inline constexpr std::array<SettingKey, 26> kSettingKeys = [] {
     using namespace settings_detail;
     constexpr auto kStartup1 = SettingRead::StartupStyle;
     constexpr auto kEditor = SettingRead::EditorSettings;
     constexpr WindowGeometry kDefaultGeometry{};
-    return std::array<SettingKey, 24>{
+    constexpr auto kView = SettingRead::ViewSettings;
+    return std::array<SettingKey, 26>{
         NumberRow("Style", "MyStyle", 0, SettingField::UseOwnStyle, kStartup1),
         TextRow("Style", "ZanthicPrefs", kDefaultIdePrefsPath, SettingField::IdePrefsPath,
                 kStartup1),
@@ -116,6 +120,9 @@ inline constexpr std::array<SettingKey, 24> kSettingKeys = [] {
         ColourRow(StyleClass::Structure),
         TextRow("Editor", "EditorFontName", kDefaultFontName, SettingField::FontName, kEditor),
         NumberRow("Editor", "EditorFontSize", kDefaultFontSize, SettingField::FontSize, kEditor),
+        // A group of its own: the IDE's file, whose group "Editor" gives the scheme, has none.
+        NumberRow("View", "LineNumbers", 0, SettingField::LineNumbers, kView),
+        NumberRow("View", "WordWrap", 0, SettingField::WordWrap, kView),
     };
 }();
 
@@ -137,6 +144,8 @@ struct SettingsState {
     // unchanged while scheme.fontSize is still its clamp, so that only a new choice replaces it.
     std::int32_t storedFontSize = kDefaultFontSize;
     std::vector<std::string> recentFiles;  // newest first, at most kRecentFileKeys.size()
+    bool lineNumbers = false;              // the view's gutter
+    bool wordWrap = false;
 };
 SettingsState& Settings();
 
@@ -165,6 +174,10 @@ void ReadStartupStyle();
 // Start-up step 2: the configured language name from the group "Editor". Leaves the own file
 // open (unchanged) until the language file is opened.
 std::string ReadStartupLanguage();
+
+// The view's options (line numbers, word wrap) from the own settings file; any number but 0 turns
+// one on. Closes the file.
+void ReadViewSettings();
 
 // The recent files from the own settings file (empty values skipped); closes the file.
 void ReadRecentFiles();

@@ -110,6 +110,8 @@ bool BuildColourEditorWindow() {
         CreateImageLabel(kEditorWindow, SwatchLabelOf(i), 130, RowTop(i), i);
         CreateTextLabel(kEditorWindow, ClassNameLabelOf(i), 10, RowTop(i), 120, 20, "");
     }
+    // Enter closes the editor as OK does.
+    SetDefaultButton(kEditorWindow, kEditorOkButton);
     return true;
 }
 

@@ -21,6 +21,8 @@ bool BuildLanguageChooserWindow() {
         AddComboEntry(kLanguageList, name);
     SetComboText(kLanguageList, Settings().languageName);
     CreatePushButton(kChooserWindow, kChooserOkButton, 160, 10, 30, 20, "");
+    // Enter in the list applies the language as OK does.
+    SetDefaultButton(kChooserWindow, kChooserOkButton);
     return true;
 }
 

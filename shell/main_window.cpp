@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "document/text_encoding.h"
 #include "settings/language.h"
 #include "shell/commands/edit_commands.h"
 #include "shell/commands/program_numbers.h"
+#include "shell/commands/view_commands.h"
 #include "shell/shell.h"
 #include "toolkit/toolkit.h"
 
@@ -46,12 +49,22 @@ void BuildToolbar() {
     AddToolbarButton(kQuitCommand, StandardImage::Delete);
 }
 
+// The width of a status bar part that shows up to that many characters: the average character of
+// the interface's font, and the part's margins.
+int StatusPartWidth(std::size_t characters) {
+    return static_cast<int>(characters) * 7 + 20;
+}
+
 void CreateView(int innerWidth, int innerHeight) {
+    // The status bar first, so that the view is laid out above it.
+    if (CreateStatusBar(kMainWindow, kStatusBar)) ApplyStatusBarParts();
     if (!CreateRichTextView(kMainWindow, kViewControl, 0, ToolbarHeight(), 0, 0)) return;
     LayoutView(innerWidth, innerHeight);
     FocusControl(kViewControl);
     // Copies keep their colours: the program's own outputs of the selected source bytes.
     SetViewCopyFormats(kViewControl, CopyFormatsOfView);
+    SetViewCopyHandler(kViewControl, CopyOfView);
+    ApplyViewOptions();
 }
 
 // The size handler: any window's size change lays the view out anew from the main window.
@@ -91,6 +104,8 @@ void UnhookMainWindow() {
 }
 
 void BuildMenu() {
+    // The assembler option is its check mark, which the new menu keeps.
+    const bool asmEnabled = MenuItemChecked(kAsmCommand);
     CreateMenu(kMainWindow);
     // The items of the first and the last menu keep their order; the viewer's stand among them
     // and in menus of their own.
@@ -100,7 +115,9 @@ void BuildMenu() {
     AddMenuSeparator();
     AddMenuItem(kSaveHtmlCommand, L(Text::SaveHtmlItem));
     AddMenuItem(kExportPdfCommand, L(Text::ExportPdfItem));
+    AddMenuItem(kExportSelectionPdfCommand, L(Text::ExportSelectionPdfItem));
     AddMenuItem(kPrintCommand, L(Text::PrintItem));
+    AddMenuItem(kPrintSelectionCommand, L(Text::PrintSelectionItem));
     AddMenuSeparator(kRecentFilesSeparator);
     for (int i = 0; i < kRecentFileCommands; ++i)
         AddMenuItem(RecentFileCommandOf(i), "");
@@ -120,6 +137,14 @@ void BuildMenu() {
     AddMenuItem(kZoomInCommand, L(Text::ZoomInItem));
     AddMenuItem(kZoomOutCommand, L(Text::ZoomOutItem));
     AddMenuItem(kZoomResetCommand, L(Text::ZoomResetItem));
+    AddMenuSeparator();
+    AddMenuItem(kLineNumbersCommand, L(Text::LineNumbersItem));
+    AddMenuItem(kWordWrapCommand, L(Text::WordWrapItem));
+    AddMenuItem(kFollowEndCommand, L(Text::FollowEndItem));
+    AddMenuSeparator();
+    AddMenuItem(kEncodingAutomaticCommand, L(Text::EncodingAutomaticItem));
+    AddMenuItem(kEncodingUtf8Command, L(Text::EncodingUtf8Item));
+    AddMenuItem(kEncodingWindows1252Command, L(Text::EncodingWindows1252Item));
     AddMenuTitle(L(Text::OptionsMenu));
     AddMenuItem(kOwnSchemeCommand, L(Text::OwnScheme) + "...");
     AddMenuItem(kIdeSchemeCommand, L(Text::IdeScheme));
@@ -134,6 +159,8 @@ void BuildMenu() {
     } else {
         SetMenuItemChecked(kIdeSchemeCommand, true);
     }
+    SetMenuItemChecked(kAsmCommand, asmEnabled);
+    ApplyViewOptions();
     Shell().recentFilesShown.reset();
     ShowRecentFiles();
 }
@@ -155,6 +182,36 @@ void ShowRecentFiles() {
     shown = files;
 }
 
+void ApplyToolbarTips() {
+    for (const auto& [button, text] :
+         {std::pair{kOpenCommand, Text::OpenItem}, std::pair{kSaveHtmlCommand, Text::SaveHtmlItem},
+          std::pair{kQuitCommand, Text::QuitItem}}) {
+        // The item's text without the dots that say a dialog follows.
+        std::string tip = L(text);
+        if (tip.ends_with("...")) tip.resize(tip.size() - 3);
+        SetToolbarButtonTip(button, tip);
+    }
+}
+
+void ApplyStatusBarParts() {
+    // The note about the file takes the room the others leave; each of the others is as wide as
+    // its longest text in the language in force, so that none is cut at a window's usual widths.
+    const auto placeholders = [](Text text) {
+        std::size_t count = 0;
+        for (std::size_t at = L(text).find('%'); at != std::string::npos;
+             at = L(text).find('%', at + 1))
+            ++count;
+        return L(text).size() - 2 * count;
+    };
+    const std::size_t position = placeholders(Text::StatusPosition) + 6 + 4;
+    const std::size_t selection = placeholders(Text::StatusSelection) + 7;
+    const std::size_t encoding = std::max(EncodingName(TextEncoding::Utf8).size(),
+                                          EncodingName(TextEncoding::Windows1252).size());
+    const std::size_t option = std::max(L(Text::StatusAsmOn).size(), L(Text::StatusAsmOff).size());
+    SetStatusBarParts(kStatusBar, {0, StatusPartWidth(position), StatusPartWidth(selection),
+                                   StatusPartWidth(encoding), StatusPartWidth(option)});
+}
+
 void ApplyFindBarTexts() {
     SetFindBarTexts(kViewControl, {L(Text::FindLabel), L(Text::MatchCase), L(Text::NotFound),
                                    L(Text::FindNextItem), L(Text::FindPreviousItem)});
@@ -162,7 +219,7 @@ void ApplyFindBarTexts() {
 
 void LayoutView(int innerWidth, int innerHeight) {
     const int top = ToolbarHeight();
-    const int height = innerHeight - top - StandardMenuBarHeight();
+    const int height = innerHeight - top - StandardMenuBarHeight() - StatusBarHeight(kStatusBar);
     MoveControl(kViewControl, 0, top, std::max(innerWidth, 0), std::max(height, 0));
 }
 

@@ -2,10 +2,15 @@
 // follow-up, and the way out.
 #include "shell/shell.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <variant>
 
+#include "cli/command_line.h"
 #include "core/keyword_tables.h"
 #include "core/style_classes.h"
+#include "platform/files.h"
 #include "settings/language.h"
 #include "settings/prefs_file.h"
 #include "settings/scheme_source.h"
@@ -31,7 +36,10 @@ SchemePrompts DesktopSchemePrompts() {
 void ApplyLanguage(const std::string& name) {
     ApplyLanguageChooserTexts(name);
     BuildMenu();
+    ApplyToolbarTips();
     ApplyFindBarTexts();
+    ApplyStatusBarParts();
+    ShowStatus();
     ApplyColourEditorTexts();
 }
 
@@ -60,13 +68,61 @@ void OpenOwnSchemeEditor() {
 void OpenLanguageChooser() {
     if (!Shell().chooserWindowBuilt) return;
     EnableWindow(kMainWindow, false);
+    // The list has the keyboard, and Enter presses OK.
+    FocusControl(kLanguageList);
     ShowWindow(kChooserWindow);
+    Shell().chooserOpen = true;
 }
 
-void CloseLanguageChooser() {
+// OK applies the chosen language; a close request (the window manager's close box, Alt+F4)
+// leaves as if nothing had been chosen.
+void CloseLanguageChooser(bool apply) {
     HideWindow(kChooserWindow);
     EnableWindow(kMainWindow, true);
-    LoadLanguage(ComboText(kLanguageList), true);
+    Shell().chooserOpen = false;
+    if (apply) LoadLanguage(ComboText(kLanguageList), true);
+}
+
+// What the command line asks of the desktop program: the file with its options.
+struct DesktopStart {
+    std::string file;
+    OpenOptions options;
+};
+
+// FILE:LINE names a line of FILE when no file of the whole name exists (a name may hold a colon)
+// and what follows the last colon is a line number.
+void SplitFileLine(DesktopStart& start) {
+    const std::size_t colon = start.file.rfind(':');
+    if (colon == std::string::npos || colon == 0 || PathExists(start.file)) return;
+    const std::string number = start.file.substr(colon + 1);
+    if (number.empty() || number.size() > 18 ||
+        number.find_first_not_of("0123456789") != std::string::npos) {
+        return;
+    }
+    const std::uint64_t line = std::stoull(number);
+    if (line == 0) return;
+    start.file.resize(colon);
+    if (!start.options.line) start.options.line = line;
+}
+
+DesktopStart DesktopStartOf(int argc, char** argv) {
+    DesktopStart start;
+    const Command command = ParseCommandLine(ArgumentsOf(argc, argv));
+    const auto* desktop = std::get_if<StartDesktop>(&command);
+    if (desktop == nullptr) {
+        // The program starts the desktop program only for arguments that ask for it; a caller of
+        // its own is given the first argument as the file, as always.
+        start.file = argc > 1 && argv[1] != nullptr ? argv[1] : "";
+        return start;
+    }
+    start.file = desktop->file.value_or("");
+    start.options.line = desktop->line;
+    if (desktop->asmChoice != AsmChoice::FromFile) {
+        start.options.asmEnabled = desktop->asmChoice == AsmChoice::On;
+    }
+    start.options.encoding = desktop->encoding;
+    SplitFileLine(start);
+    return start;
 }
 
 void StyleSwitchFollowUp(int command) {
@@ -119,7 +175,7 @@ void RunMenuCommand(int number) {
             break;
         case kAsmCommand:
             SetMenuItemChecked(kAsmCommand, !MenuItemChecked(kAsmCommand));
-            RefreshView();
+            RefreshViewAfresh();
             break;
         case kChooserCommand:
             OpenLanguageChooser();
@@ -134,8 +190,15 @@ void RunMenuCommand(int number) {
 void HandleEvent(const Event& event) {
     if (event.kind == EventKind::Command) RunMenuCommand(event.number);
     if (event.kind == EventKind::Control && event.number == kChooserOkButton)
-        CloseLanguageChooser();
-    if (event.kind == EventKind::Close) Shell().quitRequested = true;
+        CloseLanguageChooser(true);
+    if (event.kind == EventKind::Close) {
+        if (event.number == kChooserWindow && Shell().chooserOpen) {
+            CloseLanguageChooser(false);
+        } else if (event.number != kChooserWindow) {
+            Shell().quitRequested = true;
+        }
+    }
+    if (event.kind == EventKind::ViewChanged && event.number == kViewControl) ShowStatus();
     if (event.kind == EventKind::FileChanged && event.number == kSourceFileWatch &&
         !Shell().quitRequested) {
         SourceFileChanged();
@@ -161,8 +224,10 @@ int RunTintwell(int argc, char** argv) {
     Language().fill(std::string());
     ClearEvents();
 
-    Documents().currentFile = argc > 1 && argv[1] != nullptr ? argv[1] : "";
+    const DesktopStart start = DesktopStartOf(argc, argv);
+    Documents().currentFile = start.file;
     ReadStartupStyle();
+    ReadViewSettings();
     ReadRecentFiles();
     for (int styleClass = 0; styleClass < kStyleClassCount; ++styleClass)
         DrawSwatch(styleClass, 0);
@@ -179,7 +244,7 @@ int RunTintwell(int argc, char** argv) {
             if (Documents().currentFile.empty()) {
                 RefreshView();
             } else {
-                LoadSourceFile(Documents().currentFile);
+                LoadSourceFile(Documents().currentFile, start.options);
             }
             ShowRecentFiles();
             RunCommandLoop();

@@ -24,6 +24,7 @@ struct ShellState {
     // kChooserCommand must not disable the main window, since nothing would enable it again.
     bool editorWindowBuilt = false;
     bool chooserWindowBuilt = false;
+    bool chooserOpen = false;  // kChooserWindow shown, the main window disabled
     // A file dropped on the main window, opened by the command loop on its next turn.
     std::string droppedFile;
     // The recent files the File menu shows; none since the menu was built.

@@ -21,12 +21,34 @@ bool ToolkitReady();
 // Processes pending events once and pops an event if there is one.
 bool PollEvent(Event& event);
 
+// Keys as the keyboard gives them, and the modifiers held (ViewModifier bits).
+enum class ViewKey { Left, Right, Up, Down, PageUp, PageDown, Home, End, A, C, Enter, Escape };
+enum ViewModifier : unsigned { kNoModifier = 0, kShiftKey = 1, kControlKey = 2 };
+
 // ---- Windows ----
 bool IsWindowVisible(int number);
 std::string WindowTitle(int number);  // as Windows-1252 bytes
+// A box on the screen, in the screen's pixels (of the toolkit's coordinates).
+struct ScreenBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+// The window with its frame, and the available area of the screen it is on.
+ScreenBox WindowFrame(int number);
+ScreenBox ScreenAreaOf(int window);
+// A key as the keyboard hands it to the window's control with the focus (or the window itself).
+void PressWindowKey(int window, ViewKey key, unsigned modifiers = 0);
+// The control of the window that has the keyboard focus in it (the one keys go to while the
+// window is active), 0 for none.
+int FocusedControl(int window);
+// Whether the push button is shown as its window's default.
+bool IsDefaultButton(int number);
 
 // ---- Menu ----
 std::string MenuItemText(int number);
+std::u16string MenuItemShownText(int number);  // the characters the menu shows
 std::vector<std::string> MenuTitles();
 // The numbers of the items (separators with a number too) in the order the menus show them.
 std::vector<int> MenuItemOrder();
@@ -38,10 +60,14 @@ void TriggerMenuItem(int number);
 // ---- Toolbar and controls ----
 // As a mouse click: nothing when the window is disabled.
 void ClickToolbarButton(int number);
+std::string ToolbarButtonTip(int number);
 void ClickButton(int number);
 bool ControlExists(int number);
 std::string ControlText(int number);
 std::vector<std::string> ComboEntries(int number);
+// A status bar's part as shown, and the parts' widths from the left (the first as it is now).
+std::string StatusBarText(int number, int part);
+std::vector<int> StatusBarPartWidths(int number);
 
 // ---- Images ----
 std::uint32_t ImagePixel(int image, int x, int y);  // 0x00BBGGRR
@@ -55,6 +81,11 @@ struct ViewCharFormat {
 };
 std::string ViewText(int number);
 std::vector<ViewCharFormat> ViewFormats(int number);
+// Whether the view's text is UTF-8, and the characters it shows for positions start to end.
+bool ViewIsUtf8(int number);
+std::u16string ViewShownText(int number, std::size_t start, std::size_t end);
+// The gutter's width in pixels, 0 while line numbers are not shown.
+int ViewGutterWidth(int number);
 std::uint32_t ViewBackground(int number);
 std::string ViewFontName(int number);
 int ViewFontPoints(int number);
@@ -66,8 +97,6 @@ int ViewZoomPercent(int number);
 // ---- The view as a user works it ----
 // Keys as the keyboard hands them to the view's text (Enter and Escape also to the find bar's
 // field); modifiers are ViewModifier bits.
-enum class ViewKey { Left, Right, Up, Down, PageUp, PageDown, Home, End, A, C, Enter, Escape };
-enum ViewModifier : unsigned { kNoModifier = 0, kShiftKey = 1, kControlKey = 2 };
 void PressViewKey(int number, ViewKey key, unsigned modifiers = kNoModifier);
 // The left mouse button at a point of the text's area, in pixels from its top left corner.
 enum class ViewMouse { Press, Move, Release, DoubleClick };
@@ -129,6 +158,9 @@ void ClickMatchCase(int number);
 bool FindBarShown(int number);
 // Puts text in the field as typing it would (the search runs), and sets the switch.
 void SetFindText(int number, const std::string& text, bool matchCase);
+// The same with characters beyond the Windows-1252 table.
+void TypeInFindField(int number, const std::u16string& text);
+void SetFindText(int number, const std::u16string& text, bool matchCase);
 std::string FindText(int number);
 // Which match is selected (1 for the first, 0 when the selection is no match) of how many.
 struct FindCount {
@@ -176,6 +208,8 @@ std::string FileSystemName(const std::u16string& name);
 // What the clipboard holds, as Windows-1252 bytes (RTF as its bytes); empty when it lacks it.
 enum class ClipboardFormat { Text, Html, Rtf };
 std::string ClipboardData(ClipboardFormat format);
+// The same as the characters it holds (RTF's bytes as characters of their own).
+std::u16string ClipboardCharacters(ClipboardFormat format);
 
 // Whether the view prints its pages and writes them as PDF.
 bool ViewPrintsPages();
@@ -197,7 +231,18 @@ void StopTicker(int ticker);
 // False once stopped, also by ShutdownToolkit, which stops every ticker.
 bool TickerRunning(int ticker);
 
-enum class DialogKind { None, MessageBox, OpenFile, SaveFile, Folder, Colour, Font, Number, Print };
+enum class DialogKind {
+    None,
+    MessageBox,
+    OpenFile,
+    SaveFile,
+    Folder,
+    Colour,
+    Font,
+    Number,
+    Print,
+    Progress
+};
 enum class DialogButton { Ok, Yes, No, Cancel };
 // The modal dialog open at the moment as a user sees it; kind None when there is none.
 struct DialogShown {
@@ -214,9 +259,9 @@ struct DialogShown {
     std::uint32_t colour = 0;              // a colour dialog's colour
     std::string fontFace;                  // a font dialog's face and size
     double fontPoints = 0;
-    int number = 0;  // a number dialog's value and range
-    int minimum = 0;
-    int maximum = 0;
+    std::int64_t number = 0;  // a number dialog's value and range; a progress window's pages done
+    std::int64_t minimum = 0;
+    std::int64_t maximum = 0;  // and of how many
 };
 DialogShown ActiveDialog();
 // Each answers the open dialog as a user would and so closes it; false, with the dialog left
@@ -227,9 +272,12 @@ bool AnswerFolderDialog(const std::string& folder);  // the folder gone into
 bool AnswerColourDialog(std::uint32_t colour);       // 0x00BBGGRR
 // False, the dialog left open, for a size the dialog does not take.
 bool AnswerFontDialog(const std::string& face, double points);
-bool AnswerNumberDialog(int value);
+bool AnswerNumberDialog(std::int64_t value);
+// Types into the number dialog's field a key at a time, as a user would (after selecting what it
+// holds), then presses Enter.
+bool TypeInNumberDialog(const std::string& keys);
 bool AnswerPrintDialog(const std::string& pdfFile);  // the PDF printer, into the file
-// Closes the open dialog as its cancel or close box would.
+// Closes the open dialog as its cancel or close box would (a progress window's Cancel too).
 void CancelActiveDialog();
 
 }  // namespace tintwell

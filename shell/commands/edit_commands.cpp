@@ -2,9 +2,11 @@
 #include "shell/commands/edit_commands.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
+#include <memory>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "document/bbcode.h"
 #include "document/document_part.h"
@@ -18,25 +20,48 @@
 
 namespace tintwell {
 
-void CopyFormatsOfView(std::size_t start, std::size_t end, std::string& html, std::string& rtf) {
-    html.clear();
-    rtf.clear();
+namespace {
+
+// A copy at most this long keeps its own part of the document; a longer one shares the document,
+// so that copying all of a large file costs no memory until a program asks for a format.
+constexpr std::size_t kCopiedPartBytes = std::size_t{1} << 20;
+
+}  // namespace
+
+CopyFormatMaker CopyOfView(std::size_t start, std::size_t end) {
     const DocumentState& state = Documents();
-    if (!state.document || start >= end) return;
-    try {
-        const SourceRange range = SourceRangeOfViewText(*state.document, start, end);
-        const SourceDocument part = DocumentPart(*state.document, range.start, range.end);
-        const ColourScheme& scheme = Settings().scheme;
-        html = BuildHtmlFragment(part, scheme);
-        rtf = BuildRtfText(part, scheme, RtfAudience::OtherPrograms);
-    } catch (const std::bad_alloc&) {
-        // The plain text still goes on the clipboard.
-        html.clear();
-        rtf.clear();
-    } catch (const std::length_error&) {
-        html.clear();
-        rtf.clear();
+    if (!state.document || start >= end) return [](CopyFormat) { return std::string(); };
+    const TextEncoding encoding = state.encoding;
+    const SourceRange range = SourceRangeOfViewText(*state.document, start, end, encoding);
+    std::shared_ptr<const SourceDocument> source = state.document;
+    SourceRange part = range;
+    if (range.end - range.start <= kCopiedPartBytes) {
+        source = std::make_shared<const SourceDocument>(
+            DocumentPart(*state.document, range.start, range.end));
+        part = {0, range.end - range.start};
     }
+    // The document it shares is never changed: a change of its style bytes works on a copy.
+    return [source, part, encoding, scheme = Settings().scheme](CopyFormat format) {
+        try {
+            const bool whole = part.start == 0 && part.end + 1 == source->sourceBytes.size();
+            const SourceDocument cut =
+                whole ? SourceDocument{} : DocumentPart(*source, part.start, part.end);
+            const SourceDocument& text = whole ? *source : cut;
+            return format == CopyFormat::Html
+                       ? BuildHtmlFragment(text, scheme, encoding)
+                       : BuildRtfText(text, scheme, RtfAudience::OtherPrograms, encoding);
+        } catch (const std::bad_alloc&) {
+            // The plain text still goes on the clipboard.
+        } catch (const std::length_error&) {
+        }
+        return std::string();
+    };
+}
+
+void CopyFormatsOfView(std::size_t start, std::size_t end, std::string& html, std::string& rtf) {
+    const CopyFormatMaker make = CopyOfView(start, end);
+    html = make(CopyFormat::Html);
+    rtf = make(CopyFormat::Rtf);
 }
 
 void CopyBbcodeCommand() {
@@ -45,10 +70,12 @@ void CopyBbcodeCommand() {
     std::size_t start = ViewSelectionStart(kViewControl);
     std::size_t end = ViewSelectionEnd(kViewControl);
     try {
-        SourceRange range{0, state.document->sourceBytes.size() - 1};
-        if (start < end) range = SourceRangeOfViewText(*state.document, start, end);
+        const std::vector<std::uint8_t>& bytes = state.document->sourceBytes;
+        SourceRange range{HiddenPrefixLength(bytes.data(), bytes.size() - 1, state.encoding),
+                          bytes.size() - 1};
+        if (start < end) range = SourceRangeOfViewText(*state.document, start, end, state.encoding);
         const SourceDocument part = DocumentPart(*state.document, range.start, range.end);
-        PutTextOnClipboard(BuildBbcode(part, Settings().scheme));
+        PutTextOnClipboard(BuildBbcode(part, Settings().scheme, state.encoding));
     } catch (const std::bad_alloc&) {
         // Too large to copy: the clipboard keeps what it held.
     } catch (const std::length_error&) {
@@ -56,9 +83,11 @@ void CopyBbcodeCommand() {
 }
 
 void GoToLineCommand() {
-    const std::size_t lines = std::min<std::size_t>(ViewLineCount(kViewControl), INT_MAX);
-    int line = static_cast<int>(std::min<std::size_t>(ViewCaretLine(kViewControl) + 1, lines));
-    if (!AskNumber(L(Text::GoToLineTitle), L(Text::LineNumberLabel), 1, static_cast<int>(lines),
+    const auto lines =
+        static_cast<std::int64_t>(std::min<std::size_t>(ViewLineCount(kViewControl), INT64_MAX));
+    std::int64_t line = static_cast<std::int64_t>(
+        std::min<std::size_t>(ViewCaretLine(kViewControl) + 1, static_cast<std::size_t>(lines)));
+    if (!AskNumber(L(Text::GoToLineTitle), L(Text::LineNumberLabel), std::int64_t{1}, lines,
                    line)) {
         return;
     }

@@ -5,12 +5,18 @@
 #include <cstddef>
 #include <string>
 
+#include "toolkit/toolkit.h"
+
 namespace tintwell {
 
-// The view's text from start to end as the program's own outputs of those source bytes: html a
-// fragment of the HTML page, rtf the RTF text for other programs, in the current colours and
-// font. Both stay empty without a document (or when the text is too large to copy so). The view
-// calls it when it copies.
+// The copy of the view's text from start to end: its maker gives the program's own outputs of
+// those source bytes when a program asks for them, HTML a fragment of the page and RTF the text
+// for other programs, in the document's encoding and the colours and font of the moment of the
+// copy, whatever is loaded or changed after it. It gives empty texts without a document (or when
+// the text is too large to make so). The view calls it when it copies.
+CopyFormatMaker CopyOfView(std::size_t start, std::size_t end);
+
+// The same formats made at once, for the view's older copy.
 void CopyFormatsOfView(std::size_t start, std::size_t end, std::string& html, std::string& rtf);
 
 // kCopyBbcodeCommand: the selection (all of the text when nothing is selected) as BBCode for

@@ -1,6 +1,8 @@
 // The File menu's commands and loading a source file into the view.
 #include "shell/commands/file_commands.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,7 +42,7 @@ const SourceDocument& EmptyDocument() {
 
 }  // namespace
 
-bool LoadSourceFile(const std::string& path) {
+bool LoadSourceFile(const std::string& path, const OpenOptions& options) {
     // The new arrays are allocated before the old ones go, so a file too large to hold keeps the
     // previous document instead of leaving none.
     std::optional<SourceDocument> loaded = ReadSourceDocument(path);
@@ -50,12 +52,21 @@ bool LoadSourceFile(const std::string& path) {
         return false;
     }
     DocumentState& state = Documents();
-    state.document = std::move(loaded);
+    state.document = std::make_shared<SourceDocument>(std::move(*loaded));
     ++state.loads;
-    SetMenuItemChecked(kAsmCommand, AsmOptionOf(*state.document));
+    state.encodingChoice = options.encoding;
+    ResolveEncoding();
+    ShowEncodingMarks();
+    SetStatusNote("");
+    SetMenuItemChecked(kAsmCommand, options.asmEnabled.value_or(AsmOptionOf(*state.document)));
     // The name is the file system's, not text of the source's code page.
     SetWindowTitle(kMainWindow, "Tintwell - ", FilePart(path));
     const std::uint32_t viewError = RefreshView();
+    if (options.line) {
+        const std::size_t lines = ViewLineCount(kViewControl);
+        GoToViewLine(kViewControl,
+                     static_cast<std::size_t>(std::min<std::uint64_t>(*options.line, lines) - 1));
+    }
     NoteShownFile(path);
     ShowMessageBox(L(Text::InformationTitle),
                    viewError == 0 ? L(Text::FileLoaded) : L(Text::FileLoadedNotShown),
@@ -63,8 +74,8 @@ bool LoadSourceFile(const std::string& path) {
     return true;
 }
 
-bool ReloadSourceFile(const std::string& path, bool reportFailure) {
-    std::optional<SourceDocument> loaded = ReadSourceDocument(path);
+bool ReloadSourceFile(const std::string& path, bool reportFailure, SourceReadError* error) {
+    std::optional<SourceDocument> loaded = ReadSourceDocument(path, error);
     if (!loaded) {
         if (reportFailure) {
             ShowMessageBox(L(Text::ErrorTitle), L(Text::FileNotOpened), MessageIcon::Error);
@@ -72,16 +83,17 @@ bool ReloadSourceFile(const std::string& path, bool reportFailure) {
         return false;
     }
     DocumentState& state = Documents();
-    const bool hadDocument = state.document.has_value();
+    const bool hadDocument = state.document != nullptr;
     const bool optionBefore = hadDocument && AsmOptionOf(*state.document);
     const ViewPlace place = ViewPlaceOf(kViewControl);
-    state.document = std::move(loaded);
+    state.document = std::make_shared<SourceDocument>(std::move(*loaded));
     ++state.loads;
+    ResolveEncoding();
+    SetStatusNote("");
     const bool option = AsmOptionOf(*state.document);
     if (!hadDocument || option != optionBefore) SetMenuItemChecked(kAsmCommand, option);
     SetWindowTitle(kMainWindow, "Tintwell - ", FilePart(path));
-    const std::uint32_t viewError = RefreshView();
-    RestoreViewPlace(kViewControl, place);
+    const std::uint32_t viewError = RefreshViewAt(place);
     if (hadDocument) {
         WatchFile(kSourceFileWatch, path);
     } else {
@@ -118,14 +130,25 @@ void OpenRecentFile(int index) {
 
 void ReloadCommand() {
     const std::string& currentFile = Documents().currentFile;
-    if (!currentFile.empty()) ReloadSourceFile(currentFile, true);
+    if (currentFile.empty()) {
+        ShowMessageBox(L(Text::InformationTitle), L(Text::NoFileOpen), MessageIcon::None);
+        return;
+    }
+    ReloadSourceFile(currentFile, true);
 }
 
 void SourceFileChanged() {
     const std::string& currentFile = Documents().currentFile;
-    // Removed (or not readable for now): the last version stays in the view.
-    if (currentFile.empty() || !CanOpenForReading(currentFile)) return;
-    ReloadSourceFile(currentFile, false);
+    if (currentFile.empty()) return;
+    // Gone, or not readable for now: the last version stays in the view, and the note says so.
+    if (!PathExists(currentFile)) {
+        SetStatusNote(L(Text::FileGoneNote));
+        return;
+    }
+    SourceReadError error = SourceReadError::None;
+    if (ReloadSourceFile(currentFile, false, &error)) return;
+    // A file changed while it was read is reported again once the change is done.
+    if (error != SourceReadError::ChangedWhileReading) SetStatusNote(L(Text::FileUnreadableNote));
 }
 
 void ExportHtml(const std::string& path) {
@@ -135,6 +158,7 @@ void ExportHtml(const std::string& path) {
     const std::string title = PageTitleOf(state.currentFile);
     options.title = title;
     options.threads = ProcessorCount();  // the window waits for the page meanwhile
+    options.encoding = state.encoding;
     if (WriteHtmlFile(path, document, Settings().scheme, options)) {
         ShowMessageBox(L(Text::InformationTitle), L(Text::HtmlWritten), MessageIcon::None);
     } else {
@@ -152,33 +176,63 @@ void SaveHtmlCommand() {
     ExportHtml(chosen);
 }
 
-void PrintCommand() {
-    const DocumentState& state = Documents();
-    if (!state.document) return;
+namespace {
+
+// Whether there are pages to make: a document, and with selectionOnly a selection; else the user
+// hears why there are none.
+bool PagesToMake(bool selectionOnly) {
+    if (!Documents().document) {
+        ShowMessageBox(L(Text::InformationTitle), L(Text::NoFileOpen), MessageIcon::None);
+        return false;
+    }
+    const ViewPlace place = ViewPlaceOf(kViewControl);
+    if (selectionOnly && place.anchor == place.caret) {
+        ShowMessageBox(L(Text::InformationTitle), L(Text::NothingSelected), MessageIcon::None);
+        return false;
+    }
+    return true;
+}
+
+PrintOptions PagesOptions(bool selectionOnly, Text title) {
+    PrintOptions options;
+    options.selectionOnly = selectionOnly;
+    options.progressTitle = L(title);
+    options.progressText = L(Text::PagesProgress);
+    return options;
+}
+
+}  // namespace
+
+void PrintCommand(bool selectionOnly) {
+    if (!PagesToMake(selectionOnly)) return;
     const PrintResult result =
-        PrintView(kViewControl, L(Text::PrintDialogTitle), FilePart(state.currentFile));
+        PrintView(kViewControl, L(Text::PrintDialogTitle), FilePart(Documents().currentFile),
+                  PagesOptions(selectionOnly, Text::PrintDialogTitle));
     if (result == PrintResult::Failed) {
         ShowMessageBox(L(Text::ErrorTitle), L(Text::PrintFailed), MessageIcon::Error);
     }
 }
 
-void ExportPdfCommand() {
-    const DocumentState& state = Documents();
-    if (!state.document) return;
+void ExportPdfCommand(bool selectionOnly) {
+    if (!PagesToMake(selectionOnly)) return;
+    const std::string& currentFile = Documents().currentFile;
     const std::string chosen =
-        ChooseSaveFile(L(Text::ExportPdfDialogTitle), ProposeOutputName(state.currentFile, "pdf"),
+        ChooseSaveFile(L(Text::ExportPdfDialogTitle), ProposeOutputName(currentFile, "pdf"),
                        L(Text::PdfFilesFilter) + "|*.pdf");
     if (chosen.empty()) return;
     // The pages go to a file beside the target that replaces it only once complete.
     AtomicFileWriter file;
-    const bool written =
-        file.Open(chosen, Durability::LeaveToSystem) &&
-        WriteViewPdf(kViewControl, FilePart(state.currentFile),
-                     [&file](std::string_view piece) { return file.Write(piece); }) &&
-        file.Commit();
-    if (written) {
+    PrintResult result = PrintResult::Failed;
+    if (file.Open(chosen, Durability::LeaveToSystem)) {
+        result = WriteViewPdf(
+            kViewControl, FilePart(currentFile),
+            [&file](std::string_view piece) { return file.Write(piece); },
+            PagesOptions(selectionOnly, Text::ExportPdfDialogTitle));
+        if (result == PrintResult::Printed && !file.Commit()) result = PrintResult::Failed;
+    }
+    if (result == PrintResult::Printed) {
         ShowMessageBox(L(Text::InformationTitle), L(Text::PdfWritten), MessageIcon::None);
-    } else {
+    } else if (result == PrintResult::Failed) {
         ShowMessageBox(L(Text::ErrorTitle), L(Text::PdfNotCreated), MessageIcon::Error);
     }
 }
@@ -195,10 +249,12 @@ bool RunFileCommand(int number) {
             SaveHtmlCommand();
             return true;
         case kPrintCommand:
-            PrintCommand();
+        case kPrintSelectionCommand:
+            PrintCommand(number == kPrintSelectionCommand);
             return true;
         case kExportPdfCommand:
-            ExportPdfCommand();
+        case kExportSelectionPdfCommand:
+            ExportPdfCommand(number == kExportSelectionPdfCommand);
             return true;
         default:
             break;

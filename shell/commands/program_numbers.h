@@ -12,6 +12,7 @@ inline constexpr int kChooserWindow = 3;  // the language chooser
 
 // Controls: unique across all windows.
 inline constexpr int kViewControl = 1;  // the main window's rich-text view
+inline constexpr int kStatusBar = 2;    // the main window's status bar, below the view
 inline constexpr int kEditorOkButton = 10;
 inline constexpr int kEditorLoadButton = 11;  // loads a scheme file
 inline constexpr int kEditorSaveButton = 12;  // saves the scheme to a file
@@ -41,6 +42,8 @@ inline constexpr int kQuitCommand = 3;
 inline constexpr int kReloadCommand = 4;
 inline constexpr int kExportPdfCommand = 5;
 inline constexpr int kPrintCommand = 6;
+inline constexpr int kExportSelectionPdfCommand = 7;  // the selected text alone
+inline constexpr int kPrintSelectionCommand = 8;
 // The recent files, newest first, and the separator above them (hidden while there are none).
 inline constexpr int kFirstRecentFileCommand = 40;
 inline constexpr int kRecentFileCommands = 8;
@@ -62,6 +65,13 @@ inline constexpr int kCopyBbcodeCommand = 36;
 inline constexpr int kZoomInCommand = 50;
 inline constexpr int kZoomOutCommand = 51;
 inline constexpr int kZoomResetCommand = 52;
+inline constexpr int kLineNumbersCommand = 53;  // check marks: the view's options
+inline constexpr int kWordWrapCommand = 54;
+inline constexpr int kFollowEndCommand = 55;
+// The encoding, one of them checked: detected, or one for the current file.
+inline constexpr int kEncodingAutomaticCommand = 56;
+inline constexpr int kEncodingUtf8Command = 57;
+inline constexpr int kEncodingWindows1252Command = 58;
 // Options.
 inline constexpr int kOwnSchemeCommand = 10;  // opens the colour scheme editor
 inline constexpr int kIdeSchemeCommand = 11;

@@ -33,6 +33,7 @@ struct More {
     unsigned jobs = 0;
     bool lineNumbers = false;
     AnsiColours ansiColours = AnsiColours::TrueColour;
+    EncodingChoice encoding = EncodingChoice::Automatic;
 };
 
 ExportJob Job(ExportFormat format, Arguments files, std::optional<std::string> output = {},
@@ -47,7 +48,14 @@ ExportJob Job(ExportFormat format, Arguments files, std::optional<std::string> o
     job.jobs = more.jobs;
     job.lineNumbers = more.lineNumbers;
     job.ansiColours = more.ansiColours;
+    job.encoding = more.encoding;
     return job;
+}
+
+StartDesktop Desktop(std::optional<std::string> file, std::optional<std::uint64_t> line = {},
+                     AsmChoice asmChoice = AsmChoice::FromFile,
+                     EncodingChoice encoding = EncodingChoice::Automatic) {
+    return StartDesktop{std::move(file), line, asmChoice, encoding};
 }
 
 constexpr ExportFormat kHtml = ExportFormat::Html;
@@ -61,12 +69,25 @@ TEST(CommandLine, AcceptedForms) {
         Command expected;
     };
     const Case cases[] = {
-        // The desktop program: no argument or one FILE, shown as given.
+        // The desktop program: no argument or one FILE, shown as given (FILE:LINE is told apart
+        // when it starts, from the files there are), with its own options.
         {{}, StartDesktop{}},
-        {{"demo.zt"}, StartDesktop{}},
-        {{"-"}, StartDesktop{}},
-        {{""}, StartDesktop{}},
+        {{"demo.zt"}, Desktop("demo.zt")},
+        {{"demo.zt:12"}, Desktop("demo.zt:12")},
+        {{"-"}, Desktop("-")},
+        {{""}, Desktop("")},
         {{"--"}, StartDesktop{}},
+        {{"--", "-odd.zt"}, Desktop("-odd.zt")},
+        {{"demo.zt", "--"}, Desktop("demo.zt")},
+        {{"--line", "12", "demo.zt"}, Desktop("demo.zt", 12)},
+        {{"demo.zt", "--line=99999999"}, Desktop("demo.zt", 99999999)},
+        {{"--asm", "demo.zt"}, Desktop("demo.zt", {}, AsmChoice::On)},
+        {{"--no-asm"}, Desktop({}, {}, AsmChoice::Off)},
+        {{"--encoding", "utf-8", "demo.zt"},
+         Desktop("demo.zt", {}, kFromFile, EncodingChoice::Utf8)},
+        {{"--encoding=Windows-1252", "demo.zt"},
+         Desktop("demo.zt", {}, kFromFile, EncodingChoice::Windows1252)},
+        {{"--encoding=auto", "demo.zt"}, Desktop("demo.zt")},
         // Help and version win over everything that parses.
         {{"--help"}, ShowHelp{}},
         {{"-h"}, ShowHelp{}},
@@ -87,6 +108,12 @@ TEST(CommandLine, AcceptedForms) {
         {{"--rtf", "--asm", "demo.zt"}, Job(kRtf, {"demo.zt"}, {}, AsmChoice::On)},
         {{"--no-asm", "--html", "demo.zt"}, Job(kHtml, {"demo.zt"}, {}, AsmChoice::Off)},
         {{"--asm", "--asm", "--html", "x"}, Job(kHtml, {"x"}, {}, AsmChoice::On)},
+        {{"--html", "--encoding", "utf-8", "x"},
+         Job(kHtml, {"x"}, {}, kFromFile, {.encoding = EncodingChoice::Utf8})},
+        {{"--rtf", "--encoding=UTF-8", "x"},
+         Job(kRtf, {"x"}, {}, kFromFile, {.encoding = EncodingChoice::Utf8})},
+        {{"--ansi", "--encoding", "windows-1252", "x"},
+         Job(kAnsi, {"x"}, {}, kFromFile, {.encoding = EncodingChoice::Windows1252})},
         // Every way to give OUT.
         {{"--html", "-o", "out.html", "demo.zt"}, Job(kHtml, {"demo.zt"}, "out.html")},
         {{"--html", "-oout.html", "demo.zt"}, Job(kHtml, {"demo.zt"}, "out.html")},
@@ -186,8 +213,6 @@ TEST(CommandLine, UsageErrorsNameTheCulpritAsTyped) {
         {{"--html", "-", "a.zt", "-"}, "standard input given more than once", "-"},
         // Batch options without a format.
         {{"-o", "out.html", "demo.zt"}, kNeedsFormat, "-o"},
-        {{"--asm", "demo.zt"}, kNeedsFormat, "--asm"},
-        {{"--no-asm", "demo.zt"}, kNeedsFormat, "--no-asm"},
         {{"-r", "src"}, kNeedsFormat, "-r"},
         {{"--jobs=2", "demo.zt"}, kNeedsFormat, "-j"},
         {{"demo.zt", "-n"}, kNeedsFormat, "-n"},
@@ -254,10 +279,27 @@ TEST(CommandLine, UsageErrorsNameTheCulpritAsTyped) {
         {{"--bbcode", "-o", "out", "a.zt", "b.zt"},
          "--bbcode writes one text to -o, not a folder",
          "-o"},
-        // The desktop program takes its FILE as the first and only argument.
+        // The desktop program takes one FILE and its own options.
         {{"demo.zt", "other.zt"}, "the desktop program takes one FILE", "other.zt"},
-        {{"--", "demo.zt"}, "the desktop program takes FILE alone", "--"},
-        {{"demo.zt", "--"}, "the desktop program takes FILE alone", "--"},
+        {{"--asm", "--no-asm", "demo.zt"}, "choose one assembler option", "--asm and --no-asm"},
+        {{"--line", "0", "demo.zt"}, "--line takes a line number from 1", "0"},
+        {{"--line=-3", "demo.zt"}, "--line takes a line number from 1", "-3"},
+        {{"--line=", "demo.zt"}, "--line takes a line number from 1", "--line"},
+        {{"--line", "1e3", "demo.zt"}, "--line takes a line number from 1", "1e3"},
+        {{"--line", "2", "--line", "3", "demo.zt"}, "given more than once", "--line"},
+        {{"demo.zt", "--line"}, "missing value", "--line"},
+        {{"--html", "--line", "3", "demo.zt"}, "--line is for the desktop program", "--line"},
+        // The encoding, for both.
+        {{"--encoding", "latin-1", "demo.zt"},
+         "--encoding takes auto, utf-8 or windows-1252",
+         "latin-1"},
+        {{"--html", "--encoding=", "x"},
+         "--encoding takes auto, utf-8 or windows-1252",
+         "--encoding"},
+        {{"--rtf", "--encoding=utf-8", "--encoding=auto", "x"},
+         "given more than once",
+         "--encoding"},
+        {{"--encoding", "auto", "--encoding", "auto"}, "given more than once", "--encoding"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Joined(c.arguments));
@@ -389,7 +431,7 @@ TEST(OptionDocs, ReadmeAndManualPageShowTheOptionsOfTheTable) {
     const std::vector<std::string> usages(usageViews.begin(), usageViews.end());
     const std::vector<std::string> forms = OptionForms();
     const std::vector<std::string> list = LinesOf(OptionList());
-    ASSERT_EQ(usages.front(), "tintwell [FILE]");
+    ASSERT_EQ(usages.front(), "tintwell [--line N] [--asm|--no-asm] [--encoding E] [FILE[:LINE]]");
     ASSERT_EQ(forms.front(), "--html");
     // The help is those parts.
     std::string usageLines;

@@ -34,6 +34,20 @@ inline SourceDocument MakeDocument(std::string_view text,
     return document;
 }
 
+// A terminal text without its escape sequences (each from ESC to its final "m").
+inline std::string WithoutEscapes(std::string_view shown) {
+    std::string plain;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == '\x1b') {
+            i = shown.find('m', i);
+            if (i == std::string_view::npos) break;
+        } else {
+            plain += shown[i];
+        }
+    }
+    return plain;
+}
+
 inline std::string SourceText(const SourceDocument& document) {
     return std::string(document.sourceBytes.begin(), document.sourceBytes.end() - 1);
 }

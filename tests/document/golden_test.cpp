@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -272,6 +273,22 @@ TEST(Golden, EveryCaseMatchesItsExpectedFiles) {
     if (rewrite) GTEST_SKIP() << "expected files rewritten in " << kGoldenFolder;
 }
 
+// The demo's bytes, classified with its own assembler option.
+struct Demo {
+    std::string text;
+    SourceDocument document;
+};
+Demo ClassifiedDemo() {
+    Demo demo;
+    demo.text =
+        testing::ReadFileBytes(std::string(TINTWELL_SOURCE_DIR) + "/examples/demo.zt").value_or("");
+    demo.document = testing::MakeDocument(demo.text);
+    LoadKeywordTables();
+    ClassifySource(demo.document,
+                   ScanTrailingOptions(demo.document.sourceBytes.data(), demo.text.size()));
+    return demo;
+}
+
 // 64-bit FNV-1a: a digest that changes with any byte of an output.
 std::uint64_t Digest(std::string_view bytes) {
     std::uint64_t digest = 0xCBF29CE484222325u;
@@ -325,28 +342,63 @@ TEST(Golden, HostileSourcesGiveThePinnedPictures) {
 TEST(Golden, DemoInTheTerminal) {
     const std::string expectedPath =
         std::string(TINTWELL_SOURCE_DIR) + "/tests/fixtures/ansi/demo.ansi";
-    const auto text =
-        testing::ReadFileBytes(std::string(TINTWELL_SOURCE_DIR) + "/examples/demo.zt");
-    ASSERT_TRUE(text.has_value());
-    SourceDocument document = testing::MakeDocument(*text);
-    LoadKeywordTables();
-    ClassifySource(document, ScanTrailingOptions(document.sourceBytes.data(), text->size()));
-    const std::string shown = BuildAnsiText(document, DefaultColourScheme());
+    const Demo demo = ClassifiedDemo();
+    ASSERT_FALSE(demo.text.empty());
+    const std::string shown = BuildAnsiText(demo.document, DefaultColourScheme());
     const char* regenerate = std::getenv("TINTWELL_REGENERATE");
     if (regenerate != nullptr && std::string(regenerate) == "1") {
-        std::string plain;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            if (shown[i] == '\x1b') {
-                i = shown.find('m', i);
-            } else {
-                plain += shown[i];
-            }
-        }
-        ASSERT_EQ(plain, *text) << "the terminal text does not give back the demo";
+        ASSERT_EQ(testing::WithoutEscapes(shown), demo.text)
+            << "the terminal text does not give back the demo";
         ASSERT_TRUE(testing::WriteFileBytes(expectedPath, shown));
         GTEST_SKIP() << "rewritten: " << expectedPath;
     }
     ExpectSameAsFile(expectedPath, shown);
+}
+
+// The demo's opening comment says what is true of the lines below it, as the rules colour them.
+TEST(Golden, DemoIsWhatItsCommentSays) {
+    const Demo demo = ClassifiedDemo();
+    ASSERT_FALSE(demo.text.empty());
+    const std::string* const text = &demo.text;
+    const SourceDocument& document = demo.document;
+    // Each line's classes, the blanks and line ends left out.
+    std::vector<std::string> lines;
+    std::vector<std::set<StyleClass>> classes(1);
+    lines.emplace_back();
+    for (std::size_t i = 0; i < text->size(); ++i) {
+        const char c = (*text)[i];
+        if (c == '\n') {
+            lines.emplace_back();
+            classes.emplace_back();
+        } else if (c != '\r') {
+            lines.back() += c;
+            if (c != ' ') {
+                classes.back().insert(
+                    static_cast<StyleClass>(DrawnClassOf(document.styleBytes[i])));
+            }
+        }
+    }
+    const std::string comment = lines[0] + "\n" + lines[1] + "\n" + lines[2];
+    std::set<StyleClass> used;
+    for (std::size_t k = 3; k < lines.size(); ++k)
+        used.insert(classes[k].begin(), classes[k].end());
+    used.insert(StyleClass::Background);  // drawn as normal text, never as a class of its own
+    if (comment.find("every style class") != std::string::npos) {
+        EXPECT_EQ(used.size(), static_cast<std::size_t>(kStyleClassCount)) << comment;
+    }
+    if (comment.find("Each line below shows") != std::string::npos) {
+        for (std::size_t k = 3; k < lines.size(); ++k) {
+            const bool coloured = std::any_of(classes[k].begin(), classes[k].end(),
+                                              [](auto c) { return c != StyleClass::NormalText; });
+            EXPECT_TRUE(lines[k].empty() || coloured) << "line " << k + 1 << ": " << lines[k];
+        }
+    }
+    // The line the comment names as normal text alone.
+    const auto named = std::find(lines.begin(), lines.end(), "  Price.f");
+    ASSERT_NE(named, lines.end());
+    EXPECT_NE(comment.find("\"Price.f\" are normal text alone"), std::string::npos) << comment;
+    EXPECT_EQ(classes[static_cast<std::size_t>(named - lines.begin())],
+              std::set<StyleClass>{StyleClass::NormalText});
 }
 
 }  // namespace

@@ -66,7 +66,10 @@ const std::string kFirstRunFile =
     "StringColor = 0\r\n"
     "StructureColor = 0\r\n"
     "EditorFontName = Courier\r\n"
-    "EditorFontSize = 10\r\n";
+    "EditorFontSize = 10\r\n"
+    "[View]\r\n"
+    "LineNumbers = 0\r\n"
+    "WordWrap = 0\r\n";
 
 TEST_F(SettingsStoreTest, FirstRunReadsDefaultsAndCreatesEveryKeyInTableOrder) {
     ReadStartupStyle();
@@ -132,7 +135,29 @@ TEST_F(SettingsStoreTest, SaveUpdatesExistingFileInPlaceAndKeepsHandEdits) {
               "EditorFontName = Mono Sans\r\n"
               "EditorFontSize = 10\r\n"
               "[Other]\r\n"
-              "Foo = bar\r\n");
+              "Foo = bar\r\n"
+              "[View]\r\n"
+              "LineNumbers = 0\r\n"
+              "WordWrap = 0\r\n");
+}
+
+// The view's options are the own file's alone: the IDE's group "Editor" never sets them.
+TEST_F(SettingsStoreTest, ViewOptionsComeFromTheirOwnGroupAndAreSavedThere) {
+    WriteBytes("Tintwell.prefs",
+               "[Editor]\r\nLineNumbers = 1\r\nWordWrap = 1\r\n[View]\r\nLineNumbers = 7\r\n");
+    ReadEditorSettings("Tintwell.prefs");
+    EXPECT_FALSE(Settings().lineNumbers);
+    EXPECT_FALSE(Settings().wordWrap);
+    ReadViewSettings();
+    EXPECT_TRUE(Settings().lineNumbers) << "any number but 0 is on";
+    EXPECT_FALSE(Settings().wordWrap);
+    EXPECT_FALSE(CurrentPrefs().has_value()) << "the read closes the file";
+
+    Settings().wordWrap = true;
+    SaveSettings(false);
+    const std::string saved = ReadBytes("Tintwell.prefs");
+    EXPECT_NE(saved.find("[View]\r\nLineNumbers = 1\r\nWordWrap = 1\r\n"), std::string::npos)
+        << saved;
 }
 
 // Each colour key fills the colour of the class it names, whatever its place in the table.

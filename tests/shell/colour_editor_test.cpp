@@ -383,6 +383,27 @@ TEST_F(ColourEditorTest, CancelledFontDialogChangesNothing) {
     EXPECT_EQ(Settings().scheme.fontSize, 10);
 }
 
+// Enter presses OK, which is shown as the editor's default button, wherever the focus is but on
+// another push button.
+TEST_F(ColourEditorTest, EnterClosesTheEditorAsOkDoes) {
+    WriteSettings(1);
+    bool defaultButton = false;
+    bool closed = false;
+    test::Script script;
+    script.Then([] { PostEvent(CommandEvent(kOwnSchemeCommand)); })
+        .WaitFor([] { return IsWindowVisible(kEditorWindow); })
+        .Then([&] {
+            defaultButton = IsDefaultButton(kEditorOkButton);
+            FocusControl(SwatchLabelOf(3));
+            PressWindowKey(kEditorWindow, ViewKey::Enter);
+        })
+        .WaitFor([] { return !IsWindowVisible(kEditorWindow); })
+        .Then([&] { closed = IsWindowEnabled(kMainWindow); });
+    EXPECT_EQ(test::RunProgram(std::move(script), test::RunOptions::AfterStartUp()), 0);
+    EXPECT_TRUE(defaultButton);
+    EXPECT_TRUE(closed);
+}
+
 TEST_F(ColourEditorTest, CloseRequestsAndOtherEventsDoNotLeaveTheEditor) {
     WriteSettings(1);
     bool editorStillOpen = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,7 @@ TEST_F(Commands, LoadingShowsTheColouredTextTitleAndInformation) {
     const std::string text = "If a=1 ; note\r\nDebug \"x\"\r\n; EnableASM\r\n";
     const SeenMessageBox seen = Load(Write("first.zt", text));
     ExpectInformation(seen, "L1");
-    ASSERT_TRUE(Documents().document.has_value());
+    ASSERT_NE(Documents().document, nullptr);
     EXPECT_EQ(testing::SourceText(*Documents().document), text);
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - first.zt");
     EXPECT_TRUE(MenuItemChecked(kAsmCommand));
@@ -167,7 +168,7 @@ TEST_F(Commands, MissingFileWithoutDocumentKeepsTheStateAndReportsAnError) {
     Settings().scheme.colours[0] = 0x00C0FFEE;
     const SeenMessageBox seen = Load((folder_ / "missing.zt").string(), false);
     ExpectError(seen, "L4");
-    EXPECT_FALSE(Documents().document.has_value());
+    EXPECT_EQ(Documents().document, nullptr);
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell");
     EXPECT_TRUE(MenuItemChecked(kAsmCommand));
     EXPECT_EQ(ViewBackground(kViewControl), 0x00C0FFEEu);  // the view was refreshed all the same
@@ -178,7 +179,7 @@ TEST_F(Commands, MissingFileKeepsThePreviousDocumentOnScreen) {
     SetMenuItemChecked(kAsmCommand, true);
     const SeenMessageBox seen = Load((folder_ / "missing.zt").string(), false);
     ExpectError(seen, "L4");
-    ASSERT_TRUE(Documents().document.has_value());
+    ASSERT_NE(Documents().document, nullptr);
     EXPECT_EQ(testing::SourceText(*Documents().document), "Debug 1\n");
     EXPECT_EQ(ViewText(kViewControl), "Debug 1\n");
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - kept.zt");
@@ -190,7 +191,7 @@ TEST_F(Commands, EmptyFileLoadsAsAnEmptyDocument) {
     ASSERT_TRUE(MenuItemChecked(kAsmCommand));
     const SeenMessageBox seen = Load(Write("empty.zt", ""));
     ExpectInformation(seen, "L1");
-    ASSERT_TRUE(Documents().document.has_value());
+    ASSERT_NE(Documents().document, nullptr);
     EXPECT_EQ(Documents().document->sourceBytes.size(), 1u);
     EXPECT_EQ(Documents().document->styleBytes.size(), 1u);
     EXPECT_FALSE(MenuItemChecked(kAsmCommand));
@@ -205,7 +206,7 @@ TEST_F(Commands, HighBytesAndZeroBytesLoadByteForByte) {
     bytes += std::string("\0a\0\r\n{b}\\", 9);
     const std::string path = Write("bytes.zt", bytes);
     ExpectInformation(Load(path), "L1");
-    ASSERT_TRUE(Documents().document.has_value());
+    ASSERT_NE(Documents().document, nullptr);
     EXPECT_EQ(Documents().document->sourceBytes.size() - 1, std::filesystem::file_size(path));
     EXPECT_EQ(testing::SourceText(*Documents().document), bytes);
     EXPECT_EQ(ViewText(kViewControl), testing::WithoutCrAndZero(bytes));
@@ -232,7 +233,7 @@ TEST_F(Commands, FileTooLargeToHoldKeepsThePreviousDocument) {
         GTEST_SKIP() << why;
     }
     ExpectError(Load(huge.string(), false), "L4");
-    ASSERT_TRUE(Documents().document.has_value());
+    ASSERT_NE(Documents().document, nullptr);
     EXPECT_EQ(testing::SourceText(*Documents().document), "Debug 1\n");
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - small.zt");
 }
@@ -255,7 +256,7 @@ TEST_F(Commands, FileChangedWhileReadKeepsWhatWasShown) {
     EXPECT_FALSE(ReloadSourceFile(path, true));
     ExpectError(reloadBox, "L4");
     SetSourceReadHookForTesting({});
-    ASSERT_TRUE(Documents().document.has_value());
+    ASSERT_NE(Documents().document, nullptr);
     EXPECT_EQ(testing::SourceText(*Documents().document), "Debug 1\n");
     EXPECT_EQ(ViewText(kViewControl), "Debug 1\n");
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell - shown.zt");
@@ -284,7 +285,7 @@ TEST_F(Commands, ViewShowsTheSampleWithEveryClassColour) {
     for (std::size_t c = 0; c < scheme.colours.size(); ++c) {
         scheme.colours[c] = static_cast<std::uint32_t>(0x0A1B2C * (c + 1)) & 0xFFFFFF;
     }
-    Documents().document = testing::MakeDocument(*text);
+    Documents().document = std::make_shared<SourceDocument>(testing::MakeDocument(*text));
     EXPECT_EQ(RefreshView(), 0u);
     const SourceDocument& document = *Documents().document;
     EXPECT_EQ(ViewText(kViewControl), testing::WithoutCrAndZero(*text));
@@ -342,7 +343,7 @@ TEST_F(Commands, CancelledOpenChangesNothing) {
     OpenSourceCommand();  // a message box now would be unexpected and fail the test
     EXPECT_TRUE(answered->done);
     EXPECT_EQ(Documents().currentFile, "keep.zt");
-    EXPECT_FALSE(Documents().document.has_value());
+    EXPECT_EQ(Documents().document, nullptr);
     EXPECT_EQ(WindowTitle(kMainWindow), "Tintwell");
 }
 
@@ -461,7 +462,7 @@ TEST_F(Commands, SaveWithoutDocumentWritesHeadAndEndOnly) {
 }
 
 TEST_F(Commands, SaveWithoutCurrentFileShowsNoDialog) {
-    Documents().document = testing::MakeDocument("x");
+    Documents().document = std::make_shared<SourceDocument>(testing::MakeDocument("x"));
     SaveHtmlCommand();  // a dialog now would be unexpected and fail the test
     EXPECT_TRUE(std::filesystem::is_empty(folder_));
 }
@@ -474,13 +475,6 @@ TEST_F(Commands, CancelledSaveWritesNothing) {
     SaveHtmlCommand();
     EXPECT_TRUE(answered->done);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "demo.html"));
-}
-
-TEST(StreamChunk, CallbackOutsideAStreamInReportsTheEnd) {
-    std::uint8_t buffer[4] = {};
-    std::int32_t count = -7;
-    EXPECT_EQ(StreamRtfChunk(0, buffer, 4, &count), 1u);
-    EXPECT_EQ(count, -7);
 }
 
 }  // namespace

@@ -133,30 +133,41 @@ TEST_F(LanguageChooserTest, ListsTheLanguageFilesOnceInListingOrder) {
     EXPECT_EQ(window.button, (ControlBox{160, 10, 30, 20}));
 }
 
-TEST_F(LanguageChooserTest, ButtonAppliesTheChosenLanguageEverywhere) {
+TEST_F(LanguageChooserTest, ButtonAppliesTheChosenLanguageEverywhereAndKeepsTheOptions) {
     std::vector<std::string> german;
     bool mainDisabledWhileOpen = false;
     bool chooserShown = false;
-    bool asmAfterSameLanguage = true;
+    std::vector<bool> marksAfterSameLanguage;
     std::vector<std::string> english;
-    bool asmAfterEnglish = true;
+    std::vector<bool> marksAfterEnglish;
     bool chooserHidden = false;
     bool mainEnabled = false;
     std::string selected;
+    // The options whose check marks a new menu must keep.
+    const int options[] = {kAsmCommand,       kLineNumbersCommand,       kWordWrapCommand,
+                           kFollowEndCommand, kEncodingAutomaticCommand, kEncodingUtf8Command};
+    const auto marks = [&options] {
+        std::vector<bool> checked;
+        for (int item : options)
+            checked.push_back(MenuItemChecked(item));
+        return checked;
+    };
+    const std::vector<bool> chosen = {true, true, true, true, false, true};
     RunProgram({
         [&] {
             german = ScreenTexts();
-            SetMenuItemChecked(kAsmCommand, true);
-            TriggerMenuItem(kChooserCommand);
+            for (int item : {kAsmCommand, kLineNumbersCommand, kWordWrapCommand, kFollowEndCommand,
+                             kEncodingUtf8Command})
+                TriggerMenuItem(item);
         },
+        [&] { TriggerMenuItem(kChooserCommand); },
         [&] {
             mainDisabledWhileOpen = !IsWindowEnabled(kMainWindow);
             chooserShown = IsWindowVisible(kChooserWindow);
             ClickButton(kChooserOkButton);  // the language in use, once more
         },
         [&] {
-            asmAfterSameLanguage = MenuItemChecked(kAsmCommand);
-            SetMenuItemChecked(kAsmCommand, true);
+            marksAfterSameLanguage = marks();
             TriggerMenuItem(kChooserCommand);
         },
         [&] {
@@ -165,7 +176,7 @@ TEST_F(LanguageChooserTest, ButtonAppliesTheChosenLanguageEverywhere) {
         },
         [&] {
             english = ScreenTexts();
-            asmAfterEnglish = MenuItemChecked(kAsmCommand);
+            marksAfterEnglish = marks();
             chooserHidden = !IsWindowVisible(kChooserWindow);
             mainEnabled = IsWindowEnabled(kMainWindow);
             selected = ComboText(kLanguageList);
@@ -175,13 +186,62 @@ TEST_F(LanguageChooserTest, ButtonAppliesTheChosenLanguageEverywhere) {
     EXPECT_EQ(german, ExpectedTexts("de"));
     EXPECT_TRUE(mainDisabledWhileOpen);
     EXPECT_TRUE(chooserShown);
-    EXPECT_FALSE(asmAfterSameLanguage) << "applying a language rebuilds the menu";
+    EXPECT_EQ(marksAfterSameLanguage, chosen) << "a new menu keeps the options";
     EXPECT_EQ(english, ExpectedTexts("en"));
-    EXPECT_FALSE(asmAfterEnglish);
+    EXPECT_EQ(marksAfterEnglish, chosen);
     EXPECT_TRUE(chooserHidden);
     EXPECT_TRUE(mainEnabled);
     EXPECT_EQ(selected, "English");
-    EXPECT_NE(ReadBytes("Tintwell.prefs").find("Language = English\r\n"), std::string::npos);
+    const std::string saved = ReadBytes("Tintwell.prefs");
+    EXPECT_NE(saved.find("Language = English\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("[View]\r\nLineNumbers = 1\r\nWordWrap = 1\r\n"), std::string::npos)
+        << saved;
+}
+
+// The list has the keyboard when the chooser opens, and Enter presses OK; a close request (the
+// window manager's close box, Alt+F4) leaves as if nothing had been chosen, while the main
+// window's still ends the program.
+TEST_F(LanguageChooserTest, KeyboardAndCloseRequestsWorkTheChooserAsADialog) {
+    int focusedAtOpen = 0;
+    bool defaultButton = false;
+    std::string languageAfterEnter;
+    std::vector<std::string> afterClose;
+    bool hiddenAfterClose = false;
+    bool mainEnabledAfterClose = false;
+    bool runningAfterClose = false;
+    RunProgram({
+        [] { TriggerMenuItem(kChooserCommand); },
+        [&] {
+            focusedAtOpen = FocusedControl(kChooserWindow);
+            defaultButton = IsDefaultButton(kChooserOkButton);
+            SetComboText(kLanguageList, "English");
+            PressWindowKey(kChooserWindow, ViewKey::Enter);
+        },
+        [&] {
+            languageAfterEnter = Settings().languageName;
+            TriggerMenuItem(kChooserCommand);
+        },
+        [&] {
+            SetComboText(kLanguageList, "German");
+            PostEvent({EventKind::Close, kChooserWindow});
+        },
+        [&] {
+            afterClose = ScreenTexts();
+            hiddenAfterClose = !IsWindowVisible(kChooserWindow);
+            mainEnabledAfterClose = IsWindowEnabled(kMainWindow);
+            runningAfterClose = !Shell().quitRequested;
+        },
+    });
+
+    EXPECT_EQ(focusedAtOpen, kLanguageList);
+    EXPECT_TRUE(defaultButton);
+    EXPECT_EQ(languageAfterEnter, "English") << "Enter pressed OK";
+    EXPECT_TRUE(hiddenAfterClose);
+    EXPECT_TRUE(mainEnabledAfterClose);
+    EXPECT_TRUE(runningAfterClose) << "closing the chooser does not end the program";
+    EXPECT_EQ(afterClose, ExpectedTexts("en")) << "nothing was chosen";
+    EXPECT_EQ(Settings().languageName, "English");
+    EXPECT_TRUE(Shell().quitRequested) << "the main window's close request ended it";
 }
 
 TEST_F(LanguageChooserTest, LanguageDeletedAfterStartUpChangesNothing) {

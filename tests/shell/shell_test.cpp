@@ -310,6 +310,39 @@ TEST_F(ShellTest, AssemblerItemTwiceRendersEachTimeAndReturns) {
     EXPECT_EQ(firstChar[2].colour, firstChar[0].colour);
 }
 
+// Unticking the option shows what a fresh load would show: the mnemonics lose their colour at
+// once, not only after F5.
+TEST_F(ShellTest, AssemblerItemUntickedShowsWhatAFreshLoadShows) {
+    WriteOwnSettings();
+    WriteBytes("mov.zt", "  MOV eax, 1\n  ADD eax, eax\n; enableasm\n");
+    std::vector<ViewCharFormat> ticked;
+    std::vector<ViewCharFormat> unticked;
+    std::vector<ViewCharFormat> reloaded;
+    Script script;
+    script.AnswerBox(nullptr)
+        .Then([&] {
+            ticked = ViewFormats(kViewControl);
+            TriggerMenuItem(kAsmCommand);
+        })
+        .Then([&] {
+            unticked = ViewFormats(kViewControl);
+            // Read anew with the option as it is now (the file's own did not change).
+            TriggerMenuItem(kReloadCommand);
+        })
+        .Then([&] { reloaded = ViewFormats(kViewControl); })
+        .Quit();
+
+    EXPECT_EQ(Run({"mov.zt"}, script), 0);
+    ASSERT_FALSE(ticked.empty());
+    EXPECT_EQ(ticked[2].colour, ClassColour(StyleClass::ASMKeyword));
+    ASSERT_EQ(unticked.size(), reloaded.size());
+    for (std::size_t i = 0; i < unticked.size(); ++i) {
+        EXPECT_EQ(unticked[i].colour, reloaded[i].colour) << "character " << i;
+        EXPECT_EQ(unticked[i].bold, reloaded[i].bold) << "character " << i;
+    }
+    EXPECT_NE(unticked[2].colour, ClassColour(StyleClass::ASMKeyword));
+}
+
 TEST_F(ShellTest, IdeSchemeItemLoadsTheIdeFileAndSaysSo) {
     WriteOwnSettings();
     WriteIdeSettings();
@@ -416,6 +449,32 @@ TEST_F(ShellTest, ToolbarButtonsDoWhatTheirItemsDo) {
     EXPECT_TRUE(fs::exists("Tintwell.prefs"));
 }
 
+// The buttons' tips are their items' texts in the language in force, without "&" and dots.
+TEST_F(ShellTest, ToolbarButtonsShowTheirItemsAsTips) {
+    WriteBytes("Tintwell.prefs", "[Style]\r\nMyStyle = 1\r\n");  // German, by default
+    std::vector<std::string> german;
+    std::vector<std::string> english;
+    const auto tips = [] {
+        return std::vector<std::string>{ToolbarButtonTip(kOpenCommand),
+                                        ToolbarButtonTip(kSaveHtmlCommand),
+                                        ToolbarButtonTip(kQuitCommand)};
+    };
+    Script script;
+    script.Then([&] { german = tips(); })
+        .Then([] { TriggerMenuItem(kChooserCommand); })
+        .Then([] {
+            SetComboText(kLanguageList, "English");
+            ClickButton(kChooserOkButton);
+        })
+        .Then([&] { english = tips(); })
+        .Quit();
+    EXPECT_EQ(Run({}, script), 0);
+    EXPECT_EQ(german, (std::vector<std::string>{"\xD6"
+                                                "ffnen",
+                                                "Als HTML speichern", "Beenden"}));
+    EXPECT_EQ(english, (std::vector<std::string>{"Open", "Save as HTML", "Quit"}));
+}
+
 TEST_F(ShellTest, SaveButtonShowsTheSaveDialogLikeItsItem) {
     WriteOwnSettings();
     WriteBytes("one.zt", "x = 1\n");
@@ -477,11 +536,12 @@ TEST_F(ShellTest, QuitWritesTheSettingsWithTheMaximisedFlag) {
     }
 }
 
-TEST_F(ShellTest, TheViewFillsTheAreaBelowMenuAndToolbarAfterEveryResize) {
+TEST_F(ShellTest, TheViewFillsTheAreaBetweenToolbarAndStatusBarAfterEveryResize) {
     WriteOwnSettings("Width = 640\r\nHeight = 480\r\n");
     std::vector<ControlBox> seen;
     int toolbar = 0;
     int menuBar = 0;
+    int statusBar = 0;
     std::vector<std::pair<int, int>> inner;
     auto observe = [&] {
         seen.push_back(ControlGeometry(kViewControl));
@@ -492,6 +552,7 @@ TEST_F(ShellTest, TheViewFillsTheAreaBelowMenuAndToolbarAfterEveryResize) {
         .Then([&] {
             toolbar = ToolbarHeight();
             menuBar = StandardMenuBarHeight();
+            statusBar = StatusBarHeight(kStatusBar);
             observe();
             ResizeWindow(kMainWindow, 500, 300);
         })
@@ -501,12 +562,13 @@ TEST_F(ShellTest, TheViewFillsTheAreaBelowMenuAndToolbarAfterEveryResize) {
     EXPECT_EQ(Run({}, script), 0);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_GT(toolbar, 0);
+    EXPECT_GT(statusBar, 0);
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].x, 0);
         EXPECT_EQ(seen[i].y, toolbar);
         EXPECT_EQ(seen[i].width, inner[i].first);
-        EXPECT_EQ(seen[i].height, inner[i].second - toolbar - menuBar);
+        EXPECT_EQ(seen[i].height, inner[i].second - toolbar - menuBar - statusBar);
     }
     EXPECT_EQ(inner[1].first, 500);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "settings/settings_store.h"
 #include "shell/commands/current_document.h"
 #include "shell/commands/file_commands.h"
+#include "shell/commands/view_commands.h"
 #include "shell/shell.h"
 #include "tests/shell/program_driver.h"
 #include "tests/support/modal_answer.h"
@@ -459,6 +461,393 @@ TEST_F(ViewerTest, MenuKeepsItsItemsInOrderAndShowsTheNewOnesShortcuts) {
         EXPECT_EQ(it->second.front(), key) << item << ": the key shown in the menu";
     }
     EXPECT_EQ(findText, "&Suchen...") << "from the German file's own keys";
+}
+
+// Without a file, the commands that need one say so rather than doing nothing; without a
+// selection, those of the selection.
+TEST_F(ViewerTest, CommandsThatNeedAFileOrASelectionSaySoWithoutOne) {
+    WriteSettings();
+    struct Case {
+        std::vector<std::string> arguments;
+        int command;
+        Text said;
+    };
+    const Case cases[] = {
+        {{}, kReloadCommand, Text::NoFileOpen},
+        {{}, kPrintCommand, Text::NoFileOpen},
+        {{}, kExportPdfCommand, Text::NoFileOpen},
+        {{}, kPrintSelectionCommand, Text::NoFileOpen},
+        {{"demo.zt"}, kPrintSelectionCommand, Text::NothingSelected},
+        {{"demo.zt"}, kExportSelectionPdfCommand, Text::NothingSelected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        SeenMessageBox box;
+        Script script;
+        script.Then([&] {
+            AnswerNextModal(PressButton(DialogButton::Ok, &box));
+            TriggerMenuItem(c.command);
+        });
+        script.Then([] {});
+        Run(c.arguments, std::move(script));
+        EXPECT_TRUE(box.shown);
+        EXPECT_EQ(box.title, L(Text::InformationTitle));
+        EXPECT_EQ(box.text, L(c.said));
+        EXPECT_EQ(box.icon, MessageIcon::None);
+    }
+}
+
+// The status bar: where the caret stands, the selection's length, the encoding and the
+// assembler option, as they change.
+TEST_F(ViewerTest, StatusBarFollowsTheCaretSelectionEncodingAndOption) {
+    WriteSettings();
+    WriteBytes("status.zt", "If a = 1\r\n  b = 2\r\nEndIf\r\n");
+    const auto parts = [] {
+        std::vector<std::string> texts;
+        for (int part = 0; part < 5; ++part)
+            texts.push_back(StatusBarText(kStatusBar, part));
+        return texts;
+    };
+    std::vector<std::string> atStart;
+    std::vector<std::string> afterMove;
+    std::vector<std::string> afterOptions;
+    Script script;
+    script
+        .Then([&] {
+            atStart = parts();
+            SelectInView(kViewControl, 11, 14);  // "b =" on the second line
+        })
+        .WaitFor([] { return !StatusBarText(kStatusBar, 2).empty(); })
+        .Then([&] {
+            afterMove = parts();
+            TriggerMenuItem(kAsmCommand);
+            TriggerMenuItem(kEncodingUtf8Command);
+        })
+        .Then([&] { afterOptions = parts(); });
+    Run({"status.zt"}, std::move(script));
+    EXPECT_EQ(atStart, (std::vector<std::string>{"", "Line 1, column 1", "", "Windows-1252",
+                                                 "Assembler off"}));
+    EXPECT_EQ(afterMove, (std::vector<std::string>{"", "Line 2, column 6", "3 selected",
+                                                   "Windows-1252", "Assembler off"}));
+    EXPECT_EQ(afterOptions, (std::vector<std::string>{"", "Line 2, column 6", "3 selected", "UTF-8",
+                                                      "Assembler on"}));
+}
+
+// The same letters in a UTF-8 and a Windows-1252 file: the view shows, finds and copies them as a
+// text editor does, the encoding detected or chosen in the View menu.
+TEST_F(ViewerTest, Utf8AndWindows1252SamplesShowFindAndCopyTheirCharacters) {
+    WriteSettings();
+    for (const char* name : {"utf8.zt", "windows_1252.zt"}) {
+        fs::copy_file(fs::path(TINTWELL_FIXTURES) / "encoding" / name, work_ / name);
+    }
+    WriteBytes("marked.zt", "\xEF\xBB\xBF" + ReadBytes("utf8.zt"));
+    struct Case {
+        const char* file;
+        bool utf8;
+        const char16_t* text;  // the file's characters, as a text editor shows them
+    };
+    const std::u16string common =
+        u"; Prices of the caf\u00E9: M\u00FCller, Stra\u00DFe, 10 \u20AC a piece.\n";
+    const std::u16string rest =
+        u"Procedure.s Greeting(name.s)\n"
+        u"  ProcedureReturn \"Gr\u00FC\u00DFe, \" + name + \" \u2013 \u00E9 \u00FC \u20AC "
+        u"\u00DF\"\n"
+        u"EndProcedure\n\nDebug Greeting(\"Zo\u00EB\")  ; \u00DF and \u20AC in a comment after "
+        u"code\n";
+    const std::u16string utf8Text = common +
+                                    u"; \u00E9 \u00FC \u20AC \u00DF stand in both samples; \u4E2D "
+                                    u"(\"middle\") in this one alone.\n" +
+                                    rest;
+    const std::u16string latinText = common +
+                                     u"; \u00E9 \u00FC \u20AC \u00DF stand in both samples; "
+                                     u"Windows-1252 has no CJK character.\n" +
+                                     rest;
+    for (const auto& [file, utf8, expected] :
+         {std::tuple{"utf8.zt", true, utf8Text}, std::tuple{"marked.zt", true, utf8Text},
+          std::tuple{"windows_1252.zt", false, latinText}}) {
+        SCOPED_TRACE(file);
+        bool isUtf8 = !utf8;
+        std::u16string shown;
+        std::u16string found;
+        std::u16string plain;
+        std::string html;
+        std::string rtf;
+        Script script;
+        script
+            .Then([&] {
+                isUtf8 = ViewIsUtf8(kViewControl);
+                shown = ViewShownText(kViewControl, 0, ViewText(kViewControl).size());
+                ShowFindBar(kViewControl);
+                SetFindText(kViewControl, u"Stra\u00DFe", false);
+                found = ViewShownText(kViewControl, ViewSelectionStart(kViewControl),
+                                      ViewSelectionEnd(kViewControl));
+                TriggerMenuItem(kSelectAllCommand);
+                TriggerMenuItem(kCopyCommand);
+            })
+            .Then([&] {
+                plain = ClipboardCharacters(ClipboardFormat::Text);
+                html = ClipboardData(ClipboardFormat::Html);
+                rtf = ClipboardData(ClipboardFormat::Rtf);
+            });
+        Run({file}, std::move(script));
+        EXPECT_EQ(isUtf8, utf8);
+        EXPECT_EQ(shown, expected) << "the view shows the characters, not the mark";
+        EXPECT_EQ(found, u"Stra\u00DFe");
+        std::u16string plainWithoutCr = plain;
+        std::erase(plainWithoutCr, u'\r');
+        EXPECT_EQ(plainWithoutCr, expected);
+        EXPECT_NE(html.find("Stra"), std::string::npos);
+        EXPECT_NE(rtf.find(utf8 ? "Stra\\u223 ?e" : "Stra\\'dfe"), std::string::npos) << rtf;
+    }
+}
+
+// The encoding chosen in the View menu is one of three, shown by its check mark, for the file
+// shown; a file opened anew is detected again.
+TEST_F(ViewerTest, EncodingChosenInTheViewMenuHoldsForTheFileShown) {
+    WriteSettings();
+    fs::copy_file(fs::path(TINTWELL_FIXTURES) / "encoding" / "utf8.zt", work_ / "utf8.zt");
+    const auto marks = [] {
+        return std::vector<bool>{MenuItemChecked(kEncodingAutomaticCommand),
+                                 MenuItemChecked(kEncodingUtf8Command),
+                                 MenuItemChecked(kEncodingWindows1252Command)};
+    };
+    std::vector<bool> atStart, chosen, reloaded, opened;
+    std::string textChosen;
+    bool utf8Chosen = true;
+    Script script;
+    script
+        .Then([&] {
+            atStart = marks();
+            TriggerMenuItem(kEncodingWindows1252Command);
+        })
+        .Then([&] {
+            chosen = marks();
+            utf8Chosen = ViewIsUtf8(kViewControl);
+            textChosen = ViewText(kViewControl);
+            TriggerMenuItem(kReloadCommand);
+        })
+        .Then([&] {
+            reloaded = marks();
+            AnswerNextModal(PressButton(DialogButton::Ok));
+            TriggerMenuItem(RecentFileCommandOf(0));
+        })
+        .WaitFor([] { return MenuItemChecked(kEncodingAutomaticCommand); })
+        .Then([&] { opened = marks(); });
+    Run({"utf8.zt"}, std::move(script));
+    EXPECT_EQ(atStart, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(chosen, (std::vector<bool>{false, false, true}));
+    EXPECT_FALSE(utf8Chosen);
+    EXPECT_NE(textChosen.find("\xC3\xA9"), std::string::npos) << "the same bytes, other characters";
+    EXPECT_EQ(reloaded, chosen) << "F5 keeps the choice for the file";
+    EXPECT_EQ(opened, atStart);
+}
+
+// Line numbers and word wrap are remembered in the settings, off at first.
+TEST_F(ViewerTest, LineNumbersAndWordWrapAreRememberedAndOffAtFirst) {
+    WriteSettings();
+    std::vector<bool> first, second;
+    int gutterFirst = -1, gutterOn = 0, gutterSecond = 0;
+    Script script;
+    script
+        .Then([&] {
+            first = {MenuItemChecked(kLineNumbersCommand), MenuItemChecked(kWordWrapCommand)};
+            gutterFirst = ViewGutterWidth(kViewControl);
+            TriggerMenuItem(kLineNumbersCommand);
+            TriggerMenuItem(kWordWrapCommand);
+        })
+        .Then([&] { gutterOn = ViewGutterWidth(kViewControl); });
+    Run({"demo.zt"}, std::move(script));
+    const std::string saved = ReadBytes("Tintwell.prefs");
+    Script again;
+    again.Then([&] {
+        second = {MenuItemChecked(kLineNumbersCommand), MenuItemChecked(kWordWrapCommand)};
+        gutterSecond = ViewGutterWidth(kViewControl);
+    });
+    Run({"demo.zt"}, std::move(again));
+    EXPECT_EQ(first, (std::vector<bool>{false, false}));
+    EXPECT_EQ(gutterFirst, 0);
+    EXPECT_GT(gutterOn, 0);
+    EXPECT_NE(saved.find("[View]\r\nLineNumbers = 1\r\nWordWrap = 1\r\n"), std::string::npos)
+        << saved;
+    EXPECT_EQ(second, (std::vector<bool>{true, true}));
+    EXPECT_EQ(gutterSecond, gutterOn);
+}
+
+// A file removed on disk, or one that changed and cannot be read, stays shown with a note in the
+// status bar, not a box; the note goes once the file is read again.
+TEST_F(ViewerTest, AFileGoneOrUnreadableOnDiskIsNotedInTheStatusBar) {
+    WriteSettings();
+    WriteBytes("noted.zt", "a = 1\r\n");
+    std::string gone, unreadable, back, text;
+    Script script;
+    script
+        .Then([&] {
+            StopWatchingFile(kSourceFileWatch);  // the reports are the test's own
+            fs::remove("noted.zt");
+            SourceFileChanged();
+            gone = StatusBarText(kStatusBar, 0);
+            fs::create_directory("noted.zt");  // there, but no file to read
+            SourceFileChanged();
+            unreadable = StatusBarText(kStatusBar, 0);
+            text = ViewText(kViewControl);
+            fs::remove("noted.zt");
+            WriteBytes("noted.zt", "b = 2\r\n");
+            SourceFileChanged();
+            back = StatusBarText(kStatusBar, 0);
+        })
+        .Then([] {});
+    Run({"noted.zt"}, std::move(script));
+    EXPECT_EQ(gone, L(Text::FileGoneNote));
+    EXPECT_EQ(unreadable, L(Text::FileUnreadableNote));
+    EXPECT_EQ(text, "a = 1\n") << "the last version stays shown";
+    EXPECT_EQ(back, "");
+}
+
+// Follow End shows the last line, and keeps it shown as the file grows.
+TEST_F(ViewerTest, FollowEndKeepsTheLastLineShownWhileTheFileGrows) {
+    WriteSettings();
+    WriteBytes("growing.zt", NumberedLines(300, "x ="));
+    bool lastShownAtOnce = false;
+    bool lastShownAfterGrowth = false;
+    const auto lastLineShown = [] {
+        return ViewTopLine(kViewControl) + ViewVisibleLines(kViewControl) >=
+               ViewLineCount(kViewControl) - 1;
+    };
+    Script script;
+    script.Then([] { TriggerMenuItem(kFollowEndCommand); })
+        .Then([&] {
+            lastShownAtOnce = lastLineShown();
+            WriteBytes("growing.zt", NumberedLines(600, "x ="));
+        })
+        .WaitFor([] { return ViewLineCount(kViewControl) > 600; })
+        .Then([&] {
+            lastShownAfterGrowth = lastLineShown();
+            EXPECT_TRUE(MenuItemChecked(kFollowEndCommand));
+        });
+    Run({"growing.zt"}, std::move(script));
+    EXPECT_TRUE(lastShownAtOnce);
+    EXPECT_TRUE(lastShownAfterGrowth);
+}
+
+// The desktop program's command line: FILE:LINE (when no file of the whole name exists),
+// --line, --asm and --no-asm, --encoding.
+TEST_F(ViewerTest, CommandLineOpensTheFileAtALineWithItsOptions) {
+    WriteSettings();
+    WriteBytes("lines.zt", NumberedLines(50, "x =") + "; enableasm\r\n");
+    fs::copy_file(fs::path(TINTWELL_FIXTURES) / "encoding" / "utf8.zt", work_ / "utf8.zt");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string title;
+        std::size_t caretLine;
+        bool asmEnabled;
+        std::string encoding;
+    };
+    std::vector<Case> cases = {
+        {{"lines.zt"}, "Tintwell - lines.zt", 0, true, "Windows-1252"},
+        {{"lines.zt:12"}, "Tintwell - lines.zt", 11, true, "Windows-1252"},
+        {{"--line", "20", "lines.zt"}, "Tintwell - lines.zt", 19, true, "Windows-1252"},
+        {{"--line=9999", "lines.zt"}, "Tintwell - lines.zt", 51, true, "Windows-1252"},
+        {{"--no-asm", "lines.zt:3"}, "Tintwell - lines.zt", 2, false, "Windows-1252"},
+        {{"--asm", "utf8.zt"}, "Tintwell - utf8.zt", 0, true, "UTF-8"},
+        {{"--encoding", "windows-1252", "utf8.zt"}, "Tintwell - utf8.zt", 0, false, "Windows-1252"},
+    };
+#ifndef _WIN32
+    // A colon is a byte of a name on Linux: a file of the whole name is opened as it is.
+    WriteBytes("odd.zt:2", "a = 1\r\nb = 2\r\nc = 3\r\n");
+    cases.push_back({{"odd.zt:2"}, "Tintwell - odd.zt:2", 0, false, "Windows-1252"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::string title;
+        std::size_t line = 99;
+        bool asmEnabled = !c.asmEnabled;
+        std::string encoding;
+        Script script;
+        script.Then([&] {
+            title = WindowTitle(kMainWindow);
+            line = ViewCaretLine(kViewControl);
+            asmEnabled = MenuItemChecked(kAsmCommand);
+            encoding = StatusBarText(kStatusBar, 3);
+        });
+        Run(c.arguments, std::move(script));
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(line, c.caretLine);
+        EXPECT_EQ(asmEnabled, c.asmEnabled);
+        EXPECT_EQ(encoding, c.encoding);
+    }
+}
+
+// Print Selection and Export Selection as PDF make the pages of the selected text alone.
+TEST_F(ViewerTest, PdfOfTheSelectionHoldsItsPagesAlone) {
+    if (!ViewPrintsPages()) GTEST_SKIP() << "this toolkit's view has no pages yet";
+    WriteSettings();
+    WriteBytes("long.zt", NumberedLines(400, "x ="));
+    Script script;
+    script
+        .Then([&] {
+            AnswerNextModal(AcceptFileDialog((work_ / "all.pdf").string()));
+            AnswerNextModal(PressButton(DialogButton::Ok));
+            TriggerMenuItem(kExportPdfCommand);
+        })
+        .Then([&] {
+            SelectInView(kViewControl, 0, 30);
+            AnswerNextModal(AcceptFileDialog((work_ / "part.pdf").string()));
+            AnswerNextModal(PressButton(DialogButton::Ok));
+            TriggerMenuItem(kExportSelectionPdfCommand);
+        })
+        .Then([] {});
+    Run({"long.zt"}, std::move(script));
+    // Each page is an object of its own in either toolkit's PDF.
+    const auto pages = [](const std::string& pdf) {
+        std::size_t count = 0;
+        for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+             at = pdf.find("/Type /Page", at + 1)) {
+            if (pdf.compare(at, 12, "/Type /Pages") != 0) ++count;
+        }
+        return count;
+    };
+    const std::string all = ReadBytes(work_ / "all.pdf");
+    const std::string part = ReadBytes(work_ / "part.pdf");
+    EXPECT_GT(pages(all), 3u);
+    EXPECT_EQ(pages(part), 1u);
+}
+
+// A copy of a large text shares the document instead of holding a part of it; it makes its
+// formats from the document as it was, whatever changes the view's colours after it, and a
+// refresh that changes nothing copies nothing.
+TEST_F(ViewerTest, ACopyOfALargeTextKeepsItsColoursWithoutACopyOfTheDocument) {
+    WriteSettings();
+    std::string text;
+    while (text.size() < (std::size_t{3} << 20))
+        text += "and eax, 1\r\n";
+    WriteBytes("large.zt", text);
+    std::string before, after;
+    const SourceDocument* copied = nullptr;
+    const SourceDocument* refreshed = nullptr;
+    const SourceDocument* changed = nullptr;
+    const std::size_t shown = text.size() - std::count(text.begin(), text.end(), '\r');
+    Script script;
+    script
+        // A long text shows its first page while the rest is read.
+        .WaitFor([shown] { return ViewText(kViewControl).size() == shown; })
+        .Then([&] {
+            SelectAllInView(kViewControl);
+            CopyViewSelection(kViewControl);
+            copied = Documents().document.get();
+            before = ClipboardData(ClipboardFormat::Rtf).substr(0, 4096);
+            RefreshView();  // as a scheme switched back and forth
+            refreshed = Documents().document.get();
+            TriggerMenuItem(kAsmCommand);
+        })
+        .Then([&] {
+            changed = Documents().document.get();
+            after = ClipboardData(ClipboardFormat::Rtf).substr(0, 4096);
+        });
+    Run({"large.zt"}, std::move(script));
+    EXPECT_EQ(refreshed, copied) << "nothing changed, nothing copied";
+    EXPECT_NE(changed, copied) << "the option changed the style bytes: the view's own document";
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(after, before) << "the copy keeps the colours of its moment";
 }
 
 }  // namespace

@@ -173,6 +173,105 @@ TEST_F(ToolkitTest, TitleOnlyWindowsHaveNoCloseBoxAndFixedSize) {
     EXPECT_FALSE(IsWindowVisible(kChooserWindow));
 }
 
+// A chooser's list takes the focus given before the window shows, and Enter presses the default
+// button, or the push button that has the focus.
+TEST_F(ToolkitTest, EnterPressesTheDefaultButtonOfAWindowShownWithItsFocus) {
+    ASSERT_TRUE(OpenWindow(kChooserWindow, 0, 0, 240, 40, "", kWindowTitleOnly | kWindowCentred,
+                           kMainWindow));
+    ASSERT_TRUE(CreateComboBox(kChooserWindow, 30, 10, 10, 100, 200));
+    AddComboEntry(30, "English");
+    ASSERT_TRUE(CreatePushButton(kChooserWindow, 31, 120, 10, 50, 20, "OK"));
+    ASSERT_TRUE(CreatePushButton(kChooserWindow, 32, 180, 10, 50, 20, "Other"));
+    SetDefaultButton(kChooserWindow, 31);
+    EXPECT_TRUE(IsDefaultButton(31));
+    EXPECT_FALSE(IsDefaultButton(32));
+    FocusControl(30);
+    ShowWindow(kChooserWindow);
+    ASSERT_TRUE(test::ProcessEventsUntil([] { return FocusedControl(kChooserWindow) == 30; }))
+        << "the list has the focus once the window shows";
+    ClearEvents();
+    PressWindowKey(kChooserWindow, ViewKey::Enter);
+    std::vector<Event> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::Control);
+    EXPECT_EQ(events[0].number, 31);
+    FocusControl(32);
+    ASSERT_TRUE(test::ProcessEventsUntil([] { return FocusedControl(kChooserWindow) == 32; }));
+    PressWindowKey(kChooserWindow, ViewKey::Enter);
+    events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].number, 32) << "the push button with the focus";
+}
+
+// The toolbar's tool tips, and a tab in a file name of a menu item shown within its column.
+TEST_F(ToolkitTest, ToolbarTipsAndFileNamesInMenus) {
+    ASSERT_TRUE(CreateToolbar(kMainWindow));
+    AddToolbarButton(1, StandardImage::FileOpen);
+    SetToolbarButtonTip(1, "&Open...");
+    EXPECT_EQ(ToolbarButtonTip(1), "Open...");
+    CreateMenu(kMainWindow);
+    AddMenuTitle("File");
+    AddMenuItem(40, "");
+    SetMenuItemFileText(40, "&1 ", FileSystemName(u"a\tb\nc & d.zt"));
+    const std::u16string shown = MenuItemShownText(40);
+    EXPECT_EQ(shown.find(u'\t'), std::u16string::npos) << "no tab starts the shortcut's column";
+    EXPECT_NE(shown.find(u"a\u2192b c && d.zt"), std::u16string::npos);
+}
+
+// The status bar lies along the bottom of the window at its full width; the first part takes the
+// room the others leave, also after the window changed size.
+TEST_F(ToolkitTest, StatusBarKeepsToTheBottomWithItsParts) {
+    ASSERT_TRUE(CreateStatusBar(kMainWindow, 60));
+    const int height = StatusBarHeight(60);
+    EXPECT_GT(height, 0);
+    SetStatusBarText(60, 0, "ready");
+    SetStatusBarParts(60, {100, 80, 60});
+    SetStatusBarText(60, 1, "Ln 1, Col 1");
+    SetStatusBarText(60, 2, "UTF-8");
+    SetStatusBarText(60, 3, "beyond the parts");
+    EXPECT_EQ(StatusBarText(60, 0), "ready") << "a part that stays keeps its text";
+    EXPECT_EQ(StatusBarText(60, 1), "Ln 1, Col 1");
+    EXPECT_EQ(StatusBarText(60, 2), "UTF-8");
+    EXPECT_EQ(StatusBarText(60, 3), "");
+    for (const int width : {400, 640}) {
+        SCOPED_TRACE(width);
+        ResizeWindow(kMainWindow, width, 300);
+        ASSERT_TRUE(test::ProcessEventsUntil([&] {
+            const ControlBox bar = ControlGeometry(60);
+            return bar.width == width && bar.y + bar.height == 300;
+        }));
+        const std::vector<int> widths = StatusBarPartWidths(60);
+        ASSERT_EQ(widths.size(), 3u);
+        EXPECT_EQ(widths[1], 80);
+        EXPECT_EQ(widths[2], 60);
+        EXPECT_GE(widths[0], width - 140 - 30) << "the first part takes the rest";
+        EXPECT_LE(widths[0], width - 140);
+    }
+}
+
+// A window larger than the screen, or placed beyond it, opens within its available area, its
+// frame included.
+TEST_F(ToolkitTest, WindowsOpenWithinTheScreen) {
+    const ScreenBox area = ScreenAreaOf(kMainWindow);
+    ASSERT_GT(area.width, 0);
+    ASSERT_TRUE(OpenWindow(kMainWindow, area.x + area.width - 50, area.y + 20, area.width + 400,
+                           area.height + 300, "Large", kWindowNormal, 0));
+    ASSERT_TRUE(OpenWindow(kChooserWindow, 0, 0, area.width * 2, 40, "",
+                           kWindowTitleOnly | kWindowCentred, kMainWindow));
+    ShowWindow(kChooserWindow);
+    // A window manager frames the windows a moment after they show.
+    test::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(800));
+    for (const int window : {kMainWindow, kChooserWindow}) {
+        SCOPED_TRACE(window);
+        EXPECT_TRUE(test::ProcessEventsUntil([&] {
+            const ScreenBox frame = WindowFrame(window);
+            return frame.x >= area.x && frame.y >= area.y &&
+                   frame.x + frame.width <= area.x + area.width &&
+                   frame.y + frame.height <= area.y + area.height;
+        }));
+    }
+}
+
 TEST_F(ToolkitTest, TitleShowsAFileNameAsTheFileSystemNamesIt) {
     // The file system's name (UTF-8 on Linux, the active code page on Windows), after text in
     // the Windows-1252 table.
@@ -458,40 +557,93 @@ TEST_F(ToolkitTest, NumberDialogGivesTheNumberWithinItsRange) {
     EXPECT_EQ(value, 40);
 }
 
+// Typed as a user types: every digit is taken, and a number beyond the range is its end, also
+// beyond a million and beyond 32 bits.
+TEST_F(ToolkitTest, NumberTypedBeyondTheRangeIsItsEnd) {
+    struct Case {
+        const char* typed;
+        std::int64_t maximum;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"99999999", 4'900'000, 4'900'000},
+        {"1234567", 4'900'000, 1'234'567},
+        {"2999999999", 3'000'000'000, 2'999'999'999},
+        {"99999999999", 3'000'000'000, 3'000'000'000},
+    };
+    for (const Case& c : cases) {
+        std::int64_t value = 1;
+        DialogShown seen;
+        AnswerNextModal([&](const DialogShown& dialog) {
+            seen = dialog;
+            TypeInNumberDialog(c.typed);
+        });
+        ASSERT_TRUE(AskNumber("Go", "Line:", std::int64_t{1}, c.maximum, value)) << c.typed;
+        EXPECT_EQ(value, c.expected) << c.typed;
+        EXPECT_EQ(seen.maximum, c.maximum);
+    }
+}
+
+// Waits for a FileChanged event of one watch; events of other kinds are dropped.
+bool WaitForFileChange(int number, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+    bool seen = false;
+    return test::ProcessEventsUntil(
+        [&] {
+            Event event;
+            while (!seen && PollEvent(event))
+                seen = event.kind == EventKind::FileChanged && event.number == number;
+            return seen;
+        },
+        deadline);
+}
+
 TEST_F(ToolkitTest, WatchedFileReportsWritesRemovalAndReturn) {
     test::TempFolder folder("tintwell-watch");
     const std::filesystem::path file = folder.path() / "watched.zt";
     test::WriteBytes(file, "one\n");
     ClearEvents();
     WatchFile(7, file.string());
-    // Whether a change was reported since the last look that found one.
-    bool seen = false;
-    auto changed = [&seen] {
-        Event event;
-        while (!seen && PollEvent(event))
-            seen = event.kind == EventKind::FileChanged && event.number == 7;
-        const bool found = seen;
-        return found;
-    };
-    auto waitForChange = [&](std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
-        seen = false;
-        return test::ProcessEventsUntil(changed, deadline);
-    };
     test::WriteBytes(file, "two\n");
-    EXPECT_TRUE(waitForChange()) << "written";
+    EXPECT_TRUE(WaitForFileChange(7)) << "written";
     std::filesystem::remove(file);
-    EXPECT_TRUE(waitForChange()) << "removed";
+    EXPECT_TRUE(WaitForFileChange(7)) << "removed";
     test::WriteBytes(folder.path() / "other.zt", "x");
-    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)))
+    EXPECT_FALSE(WaitForFileChange(7, std::chrono::milliseconds(600)))
         << "another file of the folder is no change";
     test::WriteBytes(folder.path() / "new.tmp", "three\n");
     std::filesystem::rename(folder.path() / "new.tmp", file);
-    EXPECT_TRUE(waitForChange()) << "back, by a rename";
+    EXPECT_TRUE(WaitForFileChange(7)) << "back, by a rename";
     test::WriteBytes(file, "four\n");
-    EXPECT_TRUE(waitForChange()) << "written again after its return";
+    EXPECT_TRUE(WaitForFileChange(7)) << "written again after its return";
     StopWatchingFile(7);
     test::WriteBytes(file, "five\n");
-    EXPECT_FALSE(waitForChange(std::chrono::milliseconds(600)));
+    EXPECT_FALSE(WaitForFileChange(7, std::chrono::milliseconds(600)));
+}
+
+// A program reads the file again on each report and then watches it anew, as the viewer does; a
+// change made while it reads (a large file takes a while) is reported once more, also after the
+// file was replaced by a rename, so that the last change is never missed.
+TEST_F(ToolkitTest, ChangeWhileTheProgramReadsIsReportedAfterItWatchesAgain) {
+    test::TempFolder folder("tintwell-watch-read");
+    const std::filesystem::path file = folder.path() / "growing.zt";
+    test::WriteBytes(file, "one\n");
+    ClearEvents();
+    WatchFile(9, file.string());
+    test::AppendBytes(file, "two\n");
+    ASSERT_TRUE(WaitForFileChange(9));
+    // The program reads; meanwhile the file grows, and then the program watches it again.
+    test::AppendBytes(file, "three\n");
+    WatchFile(9, file.string());
+    EXPECT_TRUE(WaitForFileChange(9)) << "the change made while the program read";
+    EXPECT_FALSE(WaitForFileChange(9, std::chrono::milliseconds(600))) << "and only once";
+
+    test::WriteBytes(folder.path() / "new.tmp", "four\n");
+    std::filesystem::rename(folder.path() / "new.tmp", file);
+    ASSERT_TRUE(WaitForFileChange(9)) << "replaced";
+    test::AppendBytes(file, "five\n");
+    WatchFile(9, file.string());
+    EXPECT_TRUE(WaitForFileChange(9)) << "the new file's change made while the program read";
+    StopWatchingFile(9);
 }
 
 // The watch holds nothing open: the user can still move or remove the file's folder.

@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tests/support/event_wait.h"
@@ -188,6 +194,84 @@ TEST_F(ViewTest, KeysMoveTheCaretAndShiftSelects) {
     EXPECT_EQ(ViewCaret(kViewControl), 5u) << "Ctrl+Right goes to the next word";
     Key(ViewKey::Left, kControlKey | kShiftKey);
     EXPECT_EQ(Selected(), "line ");
+}
+
+// Every move of the caret or the selection, and a new text, is told by one event waiting in the
+// FIFO at a time; the caret's line, column and the selection's length are there to be read.
+TEST_F(ViewTest, CaretAndSelectionChangesAreToldAsEvents) {
+    auto told = [] {
+        int count = 0;
+        Event event;
+        while (PollEvent(event)) {
+            if (event.kind == EventKind::ViewChanged && event.number == kViewControl) ++count;
+        }
+        return count;
+    };
+    Show(LinesRtf({"alpha beta", "\tgamma"}));
+    EXPECT_EQ(told(), 1) << "a new text";
+    EXPECT_EQ(told(), 0);
+    Key(ViewKey::Right);
+    Key(ViewKey::Right, kShiftKey);
+    EXPECT_EQ(told(), 1) << "one event waits for any number of changes";
+    Key(ViewKey::Home, kControlKey);
+    Key(ViewKey::Home, kControlKey);
+    told();
+    Key(ViewKey::Home, kControlKey);
+    EXPECT_EQ(told(), 0) << "a key that moves nothing tells nothing";
+    SelectInView(kViewControl, 13, 11);
+    EXPECT_EQ(told(), 1);
+    const ViewCaretInfo info = ViewCaretInfoOf(kViewControl);
+    EXPECT_EQ(info.line, 1u);
+    EXPECT_EQ(info.column, 0u);
+    EXPECT_EQ(info.selectedCharacters, 2u);
+    Key(ViewKey::End);
+    EXPECT_EQ(ViewCaretInfoOf(kViewControl).column, 6u) << "a tab counts one";
+}
+
+// Line numbers stand in a gutter of their own colour left of the text, which moves right by the
+// gutter's width and is hit where it is painted.
+TEST_F(ViewTest, LineNumbersShowInAGutterLeftOfTheText) {
+    SetViewBackground(kViewControl, 0x00FFFFFF);
+    Show(LinesRtf(NumberedLines(1000)));
+    const ViewBox before = Cell(5);
+    EXPECT_EQ(ViewGutterWidth(kViewControl), 0) << "off at first";
+    ShowViewLineNumbers(kViewControl, true);
+    const int gutter = ViewGutterWidth(kViewControl);
+    EXPECT_GE(gutter, 4 * Cell(0).width) << "room for four digits";
+    EXPECT_EQ(Cell(5).x, before.x + gutter);
+    Mouse(ViewMouse::Press, 7);
+    Mouse(ViewMouse::Release, 7);
+    EXPECT_EQ(ViewCaret(kViewControl), 7u);
+    const ViewPicture picture = PaintedView(kViewControl);
+    EXPECT_NE(picture.At(1, picture.height / 2), 0x00FFFFFFu) << "the gutter's own background";
+    EXPECT_TRUE(BoxHolds(picture, {0, Cell(0).y, gutter, Cell(0).height}, 0x00808080))
+        << "the first line's number";
+    ShowViewLineNumbers(kViewControl, false);
+    EXPECT_EQ(Cell(5).x, before.x);
+}
+
+// While following the end, every new text shows its last line, also once the place of the text
+// before is put back; the caret and the selection come back as they were.
+TEST_F(ViewTest, FollowingTheEndShowsTheLastLineOfEachNewText) {
+    Show(LinesRtf(NumberedLines(300)));
+    SelectInView(kViewControl, 20, 25);
+    ScrollViewTo(kViewControl, 0);
+    const ViewPlace place = ViewPlaceOf(kViewControl);
+    SetViewFollowsEnd(kViewControl, true);
+    auto showsLastLine = [] {
+        return ViewTopLine(kViewControl) + ViewVisibleLines(kViewControl) >=
+               ViewLineCount(kViewControl);
+    };
+    EXPECT_TRUE(showsLastLine()) << "at once";
+    Show(LinesRtf(NumberedLines(400)));
+    EXPECT_TRUE(showsLastLine());
+    RestoreViewPlace(kViewControl, place);
+    EXPECT_TRUE(showsLastLine());
+    EXPECT_EQ(ViewSelectionStart(kViewControl), 20u);
+    EXPECT_EQ(ViewSelectionEnd(kViewControl), 25u);
+    SetViewFollowsEnd(kViewControl, false);
+    Show(LinesRtf(NumberedLines(500)));
+    EXPECT_EQ(ViewTopLine(kViewControl), 0u);
 }
 
 TEST_F(ViewTest, SelectAllAndCopyGiveThePlainText) {
@@ -471,10 +555,13 @@ TEST_F(ViewTest, PrintedPagesWrapLongLinesAndKeepTheColoursOnWhitePaper) {
     const auto background = std::count(first.pixels.begin(), first.pixels.end(), 0x00DFFFFFu);
     EXPECT_EQ(background, 0) << "the light background gives way to the paper";
 
-    // A dark background is printed, so that light text stays readable.
+    // A dark background is printed, so that light text stays readable, and the header (the name,
+    // the page numbers and the rule) is light on it.
     SetViewBackground(kViewControl, 0x00202020);
     const ViewPicture dark = PrintedViewPage(kViewControl, 2, "demo.zt");
     EXPECT_EQ(dark.At(dark.width - 3, dark.height - 3), 0x00202020u);
+    const ViewBox header{0, 0, dark.width, 70};  // above the first row of 15 mm margin and more
+    EXPECT_TRUE(BoxHolds(dark, header, 0x00C8C8C8)) << "a light header";
 }
 
 TEST_F(ViewTest, PdfIsHandedToTheSinkAndAFailingSinkFailsIt) {
@@ -488,6 +575,306 @@ TEST_F(ViewTest, PdfIsHandedToTheSinkAndAFailingSinkFailsIt) {
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
     EXPECT_NE(pdf.find("/Count 4"), std::string::npos) << "200 lines of 10 points: four pages";
     EXPECT_FALSE(WriteViewPdf(kViewControl, "demo.zt", [](std::string_view) { return false; }));
+}
+
+// The same letters in UTF-8 and in Windows-1252: "é ü € ß" and, in UTF-8 only, a CJK character;
+// then a byte that is no part of a UTF-8 sequence.
+const std::string kUtf8Line = "caf\xC3\xA9 \xC3\xBC \xE2\x82\xAC \xC3\x9F \xE6\xBC\xA2 \xE9!";
+const std::u16string kUtf8Shown = u"caf\u00E9 \u00FC \u20AC \u00DF \u6F22 \u00E9!";
+
+std::string Utf8Rtf(const std::string& text) {
+    return "{\\rtf1\\ansi\\ansicpg65001{\\fonttbl{\\f0\\fmodern DejaVu Sans Mono;}}"
+           "{\\colortbl ;\\red255\\green0\\blue0;}\\f0\\fs20\\cf1 " +
+           text + "}";
+}
+
+// A UTF-8 text shows, steps over, copies and finds characters; its positions stay byte
+// positions, and a byte outside a sequence shows as its Windows-1252 character.
+TEST_F(ViewTest, Utf8TextShowsStepsCopiesAndFindsCharacters) {
+    Show(Utf8Rtf(kUtf8Line + "\\line CAF\xC3\x89 \\u220?ber"));
+    EXPECT_TRUE(ViewIsUtf8(kViewControl));
+    const std::string text = ViewText(kViewControl);
+    EXPECT_EQ(text.substr(0, kUtf8Line.size()), kUtf8Line) << "the bytes as they came";
+    EXPECT_EQ(ViewShownText(kViewControl, 0, kUtf8Line.size()), kUtf8Shown);
+
+    // The caret steps over whole characters; the status's column counts characters.
+    SelectInView(kViewControl, 3, 3);
+    Key(ViewKey::Right);
+    EXPECT_EQ(ViewCaret(kViewControl), 5u) << "over e-acute's two bytes";
+    Key(ViewKey::Right, kShiftKey);
+    Key(ViewKey::Right, kShiftKey);
+    EXPECT_EQ(ViewCaretInfoOf(kViewControl).column, 6u);
+    EXPECT_EQ(ViewCaretInfoOf(kViewControl).selectedCharacters, 2u);
+    Key(ViewKey::Left);
+    EXPECT_EQ(ViewCaret(kViewControl), 6u) << "back over u-umlaut";
+
+    // A double click takes the word with its letters beyond ASCII.
+    Mouse(ViewMouse::DoubleClick, 1);
+    Mouse(ViewMouse::Release, 1);
+    EXPECT_EQ(Selected(), "caf\xC3\xA9");
+
+    // The copy's plain text is the characters shown.
+    SelectInView(kViewControl, 0, kUtf8Line.size());
+    Key(ViewKey::C, kControlKey);
+    EXPECT_EQ(ClipboardCharacters(ClipboardFormat::Text), kUtf8Shown);
+
+    // Find: accented capitals match without regard to case, the CJK character as itself.
+    SetFindBarTexts(kViewControl, {"Find:", "Match case", "Not found", "Next", "Previous"});
+    ShowFindBar(kViewControl);
+    SetFindText(kViewControl, u"\u00C9", false);
+    EXPECT_EQ(ViewFindCount(kViewControl).total, 2u) << "e-acute and E-acute, not the lone byte";
+    SetFindText(kViewControl, u"\u00DCBER", false);
+    EXPECT_EQ(ViewSelectionStart(kViewControl), text.find("\xC3\x9C"
+                                                          "ber"));
+    SetFindText(kViewControl, u"\u00E9", true);
+    EXPECT_EQ(ViewFindCount(kViewControl).total, 1u) << "matching case";
+    SetFindText(kViewControl, std::u16string(u"\u6F22"), false);
+    EXPECT_EQ(Selected(), "\xE6\xBC\xA2");
+    SetFindText(kViewControl, std::u16string(u"\u00E9!"), false);
+    EXPECT_EQ(FindBarStatus(kViewControl), "Not found") << "the lone byte is no e-acute";
+}
+
+// The CJK character is painted (by a face that has it), as wide as the advance the caret steps.
+TEST_F(ViewTest, Utf8CharactersBeyondTheFontArePainted) {
+    SetViewBackground(kViewControl, 0x00FFFFFF);
+    Show(Utf8Rtf("\xE6\xBC\xA2\xE5\xAD\x97 ab"));
+    const ViewBox cjk = Cell(0);
+    const ViewBox a = Cell(7);
+    EXPECT_GT(cjk.width, a.width) << "a wide character";
+    EXPECT_EQ(Cell(3).x, cjk.x + cjk.width);
+    EXPECT_TRUE(BoxHolds(PaintedView(kViewControl), cjk, 0x000000FF)) << "its strokes in red";
+}
+
+// Wrapped lines: rows at the view's width, the caret keys by rows, no sideways scrolling, and
+// lines found and gone to as before.
+TEST_F(ViewTest, WordWrapShowsLongLinesInRowsTheKeysGoBy) {
+    std::vector<std::string> lines = NumberedLines(300);
+    lines[1] = std::string(400, 'w') + "END";
+    Show(LinesRtf(lines));
+    const ViewBox before = Cell(lines[0].size() + 1 + 200);
+    SetViewWordWrap(kViewControl, true);
+    EXPECT_EQ(ViewScroll(kViewControl, false).maximum, 0) << "nothing beyond the width";
+    const std::string text = ViewText(kViewControl);
+    const std::size_t second = text.find('w');
+    const ViewBox first = Cell(second);
+    const ViewBox later = Cell(second + 200);
+    EXPECT_GT(later.y, first.y) << "the line's rest in rows below";
+    EXPECT_LT(later.x, before.x);
+    EXPECT_GE(Cell(text.find("line 2")).y, later.y + LineHeight());
+
+    // Down from the line's start goes to its next row, End to that row's end, Home back.
+    SelectInView(kViewControl, second, second);
+    Key(ViewKey::Down);
+    const std::size_t rowStart = ViewCaret(kViewControl);
+    EXPECT_GT(rowStart, second);
+    EXPECT_LT(rowStart, second + 400);
+    EXPECT_EQ(Cell(rowStart).x, first.x) << "the same x, a row down";
+    Key(ViewKey::End);
+    const std::size_t rowEnd = ViewCaret(kViewControl);
+    EXPECT_GT(rowEnd, rowStart);
+    EXPECT_LT(rowEnd, text.find("END"));
+    Key(ViewKey::Home);
+    EXPECT_EQ(ViewCaret(kViewControl), rowStart);
+    Key(ViewKey::Up);
+    EXPECT_EQ(ViewCaret(kViewControl), second);
+
+    // Go to line and find reach lines and positions within wrapped rows.
+    GoToViewLine(kViewControl, 250);
+    EXPECT_EQ(ViewCaretLine(kViewControl), 250u);
+    EXPECT_LE(ViewTopLine(kViewControl), 250u);
+    EXPECT_GT(ViewTopLine(kViewControl) + ViewVisibleLines(kViewControl), 250u);
+    ShowFindBar(kViewControl);
+    SetFindText(kViewControl, "END", true);
+    const ViewBox found = Cell(text.find("END"));
+    EXPECT_GE(found.y, 0);
+    EXPECT_LT(found.y, static_cast<int>(ViewVisibleLines(kViewControl)) * LineHeight() + 8);
+
+    // Ctrl+End shows the last row; the bar is at its end.
+    Key(ViewKey::End, kControlKey);
+    const ViewScrollBar bar = ViewScroll(kViewControl, true);
+    EXPECT_EQ(bar.value, bar.maximum);
+    EXPECT_GT(bar.maximum + bar.page, 300) << "the rows of the long line count";
+    SetViewWordWrap(kViewControl, false);
+    EXPECT_GT(ViewScroll(kViewControl, false).maximum, 0);
+    EXPECT_EQ(ViewScroll(kViewControl, true).maximum + ViewScroll(kViewControl, true).page, 300);
+}
+
+// A text streamed in as it is written shows its first page before the writer is done, while the
+// window goes on answering; the rest comes after, and the writer's failure is the result.
+TEST_F(ViewTest, TextStreamedAsItIsWrittenShowsItsFirstPageAtOnce) {
+    std::atomic<bool> firstPageSeen = false;
+    std::atomic<bool> release = false;
+    const RtfWriter writer = [&](const std::function<bool(std::string_view)>& sink) {
+        std::string head = "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 ";
+        for (int i = 0; i < 2000; ++i)
+            head += "first " + std::to_string(i) + "\\line ";
+        if (!sink(head)) return false;
+        // The rest only once the test has seen the first page on the screen.
+        for (int wait = 0; !release && wait < 1000; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::string rest;
+        for (int i = 0; i < 2000; ++i)
+            rest += "later " + std::to_string(i) + "\\line ";
+        return sink(rest + "end}");
+    };
+    const int ticker = StartTicker(
+        [&] {
+            if (ViewPaints(kViewControl) > 0 && ViewText(kViewControl).rfind("first 0\n", 0) == 0) {
+                firstPageSeen = true;
+                release = true;
+            }
+        },
+        5);
+    EXPECT_EQ(StreamInWritten(kViewControl, writer), 0u);
+    StopTicker(ticker);
+    EXPECT_TRUE(firstPageSeen) << "painted while the writer waited";
+    const std::string text = ViewText(kViewControl);
+    EXPECT_EQ(ViewLineCount(kViewControl), 4001u);
+    EXPECT_EQ(text.substr(text.size() - 3), "end");
+    EXPECT_EQ(ViewFormats(kViewControl).back().colour, 0x000000FFu);
+
+    // A writer that fails is told; what it wrote is shown. A place is kept.
+    ScrollViewTo(kViewControl, 1000);
+    const ViewPlace place = ViewPlaceOf(kViewControl);
+    EXPECT_EQ(StreamInWritten(
+                  kViewControl,
+                  [](const std::function<bool(std::string_view)>& sink) {
+                      std::string some = "{\\rtf1 ";
+                      for (int i = 0; i < 3000; ++i)
+                          some += "again " + std::to_string(i) + "\\line ";
+                      sink(some);
+                      return false;
+                  },
+                  place),
+              1u);
+    EXPECT_EQ(ViewTopLine(kViewControl), 1000u);
+    EXPECT_EQ(ViewLineCount(kViewControl), 3001u);
+}
+
+// The copy's formats are made when a program asks the clipboard for them, from the text as it
+// was copied, however often.
+TEST_F(ViewTest, CopyFormatsAreMadeWhenAsked) {
+    Show(LinesRtf({"one", "two"}));
+    int made = 0;
+    SetViewCopyHandler(kViewControl, [&](std::size_t start, std::size_t end) {
+        EXPECT_EQ(start, 2u);
+        EXPECT_EQ(end, 6u);
+        return CopyFormatMaker([&made](CopyFormat format) {
+            ++made;
+            return format == CopyFormat::Html ? std::string("<b>caf\xE9</b>")
+                                              : std::string("{\\rtf1 caf\\'e9}");
+        });
+    });
+    SelectInView(kViewControl, 2, 6);
+    Key(ViewKey::C, kControlKey);
+    EXPECT_EQ(made, 0) << "nothing made at the copy";
+    Show(LinesRtf({"something", "else"}));
+    EXPECT_EQ(ClipboardData(ClipboardFormat::Text), "e\ntw") << "the text as copied";
+    EXPECT_EQ(ClipboardData(ClipboardFormat::Html), "<b>caf\xE9</b>");
+    EXPECT_EQ(ClipboardData(ClipboardFormat::Rtf), "{\\rtf1 caf\\'e9}");
+    EXPECT_GE(made, 2) << "each when asked";
+    EXPECT_EQ(ClipboardData(ClipboardFormat::Html), "<b>caf\xE9</b>") << "and again";
+}
+
+// A long PDF shows its progress, keeps the windows answering and can be cancelled; the sink then
+// has no complete file. The selection alone and line numbers print when asked.
+TEST_F(ViewTest, LongPdfShowsProgressAndCanBeCancelled) {
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < 150000; ++i)
+        rtf += "line " + std::to_string(i) + "\\line ";
+    Show(rtf + "}");
+    PrintOptions options;
+    options.progressTitle = "Export as PDF";
+    options.progressText = "Writing the pages";
+    DialogShown seen;
+    int ticks = 0;
+    const int ticker = StartTicker(
+        [&] {
+            ++ticks;
+            const DialogShown shown = ActiveDialog();
+            if (shown.kind != DialogKind::Progress) return;
+            seen = shown;
+            if (shown.number > 0) CancelActiveDialog();
+        },
+        20);
+    bool ended = false;  // the file's last line came
+    const PrintResult result = WriteViewPdf(
+        kViewControl, "big.zt",
+        [&ended](std::string_view piece) {
+            // A slow disk: the pages take longer than half a second on any machine.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ended = ended || piece.find("%%EOF") != std::string_view::npos;
+            return true;
+        },
+        options);
+    StopTicker(ticker);
+    EXPECT_EQ(result, PrintResult::Cancelled);
+    EXPECT_EQ(seen.kind, DialogKind::Progress);
+    EXPECT_EQ(seen.title, "Export as PDF");
+    EXPECT_GT(seen.maximum, 1000);
+    EXPECT_GT(ticks, 10) << "events ran while the pages were written";
+    EXPECT_FALSE(ended);
+
+    // The selection alone: a few lines make a page.
+    SelectInView(kViewControl, 0, 100);
+    std::string pdf;
+    options.selectionOnly = true;
+    EXPECT_EQ(WriteViewPdf(
+                  kViewControl, "big.zt",
+                  [&pdf](std::string_view piece) {
+                      pdf += piece;
+                      return true;
+                  },
+                  options),
+              PrintResult::Printed);
+    EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
+}
+
+// The PDF of a UTF-8 text has its characters, the CJK one included, as text.
+TEST_F(ViewTest, PdfOfAUtf8TextKeepsItsCharacters) {
+    Show(Utf8Rtf(kUtf8Line));
+    std::string pdf;
+    ASSERT_TRUE(WriteViewPdf(kViewControl, "utf8.zt", [&pdf](std::string_view piece) {
+        pdf += piece;
+        return true;
+    }));
+    const std::string path = testing::TempDir() + "tintwell_view_utf8.pdf";
+    std::ofstream(path, std::ios::binary) << pdf;
+    const std::string out = path + ".txt";
+    if (std::system(("pdftotext -enc UTF-8 " + path + " " + out).c_str()) == 0) {
+        std::ifstream in(out, std::ios::binary);
+        const std::string extracted((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(extracted.find("caf\xC3\xA9 \xC3\xBC \xE2\x82\xAC \xC3\x9F \xE6\xBC\xA2"),
+                  std::string::npos)
+            << extracted;
+    } else {
+        // Without a reader, the map from glyphs to characters the toolkit's own writer writes.
+        EXPECT_NE(pdf.find("> <6F22>"), std::string::npos) << "the CJK character as text";
+        EXPECT_NE(pdf.find("/FontFile2"), std::string::npos) << "its face embedded";
+    }
+}
+
+TEST_F(ViewTest, PrintedPagesShowLineNumbersWhenTheViewDoes) {
+    SetViewBackground(kViewControl, 0x00FFFFFF);
+    Show(LinesRtf(NumberedLines(40)));
+    // The leftmost column of a picture's rows below the header with a pixel near colour.
+    auto leftmost = [](const ViewPicture& picture, std::uint32_t colour) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (BoxHolds(picture, {x, 100, 1, 400}, colour)) return x;
+        }
+        return picture.width;
+    };
+    const ViewPicture plain = PrintedViewPage(kViewControl, 1, "demo.zt");
+    ShowViewLineNumbers(kViewControl, true);
+    const ViewPicture numbered = PrintedViewPage(kViewControl, 1, "demo.zt");
+    const int text = leftmost(plain, 0x000000FF);
+    ASSERT_LT(text, plain.width / 2);
+    EXPECT_GT(leftmost(plain, 0x00808080), text) << "no numbers without them";
+    const int moved = leftmost(numbered, 0x000000FF);
+    EXPECT_GT(moved, text + 10) << "the text moved right";
+    const int numbers = leftmost(numbered, 0x00808080);
+    EXPECT_GE(numbers, text - 2);
+    EXPECT_LT(numbers, moved) << "grey numbers left of the text";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Push buttons, text labels, image labels and the drop-down list, by control number.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
@@ -106,6 +107,7 @@ void SetControlText(int number, const std::string& text) {
             break;
         case ControlKind::ImageLabel:
         case ControlKind::RichTextView:
+        case ControlKind::StatusBar:
             break;
     }
 }
@@ -123,6 +125,7 @@ std::string ControlText(int number) {
         case ControlKind::RichTextView:
             return ViewText(number);
         case ControlKind::ImageLabel:
+        case ControlKind::StatusBar:
             break;
     }
     return {};
@@ -146,7 +149,30 @@ void MoveControl(int number, int x, int y, int width, int height) {
 }
 
 void FocusControl(int number) {
-    if (ControlRecord* record = FindControl(number)) record->widget->setFocus();
+    ControlRecord* record = FindControl(number);
+    if (record == nullptr) return;
+    ToolkitWindow* window = FindWindow(record->window);
+    if (window != nullptr && !window->isVisible()) Toolkit().pendingFocus[record->window] = number;
+    record->widget->setFocus();
+}
+
+int FocusedControl(int window) {
+    ToolkitWindow* w = FindWindow(window);
+    QWidget* focused = w == nullptr ? nullptr : w->focusWidget();
+    if (focused == nullptr) return 0;
+    for (const auto& [number, record] : Toolkit().controls) {
+        if (record.widget != nullptr && record.window == window &&
+            (record.widget == focused || record.widget->isAncestorOf(focused))) {
+            return number;
+        }
+    }
+    return 0;
+}
+
+bool IsDefaultButton(int number) {
+    ControlRecord* record = FindControl(number);
+    return record != nullptr && record->kind == ControlKind::PushButton &&
+           static_cast<QPushButton*>(record->widget.data())->isDefault();
 }
 
 void ClickButton(int number) {

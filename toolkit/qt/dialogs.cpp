@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStringList>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 
 #include "toolkit/qt/qt_toolkit.h"
 #include "toolkit/text/message_text.h"
+#include "toolkit/text/typed_number.h"
 
 namespace tintwell {
 namespace {
@@ -191,18 +194,50 @@ bool ChooseFont(const std::string& presetName, int presetPoints, std::string& na
     return true;
 }
 
-bool AskNumber(const std::string& title, const std::string& label, int minimum, int maximum,
-               int& value) {
+bool AskNumber(const std::string& title, const std::string& label, std::int64_t minimum,
+               std::int64_t maximum, std::int64_t& value) {
     if (!ToolkitReady()) return false;
+    maximum = std::max(minimum, maximum);
+    value = std::clamp(value, minimum, maximum);
+    // A field of digits rather than a spin box: a spin box refuses a digit that would take its
+    // number beyond the range (the seventh one of 99999999 when there are a million lines), and
+    // holds no more than 32 bits. What is typed is taken within the range once confirmed.
     QInputDialog dialog(DialogParent());
     dialog.setWindowTitle(ToQString(title));
     dialog.setLabelText(ToQString(label));
-    dialog.setInputMode(QInputDialog::IntInput);
-    dialog.setIntRange(minimum, std::max(minimum, maximum));
-    dialog.setIntValue(std::clamp(value, minimum, std::max(minimum, maximum)));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(QString::number(value));
+    dialog.setProperty(kNumberMinimum, QVariant::fromValue<qlonglong>(minimum));
+    dialog.setProperty(kNumberMaximum, QVariant::fromValue<qlonglong>(maximum));
+    dialog.setProperty(kNumberStart, QVariant::fromValue<qlonglong>(value));
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        const QString digits =
+            minimum < 0 ? QStringLiteral("[-+]?[0-9]{0,30}") : QStringLiteral("[+]?[0-9]{0,30}");
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(digits), field));
+        field->selectAll();
+    }
     if (dialog.exec() != QDialog::Accepted) return false;
-    value = dialog.intValue();
+    value = NumberOfDialog(dialog);
     return true;
+}
+
+bool AskNumber(const std::string& title, const std::string& label, int minimum, int maximum,
+               int& value) {
+    std::int64_t wide = value;
+    if (!AskNumber(title, label, std::int64_t{minimum}, std::int64_t{maximum}, wide)) return false;
+    value = static_cast<int>(wide);
+    return true;
+}
+
+std::int64_t NumberOfDialog(const QInputDialog& dialog) {
+    return TypedNumber(
+        FromQString(dialog.textValue()), dialog.property(kNumberMinimum).toLongLong(),
+        dialog.property(kNumberMaximum).toLongLong(), dialog.property(kNumberStart).toLongLong());
+}
+
+bool IsNumberDialog(const QWidget* widget) {
+    return qobject_cast<const QInputDialog*>(widget) != nullptr &&
+           widget->property(kNumberMinimum).isValid();
 }
 
 }  // namespace tintwell

@@ -30,9 +30,17 @@ FileWatcher::Stamp FileWatcher::StampOf(const QString& path) {
 }
 
 void FileWatcher::Watch(int number, const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (auto it = watched_.find(number); it != watched_.end() && it->second.path == absolute) {
+        // The program watches again what it has just read: the watch goes on as it stands, so
+        // that a change made meanwhile, or waiting to settle, is still reported. The file is
+        // taken up again should it have been replaced.
+        Rewatch();
+        return;
+    }
     Stop(number);
     Watched& watched = watched_[number];
-    watched.path = QFileInfo(path).absoluteFilePath();
+    watched.path = absolute;
     watched.folder = QFileInfo(watched.path).absolutePath();
     watched.stamp = StampOf(watched.path);
     watched.settle = std::make_unique<QTimer>();
@@ -80,11 +88,13 @@ void FileWatcher::Settled(int number) {
     auto it = watched_.find(number);
     if (it == watched_.end()) return;
     Watched& watched = it->second;
+    // A replaced file is dropped by the system's watch; it is taken up again before its stamp is
+    // taken, so that a change in between is seen by one or the other.
+    Rewatch();
     const Stamp now = StampOf(watched.path);
     const bool changed = watched.signalled || !(now == watched.stamp);
     watched.signalled = false;
     watched.stamp = now;
-    Rewatch();
     if (changed) PostEvent({EventKind::FileChanged, number});
 }
 

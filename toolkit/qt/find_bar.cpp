@@ -14,6 +14,7 @@
 #include "toolkit/qt/qt_toolkit.h"
 #include "toolkit/qt/text_view.h"
 #include "toolkit/text/find_steps.h"
+#include "toolkit/text/utf8_text.h"
 
 namespace tintwell {
 namespace {
@@ -79,7 +80,9 @@ void FindBar::Open() {
     const std::string selected =
         SelectionToFind(view_->Content(), view_->SelectionStart(), view_->SelectionEnd());
     const bool oneLine = !selected.empty();
-    if (oneLine) field_->setText(ToQString(selected));
+    if (oneLine) {
+        field_->setText(ShownQString(selected.data(), selected.size(), view_->Content().IsUtf8()));
+    }
     origin_ = view_->SelectionStart();
     const bool wasHidden = isHidden();
     show();
@@ -96,6 +99,7 @@ void FindBar::Close() {
 
 bool FindBar::PatternBytes(std::string& bytes) const {
     const QString text = field_->text();
+    if (view_->Content().IsUtf8()) return Utf8OfUnits(text.toStdU16String(), bytes);
     bytes = FromQString(text);
     return ToQString(bytes) == text;
 }

@@ -1,5 +1,7 @@
 // Printing the view's text, on a printer through Qt's print dialog or as a PDF file: pages of
 // wrapped lines under a header, painted by the view's own line painter.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QLocale>
 #include <QPageLayout>
@@ -8,12 +10,15 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "toolkit/qt/qt_toolkit.h"
 #include "toolkit/qt/text_view.h"
+#include "toolkit/text/view_gutter.h"
 
 namespace tintwell {
 namespace {
@@ -23,7 +28,8 @@ constexpr qreal kHeaderPoints = 8;
 
 class PagePainter {
   public:
-    PagePainter(const TextView& view, QPaintDevice& device, const QString& documentName)
+    PagePainter(const TextView& view, QPaintDevice& device, const QString& documentName,
+                const PrintOptions& options)
         : device_(device),
           view_(view),
           content_(view.Content()),
@@ -35,22 +41,36 @@ class PagePainter {
         headerHeight_ = std::ceil(header.height() * 2);
         rowsPerPage_ = std::max(1, static_cast<int>(std::floor((device.height() - headerHeight_) /
                                                                metrics_.layout.lineHeight)));
-        // Light backgrounds give way to the paper; a dark one stays, or its text would not read.
+        // Light backgrounds give way to the paper; a dark one stays, or its text would not read:
+        // text without a colour of its own and the header are light on it then.
         background_ = view.palette().color(QPalette::Base);
-        printBackground_ = background_.lightness() < 128;
-        autoColour_ = printBackground_ ? view.palette().color(QPalette::Text) : QColor(Qt::black);
+        inks_ = PrintInksFor(FromQColor(background_));
+        printBackground_ = inks_.printBackground;
+        autoColour_ = ToQColor(inks_.text);
+        from_ = 0;
+        to_ = content_.Size();
+        if (options.selectionOnly && view.HasSelection()) {
+            from_ = view.SelectionStart();
+            to_ = view.SelectionEnd();
+        }
+        if (view.LineNumbers()) {
+            gutter_ = std::ceil(GutterWidth(metrics_.layout, content_.LineCount()));
+        }
     }
 
     int CountPages() const {
-        return CountPrintedPages(content_, metrics_.layout, width_, rowsPerPage_);
+        return CountPrintedPages(content_, metrics_.layout, TextWidth(), from_, to_, rowsPerPage_);
     }
 
-    // Pages first to last (from 1) of pages, each after the first on a new page.
+    // Pages first to last (from 1) of pages, each after the first on a new page; progress is
+    // told of each page done and stops the pages when it answers false.
     bool Paint(QPainter& painter, const QRectF& paper, const std::function<bool()>& newPage,
-               int first, int last, int pages) {
+               int first, int last, int pages, const std::function<bool(int done)>& progress) {
+        int done = 0;
         return ForEachPrintedRow(
-            content_, metrics_.layout, width_, rowsPerPage_, first, last,
+            content_, metrics_.layout, TextWidth(), from_, to_, rowsPerPage_, first, last,
             [&](int page, bool firstPage) {
+                if (!firstPage && progress && !progress(++done)) return false;
                 const bool ok = firstPage || newPage();
                 PaintPageFrame(painter, paper, page, pages);
                 return ok;
@@ -62,10 +82,12 @@ class PagePainter {
     }
 
   private:
+    qreal TextWidth() const { return std::max<qreal>(1, width_ - gutter_); }
+
     void PaintPageFrame(QPainter& painter, const QRectF& paper, int page, int pages) {
         if (printBackground_) painter.fillRect(paper, background_);
         painter.setFont(headerFont_);
-        const QColor ink = printBackground_ ? autoColour_ : QColor(80, 80, 80);
+        const QColor ink = ToQColor(inks_.header);
         painter.setPen(ink);
         const QFontMetricsF header(headerFont_, &device_);
         const QString number =
@@ -82,11 +104,24 @@ class PagePainter {
 
     void PaintRow(QPainter& painter, const ViewRow& row, int index) {
         const qreal top = headerHeight_ + index * metrics_.layout.lineHeight;
-        const QRectF clip(0, top, row.endX - row.startX, metrics_.layout.lineHeight);
+        if (gutter_ > 0 && (row.start == content_.LineStart(row.line) || row.start == from_)) {
+            // The line's number on its first row printed.
+            QFont font = metrics_.drawn.front().font;
+            font.setWeight(QFont::Normal);
+            painter.setFont(font);
+            painter.setPen(ToQColor(
+                GutterInk(printBackground_ ? FromQColor(background_) : std::uint32_t{0xFFFFFF})));
+            const QString number = QString::fromStdString(LineNumberText(row.line));
+            const qreal digits =
+                static_cast<qreal>(number.size()) * metrics_.layout.advances.front()['0'];
+            const qreal blank = metrics_.layout.advances.front()[' '];
+            painter.drawText(QPointF(gutter_ - blank - digits, top + metrics_.layout.ascent),
+                             number);
+        }
+        const QRectF clip(gutter_, top, row.endX - row.startX, metrics_.layout.lineHeight);
         painter.save();
         painter.setClipRect(clip);
-        view_.PaintLines(painter, clip, row.line, row.line + 1, top, -row.startX, {}, metrics_,
-                         autoColour_);
+        view_.PaintRow(painter, clip, row, top, gutter_, {}, metrics_, autoColour_);
         painter.restore();
     }
 
@@ -100,8 +135,59 @@ class PagePainter {
     qreal headerHeight_ = 0;
     int rowsPerPage_ = 1;
     QColor background_;
+    PrintInks inks_;
     bool printBackground_ = false;
     QColor autoColour_;
+    std::size_t from_ = 0;
+    std::size_t to_ = 0;
+    qreal gutter_ = 0;
+};
+
+// The progress of a long job: a window with a bar of the pages done and Cancel, shown once the
+// job has run for half a second; the program's windows are painted between pages meanwhile and
+// take no input.
+class PrintProgress {
+  public:
+    PrintProgress(const PrintOptions& options, int pages) : options_(options), pages_(pages) {
+        clock_.start();
+        painted_.start();
+    }
+    PrintProgress(const PrintProgress&) = delete;
+    PrintProgress& operator=(const PrintProgress&) = delete;
+
+    // After each page done; false once the user cancelled.
+    bool Page(int done) {
+        if (options_.progressTitle.empty()) return true;
+        if (dialog_ == nullptr && clock_.elapsed() >= kShowAfterMs) {
+            dialog_ = std::make_unique<QProgressDialog>(DialogParent());
+            dialog_->setWindowTitle(ToQString(options_.progressTitle));
+            dialog_->setLabelText(ToQString(options_.progressText));
+            dialog_->setRange(0, pages_);
+            dialog_->setWindowModality(Qt::ApplicationModal);
+            dialog_->setMinimumDuration(0);
+            dialog_->setAutoClose(false);
+            dialog_->setAutoReset(false);
+            dialog_->show();
+        }
+        if (dialog_ != nullptr && done != dialog_->value()) dialog_->setValue(done);
+        if (painted_.elapsed() >= kPaintEveryMs) {
+            // Before the window shows, nothing but painting and timers: no input.
+            QCoreApplication::processEvents(
+                dialog_ != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+            painted_.restart();
+        }
+        return !Cancelled();
+    }
+    bool Cancelled() const { return dialog_ != nullptr && dialog_->wasCanceled(); }
+
+  private:
+    static constexpr int kShowAfterMs = 500;
+    static constexpr int kPaintEveryMs = 30;
+    const PrintOptions& options_;
+    int pages_;
+    QElapsedTimer clock_;
+    QElapsedTimer painted_;
+    std::unique_ptr<QProgressDialog> dialog_;
 };
 
 // A device that hands what is written to it on to a sink.
@@ -111,10 +197,12 @@ class SinkDevice : public QIODevice {
         open(QIODevice::WriteOnly);
     }
     bool failed = false;
+    bool cancelled = false;  // what the writer puts out now goes nowhere
 
   protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
+        if (cancelled) return size;
         if (failed || !sink_(std::string_view(data, static_cast<std::size_t>(size)))) {
             failed = true;
             return -1;
@@ -131,36 +219,48 @@ QPageSize LocalePaper() {
                                                                                 : QPageSize::A4);
 }
 
-bool PaintAll(const TextView& view, QPagedPaintDevice& device, const QString& name, int first,
-              int last) {
+PrintResult PaintAll(const TextView& view, QPagedPaintDevice& device, const QString& name,
+                     int first, int last, const PrintOptions& options, SinkDevice* out = nullptr) {
     QPainter painter;
-    if (!painter.begin(&device)) return false;
+    if (!painter.begin(&device)) return PrintResult::Failed;
     // The whole sheet, margins included, in the painter's coordinates.
     const QPageLayout layout = device.pageLayout();
     const int resolution = device.logicalDpiX();
     const QRectF paper = QRectF(layout.fullRectPixels(resolution))
                              .translated(-layout.paintRectPixels(resolution).topLeft());
-    const bool ok = PaintViewPages(view, painter, device, paper, name, first, last,
-                                   [&device] { return device.newPage(); });
-    return painter.end() && ok;
+    PagePainter pages(view, device, name, options);
+    const int count = pages.CountPages();
+    first = std::clamp(first, 1, count);
+    last = last > 0 ? std::clamp(last, first, count) : count;
+    PrintProgress progress(options, last - first + 1);
+    const bool ok = pages.Paint(
+        painter, paper, [&device] { return device.newPage(); }, first, last, count,
+        [&progress](int done) { return progress.Page(done); });
+    if (progress.Cancelled()) {
+        // A cancelled file is left unfinished: its sink gets nothing more, the end included.
+        if (out != nullptr) out->cancelled = true;
+        return PrintResult::Cancelled;
+    }
+    return painter.end() && ok ? PrintResult::Printed : PrintResult::Failed;
 }
 
 }  // namespace
 
 int CountViewPages(const TextView& view, QPaintDevice& device) {
-    return PagePainter(view, device, {}).CountPages();
+    return PagePainter(view, device, {}, PrintOptions{}).CountPages();
 }
 
 bool PaintViewPages(const TextView& view, QPainter& painter, QPaintDevice& device,
                     const QRectF& paper, const QString& documentName, int first, int last,
                     const std::function<bool()>& newPage) {
-    PagePainter pages(view, device, documentName);
+    PagePainter pages(view, device, documentName, PrintOptions{});
     const int count = pages.CountPages();
     return pages.Paint(painter, paper, newPage, std::clamp(first, 1, count),
-                       last > 0 ? std::clamp(last, 1, count) : count, count);
+                       last > 0 ? std::clamp(last, 1, count) : count, count, {});
 }
 
-PrintResult PrintView(int number, const std::string& dialogTitle, const std::string& documentName) {
+PrintResult PrintView(int number, const std::string& dialogTitle, const std::string& documentName,
+                      const PrintOptions& options) {
     TextView* view = TextViewOf(number);
     if (view == nullptr || !ToolkitReady()) return PrintResult::Failed;
     QPrinter printer(QPrinter::HighResolution);
@@ -174,18 +274,27 @@ PrintResult PrintView(int number, const std::string& dialogTitle, const std::str
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange);
     if (dialog.exec() != QDialog::Accepted) return PrintResult::Cancelled;
     const bool range = printer.printRange() == QPrinter::PageRange;
-    const bool ok = PaintAll(*view, printer, PathToQString(documentName),
-                             range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
-    return ok && printer.printerState() != QPrinter::Error ? PrintResult::Printed
-                                                           : PrintResult::Failed;
+    const PrintResult result =
+        PaintAll(*view, printer, PathToQString(documentName), range ? printer.fromPage() : 0,
+                 range ? printer.toPage() : 0, options);
+    if (result == PrintResult::Cancelled) printer.abort();
+    if (result == PrintResult::Printed && printer.printerState() == QPrinter::Error) {
+        return PrintResult::Failed;
+    }
+    return result;
 }
 
-bool WriteViewPdf(int number, const std::string& documentName,
-                  const std::function<bool(std::string_view)>& sink) {
+PrintResult PrintView(int number, const std::string& dialogTitle, const std::string& documentName) {
+    return PrintView(number, dialogTitle, documentName, PrintOptions{});
+}
+
+PrintResult WriteViewPdf(int number, const std::string& documentName,
+                         const std::function<bool(std::string_view)>& sink,
+                         const PrintOptions& options) {
     TextView* view = TextViewOf(number);
-    if (view == nullptr || !ToolkitReady()) return false;
+    if (view == nullptr || !ToolkitReady()) return PrintResult::Failed;
     SinkDevice out(sink);
-    bool ok = false;
+    PrintResult result = PrintResult::Failed;
     {
         // The writer puts the file's last bytes out when it goes.
         QPdfWriter pdf(&out);
@@ -195,9 +304,15 @@ bool WriteViewPdf(int number, const std::string& documentName,
                                       QMarginsF(kMarginMillimetres, kMarginMillimetres,
                                                 kMarginMillimetres, kMarginMillimetres),
                                       QPageLayout::Millimeter));
-        ok = PaintAll(*view, pdf, PathToQString(documentName), 0, 0);
+        result = PaintAll(*view, pdf, PathToQString(documentName), 0, 0, options, &out);
     }
-    return ok && !out.failed;
+    if (result == PrintResult::Printed && out.failed) return PrintResult::Failed;
+    return result;
+}
+
+bool WriteViewPdf(int number, const std::string& documentName,
+                  const std::function<bool(std::string_view)>& sink) {
+    return WriteViewPdf(number, documentName, sink, PrintOptions{}) == PrintResult::Printed;
 }
 
 }  // namespace tintwell

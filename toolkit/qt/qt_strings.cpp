@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/text/utf8_text.h"
 
 namespace tintwell {
 
@@ -13,6 +14,13 @@ QString ToQString(const char* bytes, std::size_t count) {
         out[i] = QChar(Windows1252Unit(static_cast<unsigned char>(bytes[i])));
     }
     return text;
+}
+
+QString ShownQString(const char* bytes, std::size_t count, bool utf8) {
+    if (!utf8) return ToQString(bytes, count);
+    const std::u16string units = ShownText(bytes, count, true);
+    return QString(reinterpret_cast<const QChar*>(units.data()),
+                   static_cast<qsizetype>(units.size()));
 }
 
 QString ToQString(const std::string& bytes) {

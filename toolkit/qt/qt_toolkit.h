@@ -20,6 +20,7 @@
 
 class QAction;
 class QApplication;
+class QInputDialog;
 class QPaintDevice;
 class QPainter;
 class QTranslator;
@@ -35,7 +36,7 @@ class FileWatcher;
 class TextView;
 class ToolkitWindow;
 
-enum class ControlKind { PushButton, TextLabel, ImageLabel, ComboBox, RichTextView };
+enum class ControlKind { PushButton, TextLabel, ImageLabel, ComboBox, RichTextView, StatusBar };
 
 struct ControlRecord {
     ControlKind kind = ControlKind::TextLabel;
@@ -70,9 +71,13 @@ struct ToolkitState {
     int drawingMode = 0;
     std::unique_ptr<QTranslator> translator;  // Qt's own texts in the language in force
     std::unique_ptr<FileWatcher> watcher;
+    std::map<int, int> defaultButtons;  // by window: the push button Enter presses
+    std::map<int, int> pendingFocus;    // by window not shown yet: the control to focus
 };
 
 ToolkitState& Toolkit();
+// Posts the event unless the same one waits in the FIFO already.
+void PostEventOnce(Event event);
 
 // A top-level window of the program: reports close requests instead of closing and hands dropped
 // files to its drop handler. Controls and the toolbar sit on its client area, below the menu bar.
@@ -90,13 +95,23 @@ class ToolkitWindow : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // Brings the window with its frame within the screen's available area, once its frame is
+    // known.
+    void KeepOnScreen();
+
     int number_;
+    bool placed_ = false;  // kept on the screen since it was last shown
     QWidget* client_;
 };
 
 ToolkitWindow* FindWindow(int number);
+// Keeps the window's status bars along the bottom of its client area.
+void PlaceStatusBars(int window);
+// Gives the focus to the control FocusControl named while the window was not shown.
+void FocusPending(int window);
 ControlRecord* FindControl(int number);
 // The text view of a rich-text view control, or null.
 TextView* TextViewOf(int number);
@@ -115,12 +130,22 @@ QWidget* DialogParent();
 
 QString ToQString(const std::string& bytes);
 QString ToQString(const char* bytes, std::size_t count);
+// The characters a view shows for its bytes (Windows-1252, or UTF-8).
+QString ShownQString(const char* bytes, std::size_t count, bool utf8);
 std::string FromQString(const QString& text);
 // Paths are not interface text: they go through the file system's own encoding.
 QString PathToQString(const std::string& path);
 std::string PathFromQString(const QString& path);
 QColor ToQColor(std::uint32_t colour);
 std::uint32_t FromQColor(const QColor& colour);
+
+// The number dialog of AskNumber: its range and starting value are properties of its own, and
+// the number its field gives within that range.
+inline constexpr char kNumberMinimum[] = "tintwellMinimum";
+inline constexpr char kNumberMaximum[] = "tintwellMaximum";
+inline constexpr char kNumberStart[] = "tintwellStart";
+std::int64_t NumberOfDialog(const QInputDialog& dialog);
+bool IsNumberDialog(const QWidget* widget);
 
 // Frees the images when the toolkit shuts down.
 void ReleaseImages();

@@ -11,19 +11,23 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <new>
 
 #include "toolkit/qt/find_bar.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "toolkit/qt/text_view.h"
 #include "toolkit/text/rtf_stream.h"
+#include "toolkit/text/utf8_text.h"
 #include "toolkit/text/view_content.h"
+#include "toolkit/text/view_stream.h"
 
 namespace tintwell {
 namespace {
@@ -60,6 +64,7 @@ bool CreateRichTextView(int window, int number, int x, int y, int width, int hei
     }
     auto* frame = new ViewFrame(client);
     TextView* view = frame->View();
+    view->changed = [number] { PostEventOnce({EventKind::ViewChanged, number}); };
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -103,29 +108,57 @@ void SetViewFont(int number, const std::string& name, int points) {
 
 namespace {
 
-std::int64_t StreamInUnguarded(int number, EditStream& stream) {
+// The window's events for a moment, while the view is there.
+AnswerEvents AnswerWhileThere(TextView* view) {
+    return [guard = QPointer<TextView>(view)] {
+        QCoreApplication::processEvents();
+        return !guard.isNull();
+    };
+}
+
+StreamPlace PlaceOf(const ViewPlace& place) {
+    return {place.topLine, place.left, place.anchor, place.caret};
+}
+
+std::int64_t StreamInAt(int number, EditStream& stream, const StreamPlace* place) {
     stream.error = 0;
     TextView* view = ViewOf(number);
     if (view == nullptr || stream.callback == nullptr) return 0;
-    ViewContent content;
-    const RtfStreamResult result = ReadRtfStream(stream.callback, stream.cookie, content);
-    stream.error = result.error;
-    // Whatever was read is shown, also when the stream ended early.
-    view->SetContent(std::move(content));
-    return result.taken;
+    // A text too large for memory is an error of the stream, not the end of the program; the
+    // view shows what it read.
+    try {
+        return StreamCallbackInto(*view, stream.callback, stream.cookie, stream.error, place,
+                                  AnswerWhileThere(view));
+    } catch (const std::bad_alloc&) {
+        stream.error = 1;
+        return 0;
+    }
+}
+
+std::uint32_t StreamInWrittenAt(int number, const RtfWriter& write, const StreamPlace* place) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr || !write) return 1;
+    return StreamWriterInto(*view, write, place, AnswerWhileThere(view));
 }
 
 }  // namespace
 
 std::int64_t StreamIn(int number, EditStream& stream) {
-    // A text too large for memory is an error of the stream, not the end of the program; the
-    // view keeps what it showed.
-    try {
-        return StreamInUnguarded(number, stream);
-    } catch (const std::bad_alloc&) {
-        stream.error = 1;
-        return 0;
-    }
+    return StreamInAt(number, stream, nullptr);
+}
+
+std::int64_t StreamIn(int number, EditStream& stream, const ViewPlace& place) {
+    const StreamPlace at = PlaceOf(place);
+    return StreamInAt(number, stream, &at);
+}
+
+std::uint32_t StreamInWritten(int number, const RtfWriter& write) {
+    return StreamInWrittenAt(number, write, nullptr);
+}
+
+std::uint32_t StreamInWritten(int number, const RtfWriter& write, const ViewPlace& place) {
+    const StreamPlace at = PlaceOf(place);
+    return StreamInWrittenAt(number, write, &at);
 }
 
 std::string ViewText(int number) {
@@ -161,6 +194,28 @@ std::string ViewFontName(int number) {
 int ViewFontPoints(int number) {
     TextView* view = ViewOf(number);
     return view == nullptr ? 0 : view->font().pointSize();
+}
+
+void SetViewCopyHandler(int number, ViewCopyHandler handler) {
+    if (TextView* view = ViewOf(number)) view->copyHandler = std::move(handler);
+}
+
+void SetViewWordWrap(int number, bool wrap) {
+    if (TextView* view = ViewOf(number)) view->SetWordWrap(wrap);
+}
+
+bool ViewIsUtf8(int number) {
+    TextView* view = ViewOf(number);
+    return view != nullptr && view->Content().IsUtf8();
+}
+
+std::u16string ViewShownText(int number, std::size_t start, std::size_t end) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return {};
+    const ViewContent& content = view->Content();
+    end = std::min(end, content.Size());
+    start = std::min(start, end);
+    return ShownText(content.Text() + start, end - start, content.IsUtf8());
 }
 
 void SetViewCopyFormats(int number, ViewCopyFormats formats) {
@@ -204,6 +259,28 @@ std::size_t ViewLineCount(int number) {
 std::size_t ViewCaretLine(int number) {
     TextView* view = ViewOf(number);
     return view == nullptr ? 0 : view->Content().LineOf(view->Caret());
+}
+
+ViewCaretInfo ViewCaretInfoOf(int number) {
+    TextView* view = ViewOf(number);
+    if (view == nullptr) return {};
+    const ViewContent& content = view->Content();
+    const std::size_t line = content.LineOf(view->Caret());
+    return {line, CountCharacters(content, content.LineStart(line), view->Caret()),
+            CountCharacters(content, view->SelectionStart(), view->SelectionEnd())};
+}
+
+void ShowViewLineNumbers(int number, bool shown) {
+    if (TextView* view = ViewOf(number)) view->SetLineNumbers(shown);
+}
+
+int ViewGutterWidth(int number) {
+    TextView* view = ViewOf(number);
+    return view == nullptr ? 0 : static_cast<int>(view->GutterWidth());
+}
+
+void SetViewFollowsEnd(int number, bool follow) {
+    if (TextView* view = ViewOf(number)) view->SetFollowEnd(follow);
 }
 
 std::size_t ViewTopLine(int number) {
@@ -398,10 +475,7 @@ ViewScrollBar ViewScroll(int number, bool vertical) {
 }
 
 void ScrollViewTo(int number, long long topLine) {
-    if (TextView* view = ViewOf(number)) {
-        view->verticalScrollBar()->setValue(
-            static_cast<int>(std::clamp<long long>(topLine, 0, INT_MAX)));
-    }
+    if (TextView* view = ViewOf(number)) view->ScrollToValue(topLine);
 }
 
 ViewPicture PaintedView(int number) {
@@ -474,6 +548,19 @@ void TypeInFindField(int number, const std::string& text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(bar->Field(), &press);
     }
+}
+
+void TypeInFindField(int number, const std::u16string& text) {
+    FindBar* bar = BarOf(number);
+    if (bar == nullptr) return;
+    for (const QChar c : QString::fromStdU16String(text)) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(bar->Field(), &press);
+    }
+}
+
+void SetFindText(int number, const std::u16string& text, bool matchCase) {
+    if (FindBar* bar = BarOf(number)) bar->SetPattern(QString::fromStdU16String(text), matchCase);
 }
 
 void PressFindFieldKey(int number, ViewKey key, unsigned modifiers) {

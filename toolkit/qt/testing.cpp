@@ -13,12 +13,15 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -76,6 +79,36 @@ WindowTraits WindowTraitsOf(int number) {
 
 void RequestClose(int number) {
     if (ToolkitWindow* window = FindWindow(number)) window->close();
+}
+
+ScreenBox WindowFrame(int number) {
+    ToolkitWindow* window = FindWindow(number);
+    if (window == nullptr) return {};
+    const QRect frame = window->frameGeometry();
+    return {frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
+ScreenBox ScreenAreaOf(int window) {
+    ToolkitWindow* w = FindWindow(window);
+    QScreen* screen =
+        w != nullptr && w->screen() != nullptr ? w->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
+void PressWindowKey(int window, ViewKey key, unsigned modifiers) {
+    ToolkitWindow* w = FindWindow(window);
+    if (w == nullptr) return;
+    QWidget* target = w->focusWidget() != nullptr ? w->focusWidget() : w;
+    const int qtKey = key == ViewKey::Enter    ? Qt::Key_Return
+                      : key == ViewKey::Escape ? Qt::Key_Escape
+                                               : 0;
+    Qt::KeyboardModifiers held = Qt::NoModifier;
+    if ((modifiers & kShiftKey) != 0) held |= Qt::ShiftModifier;
+    if ((modifiers & kControlKey) != 0) held |= Qt::ControlModifier;
+    QKeyEvent press(QEvent::KeyPress, qtKey, held);
+    QApplication::sendEvent(target, &press);
 }
 
 void ResizeWindow(int number, int innerWidth, int innerHeight) {
@@ -136,6 +169,22 @@ std::string ClipboardData(ClipboardFormat format) {
         case ClipboardFormat::Rtf: {
             const QByteArray bytes = data->data(QStringLiteral("text/rtf"));
             return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        }
+    }
+    return {};
+}
+
+std::u16string ClipboardCharacters(ClipboardFormat format) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr) return {};
+    switch (format) {
+        case ClipboardFormat::Text:
+            return data->text().toStdU16String();
+        case ClipboardFormat::Html:
+            return data->html().toStdU16String();
+        case ClipboardFormat::Rtf: {
+            const QByteArray bytes = data->data(QStringLiteral("text/rtf"));
+            return QString::fromLatin1(bytes).toStdU16String();
         }
     }
     return {};
@@ -256,14 +305,20 @@ DialogShown ActiveDialog() {
         shown.kind = DialogKind::Font;
         shown.fontFace = FromQString(fonts->currentFont().family());
         shown.fontPoints = fonts->currentFont().pointSizeF();
-    } else if (auto* number = qobject_cast<QInputDialog*>(modal)) {
+    } else if (IsNumberDialog(modal)) {
+        const auto* number = static_cast<QInputDialog*>(modal);
         shown.kind = DialogKind::Number;
         shown.text = FromQString(number->labelText());
-        shown.number = number->intValue();
-        shown.minimum = number->intMinimum();
-        shown.maximum = number->intMaximum();
+        shown.number = NumberOfDialog(*number);
+        shown.minimum = number->property(kNumberMinimum).toLongLong();
+        shown.maximum = number->property(kNumberMaximum).toLongLong();
     } else if (qobject_cast<QPrintDialog*>(modal) != nullptr) {
         shown.kind = DialogKind::Print;
+    } else if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+        shown.kind = DialogKind::Progress;
+        shown.text = FromQString(progress->labelText());
+        shown.number = progress->value();
+        shown.maximum = progress->maximum();
     }
     return shown;
 }
@@ -339,11 +394,27 @@ bool AnswerFontDialog(const std::string& face, double points) {
     return true;
 }
 
-bool AnswerNumberDialog(int value) {
-    auto* dialog = qobject_cast<QInputDialog*>(ModalWidget());
-    if (dialog == nullptr) return false;
-    dialog->setIntValue(value);
+bool AnswerNumberDialog(std::int64_t value) {
+    QWidget* modal = ModalWidget();
+    if (!IsNumberDialog(modal)) return false;
+    auto* dialog = static_cast<QInputDialog*>(modal);
+    dialog->setTextValue(QString::number(value));
     dialog->accept();
+    return true;
+}
+
+bool TypeInNumberDialog(const std::string& keys) {
+    QWidget* modal = ModalWidget();
+    auto* field = IsNumberDialog(modal) ? modal->findChild<QLineEdit*>() : nullptr;
+    if (field == nullptr) return false;
+    field->setFocus();
+    field->selectAll();
+    for (const QChar c : ToQString(keys)) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
     return true;
 }
 
@@ -359,7 +430,9 @@ bool AnswerPrintDialog(const std::string& pdfFile) {
 
 void CancelActiveDialog() {
     QWidget* modal = ModalWidget();
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+        progress->cancel();
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
         dialog->reject();
     } else if (modal != nullptr) {
         modal->close();

@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/text/view_gutter.h"
 
 namespace tintwell {
 namespace {
@@ -45,37 +47,81 @@ QColor SearchMarkColour(const QColor& background) {
 
 }  // namespace
 
-TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), zoomStep_(kNormalZoom) {
+TextView::TextView(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      content_(std::make_shared<ViewContent>()),
+      zoomStep_(kNormalZoom) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
+    QObject::connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+                     [this](int action) { OnScrollAction(action); });
     baseFont_ = font();
     UpdateFonts();
 }
 
 void TextView::SetContent(ViewContent content) {
+    SetContent(std::make_shared<ViewContent>(std::move(content)));
+}
+
+void TextView::SetContent(std::shared_ptr<ViewContent> content) {
     content_ = std::move(content);
+    ++contentSerial_;
     caret_ = anchor_ = 0;
+    caretAtRowEnd_ = false;
     goalX_ = -1;
     dragging_ = false;
     // The document's font: its first text's, as the RTF names it; the view's own font fills in.
     baseFont_ = font();
-    if (content_.Size() > 0) {
-        const RtfCharFormat& first = content_.Format(content_.FormatAt(0));
-        if (auto it = content_.FontNames().find(first.font); it != content_.FontNames().end()) {
+    if (content_->Size() > 0) {
+        const RtfCharFormat& first = content_->Format(content_->FormatAt(0));
+        if (auto it = content_->FontNames().find(first.font); it != content_->FontNames().end()) {
             baseFont_.setFamilies({ToQString(it->second)});
         }
         baseFont_.setPointSizeF(first.halfPoints / 2.0);
     }
     UpdateFonts();
-    widest_ = LineWidth(content_.LongestLine());
-    verticalScrollBar()->setValue(0);
+    widest_ = LineWidth(content_->LongestLine());
+    top_ = {};
     horizontalScrollBar()->setValue(0);
     UpdateScrollBars();
+    if (followEnd_) ShowEnd();
+    // A search made for the bytes of another encoding is made anew.
+    if (!searchPattern_.empty()) {
+        const std::string pattern = std::exchange(searchPattern_, std::string());
+        SetSearch(pattern, searchMatchCase_);
+    }
     CountMatches();
     viewport()->update();
+    NoteChange(true);
+}
+
+void TextView::AppendContent(const std::string& text, const std::vector<RtfRun>& runs,
+                             const std::vector<RtfCharFormat>& formats) {
+    const std::size_t lines = content_->LineCount();
+    const std::size_t formatCount = content_->FormatCount();
+    content_->Append(text, runs, formats);
+    if (content_->FormatCount() != formatCount) {
+        // Formats first met now are measured; the rows with them.
+        UpdateFonts();
+    } else {
+        rows_.ContentGrew();
+    }
+    const std::size_t longest = content_->LongestLine();
+    if (!wrap_ && longest >= lines - 1) widest_ = std::max(widest_, LineWidth(longest));
+    if (lines != content_->LineCount() || wrap_) UpdateScrollBars();
+    if (followEnd_) ShowEnd();
+    // Only what is in view is painted anew: the last rows, where the text grows.
+    if (top_.line + static_cast<std::size_t>(VisibleLines()) + 1 >= lines) viewport()->update();
+}
+
+void TextView::NoteChange(bool contentReplaced) {
+    if (!contentReplaced && toldCaret_ == caret_ && toldAnchor_ == anchor_) return;
+    toldCaret_ = caret_;
+    toldAnchor_ = anchor_;
+    if (changed) changed();
 }
 
 qreal TextView::ZoomFactor() const {
@@ -84,27 +130,157 @@ qreal TextView::ZoomFactor() const {
 
 void TextView::UpdateFonts() {
     screen_ = MetricsFor(viewport(), ZoomFactor());
+    UpdateGutter();
+    ResetRows();
+}
+
+double TextView::WrapWidth() const {
+    return std::max<qreal>(1, viewport()->width() - TextLeft() - kMargin);
+}
+
+void TextView::ResetRows() {
+    rows_.Reset(*content_, screen_.layout, wrap_ ? WrapWidth() : 0);
+}
+
+void TextView::SetWordWrap(bool wrap) {
+    if (wrap == wrap_) return;
+    const std::size_t top = top_.line;
+    wrap_ = wrap;
+    ResetRows();
+    horizontalScrollBar()->setValue(0);
+    top_ = {top, 0};
+    UpdateScrollBars();
+    ScrollTo(top_);
+    viewport()->update();
+}
+
+qreal TextView::TextLeft() const {
+    return kMargin + gutter_;
+}
+
+void TextView::UpdateGutter() {
+    const qreal before = gutter_;
+    gutter_ =
+        lineNumbers_ ? std::ceil(tintwell::GutterWidth(screen_.layout, content_->LineCount())) : 0;
+    if (gutter_ != before && wrap_) ResetRows();
+}
+
+void TextView::SetLineNumbers(bool shown) {
+    if (shown == lineNumbers_) return;
+    lineNumbers_ = shown;
+    UpdateGutter();
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void TextView::PaintGutter(QPainter& painter, const std::vector<ViewRow>& rows) {
+    const std::uint32_t background = FromQColor(palette().color(QPalette::Base));
+    painter.fillRect(QRectF(0, 0, gutter_, viewport()->height()),
+                     ToQColor(GutterBackground(background)));
+    painter.setPen(ToQColor(GutterInk(background)));
+    QFont font = screen_.drawn.front().font;
+    font.setWeight(QFont::Normal);
+    painter.setFont(font);
+    const qreal blank = screen_.layout.advances.front()[' '];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // The number on a line's first row.
+        if (rows[i].start != content_->LineStart(rows[i].line)) continue;
+        const qreal y = kMargin + static_cast<qreal>(i) * LineHeight();
+        const QString number = QString::fromStdString(LineNumberText(rows[i].line));
+        const qreal width =
+            static_cast<qreal>(number.size()) * screen_.layout.advances.front()['0'];
+        painter.drawText(QPointF(gutter_ - blank - width, y + screen_.layout.ascent), number);
+    }
+}
+
+void TextView::SetFollowEnd(bool follow) {
+    followEnd_ = follow;
+    if (follow) ShowEnd();
+}
+
+void TextView::ShowEnd() {
+    ScrollTo(rows_.LastPageTop(static_cast<std::size_t>(VisibleLines())));
+}
+
+void TextView::ScrollTo(ViewRows::Place place) {
+    const ViewRows::Place last = rows_.LastPageTop(static_cast<std::size_t>(VisibleLines()));
+    if (last < place) place = last;
+    place = rows_.Step(place, 0);
+    const bool moved = !(place == top_);
+    top_ = place;
+    QScrollBar* vertical = verticalScrollBar();
+    const long long value =
+        place == last ? vertical->maximum() : static_cast<long long>(rows_.ReckonedPosition(place));
+    settingScroll_ = true;
+    vertical->setValue(static_cast<int>(std::clamp<long long>(value, 0, vertical->maximum())));
+    settingScroll_ = false;
+    if (moved) viewport()->update();
+}
+
+void TextView::ScrollRows(long long rows) {
+    ScrollTo(rows_.Step(top_, rows));
+}
+
+void TextView::ScrollToValue(long long value) {
+    QScrollBar* vertical = verticalScrollBar();
+    value = std::clamp<long long>(value, 0, vertical->maximum());
+    if (value >= vertical->maximum() && vertical->maximum() > 0) {
+        ShowEnd();
+        return;
+    }
+    ScrollTo(rows_.PlaceAtReckoned(static_cast<std::size_t>(value)));
+}
+
+void TextView::OnScrollAction(int action) {
+    // The bar's steps go by rows as the view lays them out; its value is the row reckoned.
+    QScrollBar* vertical = verticalScrollBar();
+    const auto page = static_cast<long long>(VisibleLines());
+    long long rows = 0;
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+            rows = 1;
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            rows = -1;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            rows = page;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            rows = -page;
+            break;
+        default:
+            return;
+    }
+    ScrollRows(rows);
+    vertical->setSliderPosition(vertical->value());
+}
+
+bool TextView::RowShown(const ViewRows::Place& place) {
+    if (place < top_) return false;
+    const auto visible = static_cast<long long>(VisibleLines());
+    return !(rows_.Step(top_, visible - 1) < place);
 }
 
 TextView::Metrics TextView::MetricsFor(const QPaintDevice* device, qreal scale) const {
     Metrics metrics;
-    const std::size_t count = std::max<std::size_t>(1, content_.FormatCount());
+    const std::size_t count = std::max<std::size_t>(1, content_->FormatCount());
     metrics.drawn.assign(count, DrawnFormat{});
     metrics.layout.advances.assign(count, {});
     const RtfCharFormat base =
-        content_.Size() > 0 ? content_.Format(content_.FormatAt(0)) : RtfCharFormat{};
+        content_->Size() > 0 ? content_->Format(content_->FormatAt(0)) : RtfCharFormat{};
     const qreal basePoints =
         baseFont_.pointSizeF() > 0 ? baseFont_.pointSizeF() : QFontInfo(baseFont_).pointSizeF();
     qreal ascent = 0;
     qreal descent = 0;
     for (std::size_t f = 0; f < count; ++f) {
         const RtfCharFormat format =
-            f < content_.FormatCount() ? content_.Format(static_cast<std::uint8_t>(f)) : base;
+            f < content_->FormatCount() ? content_->Format(static_cast<std::uint8_t>(f)) : base;
         DrawnFormat& drawn = metrics.drawn[f];
         drawn.font = baseFont_;
         if (format.font != base.font) {
-            if (auto it = content_.FontNames().find(format.font);
-                it != content_.FontNames().end()) {
+            if (auto it = content_->FontNames().find(format.font);
+                it != content_->FontNames().end()) {
                 drawn.font.setFamilies({ToQString(it->second)});
             }
         }
@@ -125,6 +301,16 @@ TextView::Metrics TextView::MetricsFor(const QPaintDevice* device, qreal scale) 
         ascent = std::max(ascent, fontMetrics.ascent());
         descent = std::max(descent, fontMetrics.descent());
     }
+    // Characters beyond the byte table as the font (or the font Qt falls back on) draws them.
+    std::vector<QFont> fonts;
+    for (const DrawnFormat& drawn : metrics.drawn)
+        fonts.push_back(drawn.font);
+    metrics.layout.characters = std::make_shared<CharacterAdvances>(
+        [fonts = std::move(fonts), device](std::uint8_t format, char32_t character) {
+            const QFontMetricsF measured(fonts[std::min<std::size_t>(format, fonts.size() - 1)],
+                                         const_cast<QPaintDevice*>(device));
+            return measured.horizontalAdvance(QString::fromUcs4(&character, 1));
+        });
     // Whole pixels per line, as Qt's own text layout steps from line to line.
     metrics.layout.ascent = ascent;
     metrics.layout.lineHeight = std::max<qreal>(1, std::ceil(ascent + descent));
@@ -136,21 +322,20 @@ TextView::Metrics TextView::MetricsFor(const QPaintDevice* device, qreal scale) 
 
 void TextView::UpdateScrollBars() {
     const int visible = VisibleLines();
-    const auto lines = static_cast<qint64>(content_.LineCount());
+    const auto rows = static_cast<qint64>(rows_.ReckonedTotal());
     QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, static_cast<int>(std::clamp<qint64>(lines - visible, 0, INT_MAX)));
+    settingScroll_ = true;
+    vertical->setRange(0, static_cast<int>(std::clamp<qint64>(rows - visible, 0, INT_MAX)));
     vertical->setPageStep(visible);
+    settingScroll_ = false;
     QScrollBar* horizontal = horizontalScrollBar();
     const int width = viewport()->width();
-    horizontal->setRange(0,
-                         std::max(0, static_cast<int>(std::ceil(widest_ + 2 * kMargin)) - width));
+    const qreal wide = wrap_ ? 0 : std::ceil(widest_ + kMargin + TextLeft());
+    horizontal->setRange(0, std::max(0, static_cast<int>(std::min<qreal>(wide, INT_MAX)) - width));
     horizontal->setPageStep(width);
     horizontal->setSingleStep(
         std::max(1, static_cast<int>(screen_.layout.advances.front()['x'] * 2)));
-}
-
-std::size_t TextView::TopLine() const {
-    return static_cast<std::size_t>(verticalScrollBar()->value());
+    ScrollTo(top_);
 }
 
 int TextView::VisibleLines() const {
@@ -159,81 +344,112 @@ int TextView::VisibleLines() const {
 }
 
 qreal TextView::XOf(std::size_t position) const {
-    return tintwell::XOf(content_, screen_.layout, position);
+    return tintwell::XOf(*content_, screen_.layout, position);
 }
 
 qreal TextView::LineWidth(std::size_t line) const {
-    return tintwell::LineWidth(content_, screen_.layout, line);
+    return tintwell::LineWidth(*content_, screen_.layout, line);
 }
 
-std::size_t TextView::PositionAt(const QPoint& point) const {
-    const qreal row = std::floor((point.y() - kMargin) / screen_.layout.lineHeight);
-    const qreal line = std::clamp<qreal>(static_cast<qreal>(TopLine()) + row, 0,
-                                         static_cast<qreal>(content_.LineCount() - 1));
-    const qreal x = point.x() + horizontalScrollBar()->value() - kMargin;
-    return PositionAtX(content_, screen_.layout, static_cast<std::size_t>(line), x);
+std::size_t TextView::PositionAt(const QPoint& point, bool* atRowEnd) {
+    const auto index =
+        static_cast<long long>(std::floor((point.y() - kMargin) / screen_.layout.lineHeight));
+    const ViewRow row = rows_.Row(rows_.Step(top_, std::max(0LL, index)));
+    const qreal x = point.x() + horizontalScrollBar()->value() - TextLeft();
+    const std::size_t position =
+        index < 0 ? content_->LineStart(row.line)
+                  : PositionInRow(*content_, screen_.layout, row, x + row.startX);
+    if (atRowEnd != nullptr) {
+        *atRowEnd = position == row.end && row.end != content_->LineEnd(row.line);
+    }
+    return position;
 }
 
-void TextView::PaintLines(QPainter& painter, const QRectF& clip, std::size_t first,
-                          std::size_t last, qreal top, qreal left,
-                          const std::vector<Highlight>& highlights) const {
-    PaintLines(painter, clip, first, last, top, left, highlights, screen_,
-               palette().color(QPalette::Text));
+std::vector<ViewRow> TextView::ShownRows() {
+    std::vector<ViewRow> shown;
+    const auto count = static_cast<std::size_t>(VisibleLines()) + 1;
+    ViewRows::Place place = top_;
+    for (std::size_t i = 0; i < count; ++i) {
+        shown.push_back(rows_.Row(place));
+        const ViewRows::Place next = rows_.Step(place, 1);
+        if (next == place) break;
+        place = next;
+    }
+    return shown;
 }
 
-void TextView::PaintLines(QPainter& painter, const QRectF& clip, std::size_t first,
-                          std::size_t last, qreal top, qreal left,
-                          const std::vector<Highlight>& highlights, const Metrics& metrics,
-                          const QColor& autoColour) const {
-    const char* text = content_.Text();
+void TextView::PaintRow(QPainter& painter, const QRectF& clip, const ViewRow& row, qreal y,
+                        qreal left, const std::vector<Highlight>& highlights,
+                        const Metrics& metrics, const QColor& autoColour) const {
+    const char* text = content_->Text();
     const ViewMetrics& layout = metrics.layout;
     const qreal lineHeight = layout.lineHeight;
-    last = std::min(last, content_.LineCount());
-    for (std::size_t line = first; line < last; ++line) {
-        const qreal y = top + static_cast<qreal>(line - first) * lineHeight;
-        if (y >= clip.bottom()) break;
-        if (y + lineHeight <= clip.top()) continue;
-        const std::size_t end = content_.LineEnd(line);
-        const qreal baseline = y + layout.ascent;
-        const qreal x = ForEachPiece(
-            content_, layout, content_.LineStart(line), end, 0, clip.left() - left,
-            clip.right() - left, highlights, [&](const TextPiece& piece) {
-                const Highlight* mark = piece.mark >= 0 ? &highlights[piece.mark] : nullptr;
-                if (mark != nullptr) {
-                    painter.fillRect(
-                        QRectF(left + piece.left, y, piece.right - piece.left, lineHeight),
-                        mark->background);
-                }
-                if (!piece.tab) {
-                    const DrawnFormat& drawn = metrics.drawn[content_.FormatAt(piece.start)];
-                    painter.setFont(drawn.font);
-                    painter.setPen(mark != nullptr && mark->foreground.isValid() ? mark->foreground
-                                   : drawn.autoColour                            ? autoColour
-                                                                                 : drawn.colour);
-                    painter.drawText(QPointF(left + piece.left, baseline),
-                                     ToQString(text + piece.start, piece.end - piece.start));
-                }
-            });
-        // A highlighted line break shows as a blank's width.
-        const int mark = MarkOfLineBreak(content_, highlights, end);
-        if (mark >= 0 && left + x < clip.right()) {
-            const qreal blank = layout.advances[content_.FormatAt(end)][' '];
-            painter.fillRect(QRectF(left + x, y, blank, lineHeight), highlights[mark].background);
-        }
+    if (y >= clip.bottom() || y + lineHeight <= clip.top()) return;
+    const qreal baseline = y + layout.ascent;
+    // Pieces' x are their line's; the row's start stands at left.
+    const qreal origin = left - row.startX;
+    const bool utf8 = content_->IsUtf8();
+    const qreal x = ForEachPiece(
+        *content_, layout, row.start, row.end, row.startX, clip.left() - origin,
+        clip.right() - origin, highlights, [&](const TextPiece& piece) {
+            const Highlight* mark = piece.mark >= 0 ? &highlights[piece.mark] : nullptr;
+            if (mark != nullptr) {
+                painter.fillRect(
+                    QRectF(origin + piece.left, y, piece.right - piece.left, lineHeight),
+                    mark->background);
+            }
+            if (!piece.tab) {
+                const DrawnFormat& drawn = metrics.drawn[content_->FormatAt(piece.start)];
+                painter.setFont(drawn.font);
+                painter.setPen(mark != nullptr && mark->foreground.isValid() ? mark->foreground
+                               : drawn.autoColour                            ? autoColour
+                                                                             : drawn.colour);
+                painter.drawText(QPointF(origin + piece.left, baseline),
+                                 ShownQString(text + piece.start, piece.end - piece.start, utf8));
+            }
+        });
+    // A highlighted line break shows as a blank's width.
+    if (row.end != content_->LineEnd(row.line)) return;
+    const int mark = MarkOfLineBreak(*content_, highlights, row.end);
+    if (mark >= 0 && origin + x < clip.right()) {
+        const qreal blank = layout.advances[content_->FormatAt(row.end)][' '];
+        painter.fillRect(QRectF(origin + x, y, blank, lineHeight), highlights[mark].background);
     }
 }
 
-QRect TextView::CellOf(std::size_t position) const {
-    position = std::min(position, content_.Size());
-    const std::size_t line = content_.LineOf(position);
-    const qreal x = kMargin - horizontalScrollBar()->value() + XOf(position);
-    const qreal next =
-        position < content_.Size() && content_.Text()[position] != '\n'
-            ? NextX(content_, screen_.layout, position, XOf(position)) - XOf(position)
-            : 0;
-    const qreal y =
-        kMargin + (static_cast<qreal>(line) - static_cast<qreal>(TopLine())) * LineHeight();
-    return QRectF(x, y, next, LineHeight()).toRect();
+bool TextView::CellPlace(std::size_t position, bool atRowEnd, qreal& x, long long& row) {
+    const ViewRows::Place place = rows_.PlaceOf(position, atRowEnd);
+    const ViewRow shown = rows_.Row(place);
+    x = XInRow(*content_, screen_.layout, shown.start, shown.startX, position) - shown.startX;
+    if (place < top_) {
+        row = -1;
+        return false;
+    }
+    // Within a page of the top, counted row by row.
+    const auto count = static_cast<long long>(VisibleLines()) + 2;
+    ViewRows::Place at = top_;
+    for (row = 0; row < count; ++row) {
+        if (at == place) return true;
+        const ViewRows::Place next = rows_.Step(at, 1);
+        if (next == at) break;
+        at = next;
+    }
+    return false;
+}
+
+QRect TextView::CellOf(std::size_t position) {
+    position = std::min(position, content_->Size());
+    qreal x = 0;
+    long long row = 0;
+    if (!CellPlace(position, false, x, row) && row >= 0) row = VisibleLines() + 2;
+    const qreal left = TextLeft() - horizontalScrollBar()->value() + x;
+    qreal next = 0;
+    if (position < content_->Size() && content_->Text()[position] != '\n') {
+        const qreal at = XOf(position);
+        next = NextX(*content_, screen_.layout, position, at) - at;
+    }
+    const qreal y = kMargin + static_cast<qreal>(row) * LineHeight();
+    return QRectF(left, y, next, LineHeight()).toRect();
 }
 
 QColor TextView::MarkColour() const {
@@ -241,39 +457,52 @@ QColor TextView::MarkColour() const {
 }
 
 void TextView::paintEvent(QPaintEvent* event) {
-    if (content_.Size() > 0) ++paints_;
+    if (content_->Size() > 0) ++paints_;
     QPainter painter(viewport());
     const QRectF clip = event->rect();
-    const std::size_t top = TopLine();
-    const std::size_t last = top + static_cast<std::size_t>(VisibleLines()) + 2;
-    const qreal left = kMargin - horizontalScrollBar()->value();
+    const std::vector<ViewRow> shown = ShownRows();
+    const qreal left = TextLeft() - horizontalScrollBar()->value();
     std::vector<Highlight> highlights;
-    AddSearchMarks(top, last, highlights);
+    if (!shown.empty()) AddSearchMarks(shown.front().start, shown.back().end, highlights);
     if (HasSelection()) {
         const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
         highlights.push_back({SelectionStart(), SelectionEnd(),
                               palette().color(group, QPalette::Highlight),
                               palette().color(group, QPalette::HighlightedText)});
     }
-    PaintLines(painter, clip, top, last, kMargin, left, highlights);
-
-    const std::size_t caretLine = content_.LineOf(caret_);
-    if (caretShown_ && caretLine >= top && caretLine < last) {
-        const qreal y = kMargin + static_cast<qreal>(caretLine - top) * LineHeight();
-        // In the colour of the text beside it, which stands out from the background.
-        const std::size_t beside = caret_ < content_.Size() ? caret_ : caret_ - 1;
-        QColor colour = palette().color(QPalette::Text);
-        if (content_.Size() > 0 && !screen_.drawn[content_.FormatAt(beside)].autoColour) {
-            colour = screen_.drawn[content_.FormatAt(beside)].colour;
-        }
-        painter.fillRect(QRectF(left + XOf(caret_), y, 1, LineHeight()), colour);
+    painter.save();
+    if (gutter_ > 0)
+        painter.setClipRect(QRectF(gutter_, 0, viewport()->width(), viewport()->height()));
+    const QRectF textClip =
+        clip.intersected(QRectF(gutter_, clip.top(), clip.width(), clip.height()));
+    const QColor autoColour = palette().color(QPalette::Text);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const ViewRow& row = shown[i];
+        PaintRow(painter, textClip, row, kMargin + static_cast<qreal>(i) * LineHeight(), left,
+                 highlights, screen_, autoColour);
     }
 
+    qreal caretX = 0;
+    long long caretRow = 0;
+    if (caretShown_ && CellPlace(caret_, caretAtRowEnd_, caretX, caretRow)) {
+        const qreal y = kMargin + static_cast<qreal>(caretRow) * LineHeight();
+        // In the colour of the text beside it, which stands out from the background.
+        const std::size_t beside = caret_ < content_->Size() ? caret_ : caret_ - 1;
+        QColor colour = palette().color(QPalette::Text);
+        if (content_->Size() > 0 && !screen_.drawn[content_->FormatAt(beside)].autoColour) {
+            colour = screen_.drawn[content_->FormatAt(beside)].colour;
+        }
+        painter.fillRect(QRectF(left + caretX, y, 1, LineHeight()), colour);
+    }
+    painter.restore();
+    if (gutter_ > 0) PaintGutter(painter, shown);
+
     // Lines wider than any seen before widen the horizontal range.
+    if (wrap_) return;
     qreal widest = widest_;
-    for (std::size_t line = top; line < std::min(last, content_.LineCount()); ++line) {
+    for (const ViewRow& row : shown) {
         // The longest line was measured with the content; it may be very long.
-        if (line != content_.LongestLine()) widest = std::max(widest, LineWidth(line));
+        if (row.line != content_->LongestLine()) widest = std::max(widest, LineWidth(row.line));
     }
     if (widest > widest_) {
         widest_ = widest;
@@ -283,10 +512,13 @@ void TextView::paintEvent(QPaintEvent* event) {
 
 void TextView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    if (wrap_) ResetRows();
     UpdateScrollBars();
 }
 
-void TextView::scrollContentsBy(int /*dx*/, int /*dy*/) {
+void TextView::scrollContentsBy(int /*dx*/, int dy) {
+    // A value the user gave the bar (its thumb dragged) puts the row it stands for at the top.
+    if (dy != 0 && !settingScroll_) ScrollToValue(verticalScrollBar()->value());
     viewport()->update();
 }
 
@@ -296,48 +528,50 @@ void TextView::changeEvent(QEvent* event) {
         // A font set on the view is the font of the text in the first format from now on.
         baseFont_ = font();
         UpdateFonts();
-        widest_ = LineWidth(content_.LongestLine());
+        widest_ = LineWidth(content_->LongestLine());
         UpdateScrollBars();
         viewport()->update();
     }
 }
 
 void TextView::Select(std::size_t anchor, std::size_t caret) {
-    anchor_ = std::min(anchor, content_.Size());
-    MoveCaret(caret, true);
+    // Positions within a character are taken as its start.
+    anchor_ = CharacterEdge(*content_, anchor);
+    MoveCaret(CharacterEdge(*content_, caret), true);
 }
 
 void TextView::SelectAll() {
     anchor_ = 0;
-    caret_ = content_.Size();
+    caret_ = content_->Size();
     goalX_ = -1;
     viewport()->update();
+    NoteChange();
 }
 
-void TextView::MoveCaret(std::size_t position, bool keepAnchor, bool keepGoal) {
-    caret_ = std::min(position, content_.Size());
+void TextView::MoveCaret(std::size_t position, bool keepAnchor, bool keepGoal, bool atRowEnd) {
+    caret_ = std::min(position, content_->Size());
+    caretAtRowEnd_ = atRowEnd;
     if (!keepAnchor) anchor_ = caret_;
     if (!keepGoal) goalX_ = -1;
     EnsureCaretVisible();
     RestartBlink();
     viewport()->update();
+    NoteChange();
 }
 
 void TextView::EnsureCaretVisible() {
-    const std::size_t line = content_.LineOf(caret_);
-    QScrollBar* vertical = verticalScrollBar();
-    const auto top = static_cast<std::size_t>(vertical->value());
-    const auto visible = static_cast<std::size_t>(VisibleLines());
-    if (line < top) {
-        vertical->setValue(static_cast<int>(line));
-    } else if (line >= top + visible) {
-        vertical->setValue(static_cast<int>(line - visible + 1));
+    const ViewRows::Place place = rows_.PlaceOf(caret_, caretAtRowEnd_);
+    if (place < top_) {
+        ScrollTo(place);
+    } else if (!RowShown(place)) {
+        ScrollTo(rows_.Step(place, 1 - static_cast<long long>(VisibleLines())));
     }
+    if (wrap_) return;
     QScrollBar* horizontal = horizontalScrollBar();
-    const qreal x = XOf(caret_) + kMargin;
+    const qreal x = XOf(caret_) + TextLeft();
     const qreal width = viewport()->width();
-    if (x < horizontal->value() + kMargin) {
-        horizontal->setValue(static_cast<int>(std::max<qreal>(0, x - width / 4)));
+    if (x < horizontal->value() + TextLeft()) {
+        horizontal->setValue(static_cast<int>(std::max<qreal>(0, x - TextLeft() - width / 4)));
     } else if (x > horizontal->value() + width - kMargin) {
         if (x > widest_ + kMargin) {
             widest_ = x;
@@ -360,11 +594,12 @@ void TextView::RestartBlink() {
 void TextView::timerEvent(QTimerEvent* event) {
     if (event->timerId() == blinkTimer_.timerId()) {
         caretShown_ = !caretShown_;
-        const std::size_t line = content_.LineOf(caret_);
-        if (line >= TopLine()) {
-            const qreal y = kMargin + static_cast<qreal>(line - TopLine()) * LineHeight();
-            const qreal x = kMargin - horizontalScrollBar()->value() + XOf(caret_);
-            viewport()->update(QRectF(x - 1, y, 3, LineHeight()).toAlignedRect());
+        qreal x = 0;
+        long long row = 0;
+        if (CellPlace(caret_, caretAtRowEnd_, x, row)) {
+            const qreal y = kMargin + static_cast<qreal>(row) * LineHeight();
+            const qreal left = TextLeft() - horizontalScrollBar()->value() + x;
+            viewport()->update(QRectF(left - 1, y, 3, LineHeight()).toAlignedRect());
         }
     } else if (event->timerId() == countTimer_.timerId()) {
         CountSlice(kCountSlice);
@@ -433,13 +668,11 @@ bool TextView::CaretMoveOf(const QKeyEvent* event, CaretMove& move, bool& select
 }
 
 void TextView::MoveCaretBy(CaretMove move, bool select) {
-    const CaretStep step = WhereKeyMovesCaret(content_, screen_.layout, move, caret_, goalX_,
-                                              static_cast<std::size_t>(VisibleLines()));
-    if (step.scrollLines != 0) {
-        QScrollBar* vertical = verticalScrollBar();
-        vertical->setValue(vertical->value() + static_cast<int>(step.scrollLines));
-    }
-    MoveCaret(step.position, select, step.goalX >= 0);
+    const CaretStep step =
+        WhereKeyMovesCaret(*content_, screen_.layout, rows_, move, caret_, caretAtRowEnd_, goalX_,
+                           static_cast<std::size_t>(VisibleLines()));
+    if (step.scrollLines != 0) ScrollRows(step.scrollLines);
+    MoveCaret(step.position, select, step.goalX >= 0, step.atRowEnd);
     goalX_ = step.goalX;
 }
 
@@ -462,16 +695,17 @@ void TextView::keyPressEvent(QKeyEvent* event) {
 
 void TextView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const std::size_t position = PositionAt(event->position().toPoint());
+    bool atRowEnd = false;
+    const std::size_t position = PositionAt(event->position().toPoint(), &atRowEnd);
     if (tripleTimer_.isActive()) {
         // The third click: the whole line with its line break.
         tripleTimer_.stop();
-        const TextSpan line = LineAt(content_, position);
+        const TextSpan line = LineAt(*content_, position);
         anchor_ = line.start;
         MoveCaret(line.end, true);
         return;
     }
-    MoveCaret(position, (event->modifiers() & Qt::ShiftModifier) != 0);
+    MoveCaret(position, (event->modifiers() & Qt::ShiftModifier) != 0, false, atRowEnd);
     dragging_ = true;
     draggingWords_ = false;
 }
@@ -479,7 +713,7 @@ void TextView::mousePressEvent(QMouseEvent* event) {
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const std::size_t position = PositionAt(event->position().toPoint());
-    wordAnchor_ = WordAt(content_, position);
+    wordAnchor_ = WordAt(*content_, position);
     anchor_ = wordAnchor_.start;
     MoveCaret(wordAnchor_.end, true);
     dragging_ = true;
@@ -490,9 +724,8 @@ void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
 void TextView::DragTo(const QPoint& point) {
     const QRect inside = viewport()->rect();
     // Outside the text the view scrolls towards the mouse, a line or a step at a time.
-    QScrollBar* vertical = verticalScrollBar();
-    if (point.y() < inside.top()) vertical->setValue(vertical->value() - 1);
-    if (point.y() > inside.bottom()) vertical->setValue(vertical->value() + 1);
+    if (point.y() < inside.top()) ScrollRows(-1);
+    if (point.y() > inside.bottom()) ScrollRows(1);
     QScrollBar* horizontal = horizontalScrollBar();
     if (point.x() < inside.left())
         horizontal->setValue(horizontal->value() - horizontal->singleStep());
@@ -500,14 +733,16 @@ void TextView::DragTo(const QPoint& point) {
         horizontal->setValue(horizontal->value() + horizontal->singleStep());
     const QPoint clamped(std::clamp(point.x(), inside.left(), inside.right()),
                          std::clamp(point.y(), inside.top(), inside.bottom()));
-    std::size_t position = PositionAt(clamped);
+    bool atRowEnd = false;
+    std::size_t position = PositionAt(clamped, &atRowEnd);
     if (draggingWords_) {
         // Word by word from the word first clicked.
-        const DragSelection words = DragByWords(content_, wordAnchor_, position);
+        const DragSelection words = DragByWords(*content_, wordAnchor_, position);
         anchor_ = words.anchor;
         position = words.caret;
+        atRowEnd = false;
     }
-    MoveCaret(position, true);
+    MoveCaret(position, true, false, atRowEnd);
 }
 
 void TextView::mouseMoveEvent(QMouseEvent* event) {
@@ -531,45 +766,37 @@ void TextView::mouseReleaseEvent(QMouseEvent* event) {
 void TextView::PutSelectionOnSelectionClipboard() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!HasSelection() || !clipboard->supportsSelection()) return;
-    const std::string text = content_.TextRange(SelectionStart(), SelectionEnd());
-    clipboard->setText(ToQString(text), QClipboard::Selection);
+    clipboard->setMimeData(new ViewMimeData(content_, SelectionStart(), SelectionEnd(), {}),
+                           QClipboard::Selection);
 }
 
 void TextView::CopySelection() {
     if (!HasSelection()) return;
-    const std::string text = content_.TextRange(SelectionStart(), SelectionEnd());
-    std::string html;
-    std::string rtf;
-    if (copyFormats) copyFormats(SelectionStart(), SelectionEnd(), html, rtf);
-    auto* mime = new QMimeData;
-    mime->setText(ToQString(text));
-    if (!html.empty()) mime->setHtml(ToQString(html));
-    if (!rtf.empty()) {
-        const QByteArray bytes(rtf.data(), static_cast<qsizetype>(rtf.size()));
-        // Word processors look for RTF under the platform's own name for it.
-        if (QGuiApplication::platformName() == QLatin1String("windows")) {
-            mime->setData(
-                QStringLiteral("application/x-qt-windows-mime;value=\"Rich Text Format\""), bytes);
-        } else {
-            mime->setData(QStringLiteral("text/rtf"), bytes);
-            mime->setData(QStringLiteral("text/richtext"), bytes);
-        }
+    CopyFormatMaker maker;
+    if (copyHandler) {
+        maker = copyHandler(SelectionStart(), SelectionEnd());
+    } else if (copyFormats) {
+        // Made at the copy, and handed out as they were made.
+        auto made = std::make_shared<std::pair<std::string, std::string>>();
+        copyFormats(SelectionStart(), SelectionEnd(), made->first, made->second);
+        maker = [made](CopyFormat format) {
+            return format == CopyFormat::Html ? made->first : made->second;
+        };
     }
-    QGuiApplication::clipboard()->setMimeData(mime);
+    QGuiApplication::clipboard()->setMimeData(
+        new ViewMimeData(content_, SelectionStart(), SelectionEnd(), std::move(maker)));
 }
 
 void TextView::GoToLine(std::size_t line) {
-    line = std::min(line, content_.LineCount() - 1);
-    RevealCentred(content_.LineStart(line));
-    MoveCaret(content_.LineStart(line), false);
+    line = std::min(line, content_->LineCount() - 1);
+    RevealCentred(content_->LineStart(line));
+    MoveCaret(content_->LineStart(line), false);
 }
 
 void TextView::RevealCentred(std::size_t position) {
-    const std::size_t line = content_.LineOf(std::min(position, content_.Size()));
-    const auto visible = static_cast<std::size_t>(VisibleLines());
-    if (line < TopLine() || line >= TopLine() + visible) {
-        const std::size_t top = line > visible / 2 ? line - visible / 2 : 0;
-        verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(top, INT_MAX)));
+    const ViewRows::Place place = rows_.PlaceOf(std::min(position, content_->Size()), false);
+    if (!RowShown(place)) {
+        ScrollTo(rows_.Step(place, -static_cast<long long>(VisibleLines() / 2)));
     }
 }
 
@@ -578,13 +805,16 @@ ViewPlace TextView::CurrentPlace() const {
 }
 
 void TextView::RestorePlace(const ViewPlace& place) {
-    anchor_ = std::min(place.anchor, content_.Size());
-    caret_ = std::min(place.caret, content_.Size());
+    anchor_ = std::min(place.anchor, content_->Size());
+    caret_ = std::min(place.caret, content_->Size());
+    caretAtRowEnd_ = false;
     goalX_ = -1;
-    verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(place.topLine, INT_MAX)));
+    ScrollTo({std::min(place.topLine, content_->LineCount() - 1), 0});
+    if (followEnd_) ShowEnd();
     horizontalScrollBar()->setValue(place.left);
     CountMatches();
     viewport()->update();
+    NoteChange();
 }
 
 void TextView::ZoomBy(int steps) {
@@ -594,9 +824,9 @@ void TextView::ZoomBy(int steps) {
     const std::size_t top = TopLine();
     zoomStep_ = step;
     UpdateFonts();
-    widest_ = LineWidth(content_.LongestLine());
+    widest_ = LineWidth(content_->LongestLine());
+    top_ = {top, 0};
     UpdateScrollBars();
-    verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(top, INT_MAX)));
     viewport()->update();
 }
 
@@ -610,7 +840,16 @@ int TextView::ZoomPercent() const {
 
 void TextView::wheelEvent(QWheelEvent* event) {
     if ((event->modifiers() & Qt::ControlModifier) == 0) {
-        QAbstractScrollArea::wheelEvent(event);
+        if (event->angleDelta().y() == 0) {
+            QAbstractScrollArea::wheelEvent(event);
+            return;
+        }
+        // Rows as the wheel's notches give them; smooth wheels add up to rows.
+        wheelRows_ += event->angleDelta().y() * QApplication::wheelScrollLines();
+        const int rows = wheelRows_ / 120;
+        wheelRows_ -= rows * 120;
+        ScrollRows(-rows);
+        event->accept();
         return;
     }
     // Ctrl with the wheel zooms, a step per notch; smooth wheels add up to notches.
@@ -620,35 +859,38 @@ void TextView::wheelEvent(QWheelEvent* event) {
 }
 
 void TextView::SetSearch(const std::string& pattern, bool matchCase) {
-    if (pattern == search_.Pattern() && search_.MatchesCase() == matchCase && !pattern.empty()) {
-        return;
+    if (pattern == searchPattern_ && searchMatchCase_ == matchCase && !pattern.empty()) return;
+    searchPattern_ = pattern;
+    searchMatchCase_ = matchCase;
+    if (matchCase) {
+        search_ = TextSearch(pattern, nullptr);
+    } else if (content_->IsUtf8()) {
+        search_ = TextSearch::Utf8Folded(pattern);
+    } else {
+        search_ = TextSearch(pattern, &Windows1252CaseFolding());
     }
-    search_ = TextSearch(pattern, matchCase ? nullptr : &Windows1252CaseFolding());
     CountMatches();
     viewport()->update();
 }
 
 std::size_t TextView::FindFrom(std::size_t from, bool forward) const {
-    return search_.FindWrapping(content_.Text(), content_.Size(), from, forward);
+    return search_.FindWrapping(content_->Text(), content_->Size(), from, forward);
 }
 
 bool TextView::SelectionIsMatch() const {
-    return IsMatch(search_, content_.Text(), content_.Size(), SelectionStart(), SelectionEnd());
+    return IsMatch(search_, content_->Text(), content_->Size(), SelectionStart(), SelectionEnd());
 }
 
-void TextView::AddSearchMarks(std::size_t first, std::size_t last,
+void TextView::AddSearchMarks(std::size_t start, std::size_t end,
                               std::vector<Highlight>& highlights) const {
-    last = std::min(last, content_.LineCount());
-    if (search_.Empty() || first >= last) return;
+    if (search_.Empty() || start >= end) return;
     const QColor mark = SearchMarkColour(palette().color(QPalette::Base));
-    for (std::size_t at : MatchesBetween(search_, content_.Text(), content_.LineStart(first),
-                                         content_.LineEnd(last - 1))) {
+    for (std::size_t at : MatchesBetween(search_, content_->Text(), start, end))
         highlights.push_back({at, at + search_.Size(), mark, QColor()});
-    }
 }
 
 void TextView::CountMatches() {
-    counter_.Start(search_, content_.Size(), SelectionStart());
+    counter_.Start(search_, content_->Size(), SelectionStart());
     count_ = MatchCount{};
     countTimer_.stop();
     if (search_.Empty()) return;
@@ -662,14 +904,14 @@ void TextView::CountMatches() {
 }
 
 void TextView::CountSlice(std::size_t bytes) {
-    counter_.Slice(content_.Text(), bytes);
+    counter_.Slice(content_->Text(), bytes);
     count_ = {counter_.Total(), counter_.Before(), counter_.Complete()};
 }
 
 void TextView::FinishCounting() {
     if (count_.complete) return;
     countTimer_.stop();
-    CountSlice(content_.Size());
+    CountSlice(content_->Size());
     if (matchesCounted) matchesCounted();
 }
 
@@ -685,7 +927,7 @@ void TextView::contextMenuEvent(QContextMenuEvent* event) {
     QAction* all =
         menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All") + u'\t' +
                        QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText));
-    all->setEnabled(content_.Size() > 0);
+    all->setEnabled(content_->Size() > 0);
     QObject::connect(all, &QAction::triggered, this, [this] { SelectAll(); });
     menu.exec(event->globalPos());
 }

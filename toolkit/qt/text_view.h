@@ -8,9 +8,11 @@
 #include <QBasicTimer>
 #include <QColor>
 #include <QFont>
+#include <QMimeData>
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "toolkit/text/text_search.h"
 #include "toolkit/text/view_content.h"
 #include "toolkit/text/view_layout.h"
+#include "toolkit/text/view_rows.h"
+#include "toolkit/text/view_stream.h"
 #include "toolkit/text/view_zoom.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
@@ -27,13 +31,41 @@ class QPaintDevice;
 
 namespace tintwell {
 
-class TextView : public QAbstractScrollArea, public FindView {
+// A copy of the view on the clipboard: the plain text of the positions from start to end of the
+// content as it was, and the program's formats (maker) made whenever a program asks for them, so
+// that a copy of any size is done at once and nothing is held but what it is made from.
+class ViewMimeData : public QMimeData {
+  public:
+    ViewMimeData(std::shared_ptr<const ViewContent> content, std::size_t start, std::size_t end,
+                 CopyFormatMaker maker);
+    QStringList formats() const override;
+    bool hasFormat(const QString& mimeType) const override;
+
+  protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
+
+  private:
+    std::shared_ptr<const ViewContent> content_;
+    std::size_t start_;
+    std::size_t end_;
+    CopyFormatMaker maker_;
+};
+
+class TextView : public QAbstractScrollArea, public FindView, public StreamedView {
   public:
     explicit TextView(QWidget* parent);
 
     // Replaces what is shown; the caret goes to the start, the view to the top.
     void SetContent(ViewContent content);
-    const ViewContent& Content() const { return content_; }
+    void SetContent(std::shared_ptr<ViewContent> content) override;
+    const ViewContent& Content() const { return *content_; }
+    // The content as a copy on the clipboard keeps it, as it was then.
+    std::shared_ptr<const ViewContent> SharedContent() const { return content_; }
+    // More text at the content's end, as a stream goes on (see ViewContent::Append).
+    void AppendContent(const std::string& text, const std::vector<RtfRun>& runs,
+                       const std::vector<RtfCharFormat>& formats) override;
+    // Told apart from the content shown before and after: a stream that sees another stop.
+    std::uint64_t ContentSerial() const override { return contentSerial_; }
 
     // Positions are byte indices into the content's text, from 0 to Size().
     std::size_t Caret() const { return caret_; }
@@ -44,19 +76,19 @@ class TextView : public QAbstractScrollArea, public FindView {
     // Puts the caret at caret with the selection reaching back to anchor, and shows the caret.
     void Select(std::size_t anchor, std::size_t caret) override;
     void SelectAll();
-    // The selection on the clipboard as plain text and, when copyFormats gives them, as HTML and
-    // RTF; nothing without a selection.
+    // The selection on the clipboard as plain text and, as copyHandler or copyFormats give them,
+    // as HTML and RTF; nothing without a selection. Each format is made when asked for.
     void CopySelection();
-    // Fills html and rtf (Windows-1252 bytes) for the text from start to end; empty ones are
-    // left off the clipboard.
-    using CopyFormats = std::function<void(std::size_t start, std::size_t end, std::string& html,
-                                           std::string& rtf)>;
-    CopyFormats copyFormats;
+    ViewCopyHandler copyHandler;
+    // The older form: html and rtf for the text from start to end made at the copy.
+    ViewCopyFormats copyFormats;
     // Escape pressed in the view.
     std::function<void()> escapePressed;
+    // The caret or the selection moved, or the content was replaced.
+    std::function<void()> changed;
 
-    std::size_t TopLine() const;
-    int VisibleLines() const;  // lines that fit whole
+    std::size_t TopLine() const { return top_.line; }
+    int VisibleLines() const;  // rows that fit whole
     qreal LineHeight() const { return screen_.layout.lineHeight; }
     // Puts the caret at the start of line and scrolls it to the middle of the view when it is
     // not in view.
@@ -66,6 +98,22 @@ class TextView : public QAbstractScrollArea, public FindView {
     // Where the view stands, to be put back after the content was replaced by a new version.
     ViewPlace CurrentPlace() const;
     void RestorePlace(const ViewPlace& place);
+    void PutPlace(const StreamPlace& place) override {
+        RestorePlace({place.topLine, place.left, place.anchor, place.caret});
+    }
+
+    // Line numbers in a gutter at the left; the last line kept in view when a new text comes.
+    void SetLineNumbers(bool shown);
+    bool LineNumbers() const { return lineNumbers_; }
+    qreal GutterWidth() const { return gutter_; }
+    void SetFollowEnd(bool follow);
+    bool FollowsEnd() const override { return followEnd_; }
+    std::size_t RowsShown() const override { return static_cast<std::size_t>(VisibleLines()); }
+    // Lines wider than the view wrap into rows.
+    void SetWordWrap(bool wrap);
+    bool WordWrap() const { return wrap_; }
+    // What the scroll bar's thumb, dragged there, shows at the top.
+    void ScrollToValue(long long value);
 
     // Zoom in steps of a fixed scale from the font's own size (0); the font stays as set.
     void ZoomBy(int steps);
@@ -95,15 +143,12 @@ class TextView : public QAbstractScrollArea, public FindView {
         QColor background;
         QColor foreground;
     };
-    // Draws lines first..last-1 with the top of line `first` at `top` and the text's left edge
-    // at `left`, painting only what falls in clip. Later highlights win over earlier ones.
-    // Usable on any painter; the second form draws with other metrics, and text without a
-    // colour of its own in autoColour.
-    void PaintLines(QPainter& painter, const QRectF& clip, std::size_t first, std::size_t last,
-                    qreal top, qreal left, const std::vector<Highlight>& highlights) const;
-    void PaintLines(QPainter& painter, const QRectF& clip, std::size_t first, std::size_t last,
-                    qreal top, qreal left, const std::vector<Highlight>& highlights,
-                    const Metrics& metrics, const QColor& autoColour) const;
+    // Draws a row with its top at y and its start at left (the row's own x), painting only what
+    // falls in clip, with the metrics given, and text without a colour of its own in autoColour.
+    // Later highlights win over earlier ones. Usable on any painter.
+    void PaintRow(QPainter& painter, const QRectF& clip, const ViewRow& row, qreal y, qreal left,
+                  const std::vector<Highlight>& highlights, const Metrics& metrics,
+                  const QColor& autoColour) const;
 
     // Searching: every match of the pattern is marked wherever lines are painted. An empty
     // pattern clears the marks.
@@ -132,7 +177,7 @@ class TextView : public QAbstractScrollArea, public FindView {
     // What tests ask: how often a text that is not empty was painted, where a position's cell is
     // in the viewport, and the colour of the search's marks.
     std::size_t Paints() const { return paints_; }
-    QRect CellOf(std::size_t position) const;
+    QRect CellOf(std::size_t position);
     QColor MarkColour() const;
 
   protected:
@@ -153,13 +198,33 @@ class TextView : public QAbstractScrollArea, public FindView {
 
   private:
     void UpdateFonts();
+    // Lays the rows out anew for the metrics, the width and the wrap as they are now.
+    void ResetRows();
+    double WrapWidth() const;
+    // Shows place at the top (kept within the rows a last page leaves), the scroll bar with it.
+    void ScrollTo(ViewRows::Place place);
+    void ScrollRows(long long rows);
+    // Whether a row lies within the rows that fit whole from the top.
+    bool RowShown(const ViewRows::Place& place);
+    void OnScrollAction(int action);
+    // Where the text's lines start in the viewport, right of the gutter, before scrolling.
+    qreal TextLeft() const;
+    void UpdateGutter();
+    void PaintGutter(QPainter& painter, const std::vector<ViewRow>& rows);
+    void ShowEnd();
     void UpdateScrollBars();
     qreal ZoomFactor() const;
-    // x of a position within its line, from the text's left edge.
+    // x of a position within its row, from the text's left edge, and the row's place from the
+    // top (negative above it); false when it lies beyond the rows painted.
+    bool CellPlace(std::size_t position, bool atRowEnd, qreal& x, long long& row);
     qreal XOf(std::size_t position) const;
-    std::size_t PositionAt(const QPoint& point) const;
+    // The position at a point, and whether it is at the end of a wrapped row.
+    std::size_t PositionAt(const QPoint& point, bool* atRowEnd = nullptr);
     qreal LineWidth(std::size_t line) const;
-    void MoveCaret(std::size_t position, bool keepAnchor, bool keepGoal = false);
+    void MoveCaret(std::size_t position, bool keepAnchor, bool keepGoal = false,
+                   bool atRowEnd = false);
+    // Tells of a caret or selection other than the one told of last.
+    void NoteChange(bool contentReplaced = false);
     void EnsureCaretVisible();
     void RestartBlink();
     // The caret move of a key, or false when it moves none.
@@ -168,16 +233,27 @@ class TextView : public QAbstractScrollArea, public FindView {
     void DragTo(const QPoint& point);
     void PutSelectionOnSelectionClipboard();
     // The marks of the search on lines first..last-1.
-    void AddSearchMarks(std::size_t first, std::size_t last,
+    void AddSearchMarks(std::size_t start, std::size_t end,
                         std::vector<Highlight>& highlights) const;
+    // The rows painted from the top: those that fit, and one more.
+    std::vector<ViewRow> ShownRows();
     void CountSlice(std::size_t bytes);  // count_ as the counter has it after a slice
 
-    ViewContent content_;
+    std::shared_ptr<ViewContent> content_;
+    std::uint64_t contentSerial_ = 0;
     Metrics screen_;
+    ViewRows rows_;
+    bool wrap_ = false;
+    ViewRows::Place top_;
+    bool settingScroll_ = false;  // the scroll bar is being set from top_
+    bool caretAtRowEnd_ = false;
+    std::string searchPattern_;  // the search as set, made anew for another encoding
+    bool searchMatchCase_ = true;
     QFont baseFont_;  // the font of text in the first format: the view's, or the RTF's
     std::size_t zoomStep_;
     WheelZoom wheelZoom_;
-    qreal widest_ = 0;  // the widest line seen so far, for the horizontal scroll range
+    int wheelRows_ = 0;  // wheel turns not yet a whole row, in 120ths of a notch's rows
+    qreal widest_ = 0;   // the widest line seen so far, for the horizontal scroll range
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
     qreal goalX_ = -1;  // where up and down aim, -1 for the caret's own x
@@ -194,6 +270,11 @@ class TextView : public QAbstractScrollArea, public FindView {
     MatchCounter counter_;
     QBasicTimer countTimer_;
     std::size_t paints_ = 0;
+    bool lineNumbers_ = false;
+    qreal gutter_ = 0;
+    bool followEnd_ = false;
+    std::size_t toldCaret_ = 0;
+    std::size_t toldAnchor_ = 0;
 };
 
 }  // namespace tintwell

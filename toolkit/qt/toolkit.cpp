@@ -4,12 +4,14 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QSysInfo>
@@ -25,6 +27,7 @@
 
 #include "toolkit/qt/file_watch.h"
 #include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/text/message_text.h"
 
 namespace tintwell {
 
@@ -61,6 +64,17 @@ bool DisplayAvailable() {
 // Windows beyond any screen would need backing stores no machine has.
 int ClampWindowExtent(int value, int screenExtent) {
     return std::clamp(value, 0, std::max(4096, screenExtent));
+}
+
+// Room for a window's frame before it is known: that of a window already framed, or the style's.
+QSize FrameAllowance(const QWidget* window) {
+    for (auto& [number, other] : Toolkit().windows) {
+        if (other == nullptr || other == window || !other->isVisible()) continue;
+        const QSize extra = other->frameGeometry().size() - other->geometry().size();
+        if (extra.width() > 0 || extra.height() > 0) return extra;
+    }
+    const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    return {2 * border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border};
 }
 
 void ResizeToolbar() {
@@ -149,6 +163,8 @@ void ShutdownToolkit() {
     state.toolbar = nullptr;
     state.toolbarWindow = 0;
     state.toolbarButtons.clear();
+    state.defaultButtons.clear();
+    state.pendingFocus.clear();
     ReleaseImages();
     // A replaced menu bar is deleted later by Qt; without a turn of the loop it would outlive
     // the application.
@@ -164,6 +180,14 @@ bool ToolkitReady() {
 
 void PostEvent(Event event) {
     Toolkit().events.push_back(event);
+}
+
+void PostEventOnce(Event event) {
+    auto& events = Toolkit().events;
+    const bool waiting = std::any_of(events.begin(), events.end(), [&](const Event& other) {
+        return other.kind == event.kind && other.number == event.number;
+    });
+    if (!waiting) events.push_back(event);
 }
 
 Event WaitEvent() {
@@ -242,6 +266,7 @@ void ToolkitWindow::dropEvent(QDropEvent* event) {
 bool ToolkitWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_ && event->type() == QEvent::Resize) {
         if (Toolkit().toolbarWindow == number_) ResizeToolbar();
+        PlaceStatusBars(number_);
         CallHook(number_, true);
     }
     return QMainWindow::eventFilter(watched, event);
@@ -249,6 +274,17 @@ bool ToolkitWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool ToolkitWindow::event(QEvent* event) {
     CallHook(number_, event->type() == QEvent::Resize);
+    if (event->type() == QEvent::Hide) placed_ = false;
+    // Events come while the window is made (a child added), before placed_ is set: the type first.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Move) && !placed_) {
+        // The frame is known once the window manager has framed the window, a moment after it
+        // shows; the window is brought within the screen then, once per showing.
+        QTimer::singleShot(100, this, [this] {
+            if (placed_ || !isVisible()) return;
+            placed_ = true;
+            KeepOnScreen();
+        });
+    }
     if (event->type() == QEvent::WindowActivate && !isEnabled()) {
         // A disabled window brought to the front (clicked, say) hands the front to the window it
         // waits for, so that this one never hides it.
@@ -272,6 +308,52 @@ bool ToolkitWindow::event(QEvent* event) {
         });
     }
     return QMainWindow::event(event);
+}
+
+void ToolkitWindow::keyPressEvent(QKeyEvent* event) {
+    // Enter that no control took presses the push button with the focus, or else the default.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* pressed = focused != nullptr && focused->window() == this ? focused : nullptr;
+        if (pressed == nullptr) {
+            auto& defaults = Toolkit().defaultButtons;
+            auto it = defaults.find(number_);
+            ControlRecord* record = it == defaults.end() ? nullptr : FindControl(it->second);
+            if (record != nullptr && record->kind == ControlKind::PushButton) {
+                pressed = static_cast<QPushButton*>(record->widget.data());
+            }
+        }
+        if (pressed != nullptr && pressed->isEnabled()) {
+            pressed->click();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void ToolkitWindow::KeepOnScreen() {
+    QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr || isMaximized() || isFullScreen()) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const int extraWidth = frame.width() - inner.width();
+    const int extraHeight = frame.height() - inner.height();
+    const int width = std::min(inner.width(), area.width() - extraWidth);
+    const int height = std::min(inner.height(), area.height() - extraHeight);
+    if (width != inner.width() || height != inner.height()) {
+        if (minimumSize() == maximumSize()) {
+            setFixedSize(std::max(1, width), std::max(1, height));
+        } else {
+            resize(std::max(1, width), std::max(1, height));
+        }
+    }
+    const int outerWidth = std::max(1, width) + extraWidth;
+    const int outerHeight = std::max(1, height) + extraHeight;
+    const QPoint place(std::clamp(frame.x(), area.left(), area.right() + 1 - outerWidth),
+                       std::clamp(frame.y(), area.top(), area.bottom() + 1 - outerHeight));
+    if (place != frame.topLeft()) move(place);
 }
 
 ToolkitWindow* FindWindow(int number) {
@@ -315,15 +397,24 @@ bool OpenWindow(int number, int x, int y, int innerWidth, int innerHeight, const
     QScreen* screen = QGuiApplication::primaryScreen();
     QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     QSize virtualSize = screen != nullptr ? screen->virtualSize() : QSize(800, 600);
-    const int width = ClampWindowExtent(innerWidth, virtualSize.width());
-    const int height = ClampWindowExtent(innerHeight, virtualSize.height());
+    // Within the screen's available area with room for a frame; the frame's real size is known
+    // once the window shows (KeepOnScreen).
+    const QSize frame = FrameAllowance(window);
+    const int width = std::min(ClampWindowExtent(innerWidth, virtualSize.width()),
+                               std::max(1, available.width() - frame.width()));
+    const int height = std::min(ClampWindowExtent(innerHeight, virtualSize.height()),
+                                std::max(1, available.height() - frame.height()));
     window->resize(width, height);
     if (titleOnly) window->setFixedSize(width, height);
+    const int outerWidth = width + frame.width();
+    const int outerHeight = height + frame.height();
+    QPoint place(x, y);
     if ((style & kWindowCentred) != 0) {
-        window->move(available.center() - QPoint(width / 2, height / 2));
-    } else {
-        window->move(x, y);
+        place = available.center() - QPoint(outerWidth / 2, outerHeight / 2);
     }
+    place.setX(std::clamp(place.x(), available.left(), available.right() + 1 - outerWidth));
+    place.setY(std::clamp(place.y(), available.top(), available.bottom() + 1 - outerHeight));
+    window->move(place);
     if (ownerWindow != nullptr) {
         // Owned, not a child: the owner's enabled state must not pass to it.
         window->setProperty("tintwellOwner", owner);
@@ -345,6 +436,32 @@ bool WindowExists(int number) {
     return FindWindow(number) != nullptr;
 }
 
+void FocusPending(int window) {
+    auto& pending = Toolkit().pendingFocus;
+    auto it = pending.find(window);
+    if (it == pending.end()) return;
+    const int control = it->second;
+    pending.erase(it);
+    if (ControlRecord* record = FindControl(control)) record->widget->setFocus();
+}
+
+void SetDefaultButton(int window, int control) {
+    ToolkitState& state = Toolkit();
+    if (auto it = state.defaultButtons.find(window); it != state.defaultButtons.end()) {
+        if (ControlRecord* old = FindControl(it->second);
+            old != nullptr && old->kind == ControlKind::PushButton) {
+            static_cast<QPushButton*>(old->widget.data())->setDefault(false);
+        }
+        state.defaultButtons.erase(it);
+    }
+    ControlRecord* record = FindControl(control);
+    if (record == nullptr || record->kind != ControlKind::PushButton || record->window != window) {
+        return;
+    }
+    state.defaultButtons[window] = control;
+    static_cast<QPushButton*>(record->widget.data())->setDefault(true);
+}
+
 void ShowWindow(int number) {
     ToolkitWindow* window = FindWindow(number);
     if (window == nullptr) return;
@@ -352,6 +469,7 @@ void ShowWindow(int number) {
     window->show();
     window->raise();
     window->activateWindow();
+    FocusPending(number);
 }
 
 void HideWindow(int number) {
@@ -537,8 +655,13 @@ std::vector<std::string> MenuItemShortcuts(int number) {
 void SetMenuItemFileText(int number, const std::string& text, const std::string& path) {
     QAction* action = MenuAction(number);
     if (action == nullptr) return;
-    QString name = PathToQString(path);
+    QString name = QString::fromStdU16String(MenuFileName(PathToQString(path).toStdU16String()));
     action->setText(ToQString(text) + name.replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+std::u16string MenuItemShownText(int number) {
+    QAction* action = MenuAction(number);
+    return action == nullptr ? std::u16string() : action->text().toStdU16String();
 }
 
 void ShowMenuItem(int number, bool shown) {
@@ -671,6 +794,20 @@ void AddToolbarSeparator() {
 int ToolbarHeight() {
     ToolkitState& state = Toolkit();
     return state.toolbar == nullptr ? 0 : state.toolbar->height();
+}
+
+void SetToolbarButtonTip(int number, const std::string& text) {
+    auto& buttons = Toolkit().toolbarButtons;
+    auto it = buttons.find(number);
+    if (it == buttons.end() || it->second == nullptr) return;
+    it->second->setToolTip(ToQString(text).remove(QLatin1Char('&')));
+}
+
+std::string ToolbarButtonTip(int number) {
+    auto& buttons = Toolkit().toolbarButtons;
+    auto it = buttons.find(number);
+    return it == buttons.end() || it->second == nullptr ? std::string()
+                                                        : FromQString(it->second->toolTip());
 }
 
 void ClickToolbarButton(int number) {

@@ -3,72 +3,79 @@
 
 #include <algorithm>
 
+#include "toolkit/text/utf8_text.h"
+
 namespace tintwell {
 namespace {
 
-enum class CharKind { Space, LineBreak, Word, Other };
-CharKind KindOf(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\n') return CharKind::LineBreak;
-    if (byte == ' ' || byte == '\t') return CharKind::Space;
-    if (byte == '_' || (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
-        (byte >= 'A' && byte <= 'Z') || byte >= 0xC0) {
-        return CharKind::Word;
-    }
-    return CharKind::Other;
+CharKind KindAt(const ViewContent& content, std::size_t position) {
+    const auto byte = static_cast<unsigned char>(content.Text()[position]);
+    if (byte < 0x80 || !content.IsUtf8()) return KindOfByte(byte);
+    const TextCharacter character = Utf8CharacterAt(content.Text(), content.Size(), position);
+    return character.wellFormed ? KindOfCodePoint(character.codePoint) : KindOfByte(byte);
+}
+
+// The kind of the character before position (position > 0).
+CharKind KindBefore(const ViewContent& content, std::size_t position) {
+    return KindAt(content, PreviousCharacter(content, position));
 }
 
 }  // namespace
 
 std::size_t WordStart(const ViewContent& content, std::size_t position) {
-    const char* text = content.Text();
     if (position >= content.Size()) return position;
-    const CharKind kind = KindOf(text[position]);
+    position = CharacterEdge(content, position);
+    const CharKind kind = KindAt(content, position);
     if (kind == CharKind::LineBreak) return position;
-    while (position > 0 && KindOf(text[position - 1]) == kind)
-        --position;
+    while (position > 0 && KindBefore(content, position) == kind)
+        position = PreviousCharacter(content, position);
     return position;
 }
 
 std::size_t WordEnd(const ViewContent& content, std::size_t position) {
-    const char* text = content.Text();
     if (position >= content.Size()) return position;
-    const CharKind kind = KindOf(text[position]);
+    position = CharacterEdge(content, position);
+    const CharKind kind = KindAt(content, position);
     if (kind == CharKind::LineBreak) return position + 1;
-    while (position < content.Size() && KindOf(text[position]) == kind)
-        ++position;
+    while (position < content.Size() && KindAt(content, position) == kind)
+        position = NextCharacter(content, position);
     return position;
 }
 
 std::size_t NextWord(const ViewContent& content, std::size_t position) {
-    const char* text = content.Text();
     const std::size_t size = content.Size();
     if (position >= size) return size;
-    if (KindOf(text[position]) == CharKind::LineBreak) return position + 1;
-    if (KindOf(text[position]) != CharKind::Space) position = WordEnd(content, position);
-    while (position < size && KindOf(text[position]) == CharKind::Space)
-        ++position;
+    position = CharacterEdge(content, position);
+    if (KindAt(content, position) == CharKind::LineBreak) return position + 1;
+    if (KindAt(content, position) != CharKind::Space) position = WordEnd(content, position);
+    while (position < size && KindAt(content, position) == CharKind::Space)
+        position = NextCharacter(content, position);
     return position;
 }
 
 std::size_t PreviousWord(const ViewContent& content, std::size_t position) {
-    const char* text = content.Text();
     if (position == 0) return 0;
-    if (KindOf(text[position - 1]) == CharKind::LineBreak) return position - 1;
-    while (position > 0 && KindOf(text[position - 1]) == CharKind::Space)
-        --position;
-    if (position == 0 || KindOf(text[position - 1]) == CharKind::LineBreak) return position;
-    return WordStart(content, position - 1);
+    position = CharacterEdge(content, position);
+    if (KindBefore(content, position) == CharKind::LineBreak) return position - 1;
+    while (position > 0 && KindBefore(content, position) == CharKind::Space)
+        position = PreviousCharacter(content, position);
+    if (position == 0 || KindBefore(content, position) == CharKind::LineBreak) return position;
+    return WordStart(content, PreviousCharacter(content, position));
 }
 
-CaretStep WhereKeyMovesCaret(const ViewContent& content, const ViewMetrics& metrics, CaretMove move,
-                             std::size_t caret, double goalX, std::size_t pageLines) {
-    const std::size_t line = content.LineOf(caret);
-    const std::size_t lines = content.LineCount();
-    // To the same x on another line; the x aimed at stays over a run of such moves.
-    auto toLine = [&](std::size_t target, long long scroll) {
-        const double goal = goalX < 0 ? XOf(content, metrics, caret) : goalX;
-        return CaretStep{PositionAtX(content, metrics, target, goal), goal, scroll};
+CaretStep WhereKeyMovesCaret(const ViewContent& content, const ViewMetrics& metrics, ViewRows& rows,
+                             CaretMove move, std::size_t caret, bool atRowEnd, double goalX,
+                             std::size_t pageLines) {
+    const ViewRows::Place place = rows.PlaceOf(caret, atRowEnd);
+    const ViewRow row = rows.Row(place);
+    // To the same x in another row; the x aimed at stays over a run of such moves.
+    auto toRow = [&](const ViewRows::Place& target, long long scroll) {
+        const double goal =
+            goalX < 0 ? XInRow(content, metrics, row.start, row.startX, caret) - row.startX : goalX;
+        const ViewRow to = rows.Row(target);
+        const std::size_t position = PositionInRow(content, metrics, to, to.startX + goal);
+        const bool rowEnd = position == to.end && to.end != content.LineEnd(to.line);
+        return CaretStep{position, goal, scroll, rowEnd};
     };
     const auto page = static_cast<long long>(pageLines);
     switch (move) {
@@ -80,19 +87,25 @@ CaretStep WhereKeyMovesCaret(const ViewContent& content, const ViewMetrics& metr
             return {NextWord(content, caret)};
         case CaretMove::PreviousWord:
             return {PreviousWord(content, caret)};
-        case CaretMove::NextLine:
-            return line + 1 < lines ? toLine(line + 1, 0) : CaretStep{content.Size()};
-        case CaretMove::PreviousLine:
-            return line > 0 ? toLine(line - 1, 0) : CaretStep{0};
+        case CaretMove::NextLine: {
+            const ViewRows::Place next = rows.Step(place, 1);
+            return next == place ? CaretStep{content.Size()} : toRow(next, 0);
+        }
+        case CaretMove::PreviousLine: {
+            const ViewRows::Place previous = rows.Step(place, -1);
+            return previous == place ? CaretStep{0} : toRow(previous, 0);
+        }
         case CaretMove::NextPage:
             // The view scrolls by a page and the caret goes along with it.
-            return toLine(std::min(lines - 1, line + pageLines), page);
+            return toRow(rows.Step(place, page), page);
         case CaretMove::PreviousPage:
-            return toLine(line > pageLines ? line - pageLines : 0, -page);
+            return toRow(rows.Step(place, -page), -page);
         case CaretMove::LineStart:
-            return {content.LineStart(line)};
-        case CaretMove::LineEnd:
-            return {content.LineEnd(line)};
+            return {row.start};
+        case CaretMove::LineEnd: {
+            const bool wrapped = row.end != content.LineEnd(row.line);
+            return {row.end, -1, 0, wrapped};
+        }
         case CaretMove::DocumentStart:
             return {0};
         case CaretMove::DocumentEnd:

@@ -7,17 +7,21 @@
 
 #include "toolkit/text/view_content.h"
 #include "toolkit/text/view_layout.h"
+#include "toolkit/text/view_rows.h"
 
 namespace tintwell {
 
-// Words are runs of letters, digits, '_' and bytes from 0xC0; runs of blanks and of other
-// characters count as words of their own for a double click; a line break is one by itself.
+// Words are runs of letters, digits and '_' (bytes from 0xC0 in Windows-1252, characters as
+// utf8_text.h tells their kind in UTF-8); runs of blanks and of other characters count as words
+// of their own for a double click; a line break is one by itself.
 std::size_t WordStart(const ViewContent& content, std::size_t position);
 std::size_t WordEnd(const ViewContent& content, std::size_t position);
 // To the start of the next word, over the blanks after this one; a line end is a stop.
 std::size_t NextWord(const ViewContent& content, std::size_t position);
 std::size_t PreviousWord(const ViewContent& content, std::size_t position);
 
+// The moves between lines go by rows: the rows of lines wrapped at the view's width, or a row per
+// line.
 enum class CaretMove {
     NextChar,
     PreviousChar,
@@ -36,16 +40,19 @@ enum class CaretMove {
 struct CaretStep {
     std::size_t position = 0;
     // Where moves up and down aim from now on; -1 for the caret's own x. Only moves between
-    // lines keep an x to aim at, so that a run of them holds its column over short lines.
+    // rows keep an x to aim at, so that a run of them holds its column over short rows.
     double goalX = -1;
-    // Lines the view scrolls by before the caret moves (a page), negative up.
+    // Rows the view scrolls by before the caret moves (a page), negative up.
     long long scrollLines = 0;
+    // The caret stands at the end of a wrapped row, not at the start of the row after it.
+    bool atRowEnd = false;
 };
 
-// Where move takes the caret at caret. goalX is the x aimed at so far (-1 for none); pageLines
-// the lines that fit the view.
-CaretStep WhereKeyMovesCaret(const ViewContent& content, const ViewMetrics& metrics, CaretMove move,
-                             std::size_t caret, double goalX, std::size_t pageLines);
+// Where move takes the caret at caret (atRowEnd as CaretStep has it). goalX is the x within its
+// row aimed at so far (-1 for none); pageLines the rows that fit the view.
+CaretStep WhereKeyMovesCaret(const ViewContent& content, const ViewMetrics& metrics, ViewRows& rows,
+                             CaretMove move, std::size_t caret, bool atRowEnd, double goalX,
+                             std::size_t pageLines);
 
 struct TextSpan {
     std::size_t start = 0;

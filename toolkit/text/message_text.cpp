@@ -1,4 +1,4 @@
-// The bound on the text of message boxes.
+// The bound on the text of message boxes, and file names in menus.
 #include "toolkit/text/message_text.h"
 
 namespace tintwell {
@@ -19,6 +19,17 @@ std::string BoundedMessageText(std::string_view text) {
     }
     if (text.size() <= kMaxBytes) return std::string(text);
     return std::string(head) + "\x85";
+}
+
+std::u16string MenuFileName(std::u16string name) {
+    for (char16_t& c : name) {
+        if (c == u'\t') {
+            c = u'\u2192';
+        } else if (c < 0x20 || c == 0x7F) {
+            c = u' ';
+        }
+    }
+    return name;
 }
 
 }  // namespace tintwell

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "toolkit/text/utf8_text.h"
 #include "toolkit/text/windows_1252.h"
 
 namespace tintwell {
@@ -51,7 +52,7 @@ constexpr std::array<std::string_view, 24> kSkippedDestinations = {
 // Control words that stand for one character.
 struct NamedCharacter {
     std::string_view word;
-    std::uint8_t byte;
+    char32_t codePoint;
 };
 constexpr std::array<NamedCharacter, 11> kNamedCharacters = {{
     {"line", '\n'},
@@ -59,20 +60,13 @@ constexpr std::array<NamedCharacter, 11> kNamedCharacters = {{
     {"sect", '\n'},
     {"page", '\n'},
     {"tab", '\t'},
-    {"lquote", 0x91},
-    {"rquote", 0x92},
-    {"ldblquote", 0x93},
-    {"rdblquote", 0x94},
-    {"endash", 0x96},
-    {"emdash", 0x97},
+    {"lquote", 0x2018},
+    {"rquote", 0x2019},
+    {"ldblquote", 0x201C},
+    {"rdblquote", 0x201D},
+    {"endash", 0x2013},
+    {"emdash", 0x2014},
 }};
-
-// The Windows-1252 byte of a UTF-16 code unit from \uN, or '?'.
-std::uint8_t ByteOfUnit(long long unit) {
-    if (unit < 0) unit += 65536;
-    if (unit < 0 || unit > 0xFFFF) return '?';
-    return static_cast<std::uint8_t>(Windows1252Byte(static_cast<char16_t>(unit)));
-}
 
 }  // namespace
 
@@ -349,7 +343,7 @@ void RtfReader::ControlSymbol(std::uint8_t symbol) {
             Character(symbol);
             break;
         case '~':
-            Character(0xA0);
+            CodePoint(0xA0);
             break;
         case '_':
             Character('-');
@@ -403,13 +397,16 @@ void RtfReader::ControlWord() {
         return;
     } else if (word == "u") {
         if (hasDigits_) {
-            Character(ByteOfUnit(param));
+            UnicodeUnit(negative_ ? -param_ : param_);
             pendingSkip_ = state_.unicodeSkip;
         }
         return;
+    } else if (word == "ansicpg") {
+        content_.utf8 = hasDigits_ && param == 65001;
+        return;
     } else {
         for (const NamedCharacter& named : kNamedCharacters) {
-            if (named.word == word) Character(named.byte);
+            if (named.word == word) CodePoint(named.codePoint);
         }
         return;
     }
@@ -508,7 +505,52 @@ void RtfReader::Character(std::uint8_t byte) {
     AppendText(&byte, 1);
 }
 
+void RtfReader::UnicodeUnit(long long unit) {
+    if (unit < 0) unit += 65536;
+    const char32_t u = unit < 0 || unit > 0xFFFF ? U'?' : static_cast<char32_t>(unit);
+    const bool high = u >= 0xD800 && u <= 0xDBFF;
+    const bool low = u >= 0xDC00 && u <= 0xDFFF;
+    if (low && highSurrogate_ != 0) {
+        const char32_t pair = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (u - 0xDC00);
+        highSurrogate_ = 0;
+        CodePoint(pair);
+        return;
+    }
+    // Half a pair shows as the replacement character, or '?' in Windows-1252.
+    if (highSurrogate_ != 0) {
+        highSurrogate_ = 0;
+        CodePoint(0xFFFD);
+    }
+    if (high) {
+        highSurrogate_ = u;
+        return;
+    }
+    CodePoint(low ? 0xFFFD : u);
+}
+
+void RtfReader::CodePoint(char32_t codePoint) {
+    if (!content_.utf8) {
+        Character(codePoint < 0x10000
+                      ? static_cast<std::uint8_t>(Windows1252Byte(static_cast<char16_t>(codePoint)))
+                      : static_cast<std::uint8_t>('?'));
+        return;
+    }
+    if (pendingSkip_ > 0) {
+        --pendingSkip_;
+        return;
+    }
+    std::string bytes;
+    AppendUtf8(codePoint, bytes);
+    for (const char byte : bytes)
+        Character(static_cast<std::uint8_t>(byte));
+}
+
 void RtfReader::AppendText(const std::uint8_t* bytes, std::size_t count) {
+    // Text after the first half of a pair ends the pair unfinished.
+    if (highSurrogate_ != 0) {
+        highSurrogate_ = 0;
+        CodePoint(0xFFFD);
+    }
     const std::size_t format = CurrentFormat();
     std::vector<RtfRun>& runs = content_.runs;
     if (runs.empty() || runs.back().format != format) {

@@ -32,16 +32,19 @@ struct RtfRun {
 };
 
 struct RtfContent {
-    std::string text;  // Windows-1252 bytes; LF for \line and \par
+    std::string text;   // Windows-1252 bytes, or UTF-8 where utf8 is set; LF for \line and \par
+    bool utf8 = false;  // the text declares code page 65001 ("\ansicpg65001")
     std::vector<RtfRun> runs;
     std::vector<RtfCharFormat> formats;
     std::map<int, std::string> fontNames;
 };
 
 // Reads RTF piece by piece, in chunks of any size. Groups, the font and colour tables, \cf, \b,
-// \fs, \f, \plain, \line, \par, \tab, \'hh, \uN, \\, \{ and \} are understood; other control words
-// and {\* ...} groups are skipped. Only a literal ";" ends a font or colour table entry, so an
-// escaped one (\'3b) is part of a font name. Malformed input never fails: numbers are clamped,
+// \fs, \f, \plain, \line, \par, \tab, \'hh, \uN, \\, \{ and \} are understood, and \ansicpg65001
+// makes the text UTF-8: a "\'hh" is the byte hh either way, a "\uN" (with a surrogate pair, one
+// character) the character's UTF-8 bytes there, its Windows-1252 byte or '?' else; other control
+// words and {\* ...} groups are skipped. Only a literal ";" ends a font or colour table entry, so
+// an escaped one (\'3b) is part of a font name. Malformed input never fails: numbers are clamped,
 // nesting is capped, and whatever text was read stays.
 class RtfReader {
   public:
@@ -89,6 +92,9 @@ class RtfReader {
     void ControlSymbol(std::uint8_t symbol);
     void LiteralByte(std::uint8_t byte);  // a byte of the input that is not part of an escape
     void Character(std::uint8_t byte);
+    // A character by its code point, in the text's encoding; a \uN's UTF-16 unit.
+    void CodePoint(char32_t codePoint);
+    void UnicodeUnit(long long unit);
     void AppendText(const std::uint8_t* bytes, std::size_t count);  // in the Text destination
     void EndFontEntry();
     std::size_t CurrentFormat();
@@ -110,7 +116,8 @@ class RtfReader {
     int hexValue_ = 0;
     int hexDigits_ = 0;
     long long binaryLeft_ = 0;
-    int pendingSkip_ = 0;  // characters still to drop after a \uN
+    int pendingSkip_ = 0;         // characters still to drop after a \uN
+    char32_t highSurrogate_ = 0;  // the first half of a pair from \uN, until the second
 
     // Font and colour table entries being read.
     int fontNumber_ = 0;

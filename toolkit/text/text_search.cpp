@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "toolkit/text/utf8_text.h"
+
 namespace tintwell {
 
 TextSearch::TextSearch(std::string pattern, const FoldTable* fold)
@@ -24,7 +26,50 @@ TextSearch::TextSearch(std::string pattern, const FoldTable* fold)
     }
 }
 
+TextSearch TextSearch::Utf8Folded(std::string pattern) {
+    TextSearch search;
+    search.pattern_ = std::move(pattern);
+    search.utf8Folded_ = true;
+    const std::string& bytes = search.pattern_;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const TextCharacter character = Utf8CharacterAt(bytes.data(), bytes.size(), i);
+        search.folded_.push_back(FoldCase(character.codePoint));
+        i += character.length;
+    }
+    if (search.folded_.empty()) return search;
+    // The lead bytes of every character that folds as the first one does.
+    const char32_t first = search.folded_.front();
+    auto mark = [&search](char32_t c) {
+        std::string lead;
+        AppendUtf8(c, lead);
+        const auto byte = static_cast<unsigned char>(lead.front());
+        if (!search.starts_[byte]) ++search.startVariants_;
+        search.starts_[byte] = true;
+        search.onlyStart_ = byte;
+    };
+    mark(first);
+    for (const auto& [low, high] :
+         {std::pair<char32_t, char32_t>{0, 0x52F}, {0x1E00, 0x1EFF}, {0xFF21, 0xFF5A}}) {
+        for (char32_t c = low; c <= high; ++c) {
+            if (c != first && FoldCase(c) == first) mark(c);
+        }
+    }
+    return search;
+}
+
 bool TextSearch::MatchesAt(const char* text, std::size_t at) const {
+    if (utf8Folded_) {
+        // Folded letters are as long as their folds, so a match is as long as the pattern.
+        const std::size_t limit = at + pattern_.size();
+        std::size_t i = at;
+        for (const char32_t expected : folded_) {
+            if (i >= limit) return false;
+            const TextCharacter character = Utf8CharacterAt(text, limit, i);
+            if (!character.wellFormed || FoldCase(character.codePoint) != expected) return false;
+            i += character.length;
+        }
+        return i == limit;
+    }
     if (fold_ == nullptr) return std::memcmp(text + at, pattern_.data(), pattern_.size()) == 0;
     for (std::size_t k = 0; k < pattern_.size(); ++k) {
         if ((*fold_)[static_cast<unsigned char>(text[at + k])] !=

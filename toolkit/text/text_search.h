@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/text/windows_1252.h"
@@ -19,9 +20,13 @@ class TextSearch {
 
     TextSearch() = default;
     TextSearch(std::string pattern, const FoldTable* fold);
+    // A UTF-8 pattern found in a UTF-8 text without regard to case: a character matches the
+    // characters FoldCase folds as it does (both of a length in bytes); a byte of the text
+    // outside a well-formed sequence matches none of a pattern's characters.
+    static TextSearch Utf8Folded(std::string pattern);
     bool Empty() const { return pattern_.empty(); }
     std::size_t Size() const { return pattern_.size(); }
-    bool MatchesCase() const { return fold_ == nullptr; }
+    bool MatchesCase() const { return fold_ == nullptr && !utf8Folded_; }
     const std::string& Pattern() const { return pattern_; }
 
     // The first match of text[0, end) that starts in [from, startLimit), or npos.
@@ -40,6 +45,8 @@ class TextSearch {
 
     std::string pattern_;  // folded when fold_ is set
     const FoldTable* fold_ = nullptr;
+    bool utf8Folded_ = false;
+    std::u32string folded_;           // the pattern's characters, folded, when utf8Folded_
     std::array<bool, 256> starts_{};  // the bytes a match can begin with
     int startVariants_ = 0;
     unsigned char onlyStart_ = 0;  // the one such byte, when there is one

@@ -1,5 +1,5 @@
-// What the text view shows, held compactly: the text as Windows-1252 bytes with LF line ends,
-// one format number per character into a small table of formats, and where every line starts.
+// What the text view shows, held compactly: the text as bytes (Windows-1252, or UTF-8) with LF line
+// ends, one format number per character into a small table of formats, and where every line starts.
 // Standard library only; filled chunk by chunk from the RTF reader.
 #pragma once
 
@@ -89,6 +89,10 @@ class ViewContent {
     void Append(const std::string& text, const std::vector<RtfRun>& runs,
                 const std::vector<RtfCharFormat>& readerFormats);
     void SetFontNames(std::map<int, std::string> names) { fontNames_ = std::move(names); }
+    // Whether the bytes are UTF-8 (utf8_text.h tells their characters) or Windows-1252, one
+    // character each. Positions are byte positions either way.
+    bool IsUtf8() const { return utf8_; }
+    void SetUtf8(bool utf8) { utf8_ = utf8; }
 
     std::size_t Size() const { return text_.size(); }
     const char* Text() const { return text_.data(); }  // Size() bytes; LF for line breaks
@@ -119,6 +123,7 @@ class ViewContent {
     std::map<int, std::string> fontNames_;
     std::size_t longestLine_ = 0;
     std::size_t longestLength_ = 0;
+    bool utf8_ = false;
 };
 
 }  // namespace tintwell

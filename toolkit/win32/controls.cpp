@@ -168,6 +168,7 @@ void SetControlText(int number, const std::string& text) {
             break;
         case ControlKind::ImageLabel:
         case ControlKind::RichTextView:
+        case ControlKind::StatusBar:
             break;
     }
 }
@@ -184,6 +185,7 @@ std::string ControlText(int number) {
         case ControlKind::RichTextView:
             return ViewText(number);
         case ControlKind::ImageLabel:
+        case ControlKind::StatusBar:
             break;
     }
     return {};
@@ -210,7 +212,31 @@ void MoveControl(int number, int x, int y, int width, int height) {
 }
 
 void FocusControl(int number) {
-    if (ControlRecord* record = FindControl(number)) SetFocus(record->hwnd);
+    ControlRecord* record = FindControl(number);
+    if (record == nullptr) return;
+    // Kept for the window, which gives it the focus again when it shows.
+    if (WindowRecord* window = FindWindowRecord(record->window)) window->focus = number;
+    SetFocus(record->hwnd);
+}
+
+int FocusedControl(int window) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) return 0;
+    HWND focused = GetFocus();
+    for (const auto& [number, control] : Toolkit().controls) {
+        if (control.window == window && focused != nullptr &&
+            (control.hwnd == focused || IsChild(control.hwnd, focused))) {
+            return number;
+        }
+    }
+    // A window that is not active holds no focus: the control it gives it to when it is.
+    return GetActiveWindow() == record->hwnd ? 0 : record->focus;
+}
+
+bool IsDefaultButton(int number) {
+    ControlRecord* record = FindControl(number);
+    return record != nullptr && record->kind == ControlKind::PushButton &&
+           (GetWindowLongW(record->hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
 void ClickButton(int number) {

@@ -11,6 +11,7 @@
 #include <cwctype>
 
 #include "toolkit/text/message_text.h"
+#include "toolkit/text/typed_number.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace tintwell {
@@ -175,15 +176,15 @@ bool SameFace(const std::wstring& a, const std::wstring& b) {
 
 // ---- The number dialog, from a template in memory ----
 
-constexpr int kNumberField = 100;
+constexpr int kNumberField = kNumberDialogField;
 constexpr int kNumberArrows = 101;
 constexpr int kNumberLabel = 102;
 
 struct NumberDialog {
     std::wstring label;
-    int minimum;
-    int maximum;
-    int value;
+    std::int64_t minimum;
+    std::int64_t maximum;
+    std::int64_t value;
 };
 
 // A dialog template: header, then items, each aligned to a DWORD.
@@ -242,6 +243,14 @@ class DialogTemplate {
     WORD count_ = 0;
 };
 
+std::int64_t FieldNumber(HWND dialog, const NumberDialog& number) {
+    return NumberInField(dialog, number.minimum, number.maximum, number.value);
+}
+
+void SetFieldNumber(HWND dialog, std::int64_t value) {
+    SetDlgItemTextW(dialog, kNumberField, std::to_wstring(value).c_str());
+}
+
 INT_PTR CALLBACK NumberDialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* number = reinterpret_cast<NumberDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     switch (message) {
@@ -249,29 +258,38 @@ INT_PTR CALLBACK NumberDialogProcedure(HWND hwnd, UINT message, WPARAM wParam, L
             SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
             number = reinterpret_cast<NumberDialog*>(lParam);
             if (!ModalRuns().empty()) ModalRuns().back().hwnd = hwnd;
+            // The arrows step the field's number themselves (UDN_DELTAPOS): the control's own
+            // numbers are 32 bits, and a line may lie beyond them.
             HWND arrows = CreateWindowExW(
                 0, UPDOWN_CLASSW, nullptr,
-                WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
-                    UDS_NOTHOUSANDS,
-                0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNumberArrows)),
+                WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0, 0,
+                0, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNumberArrows)),
                 Toolkit().instance, nullptr);
             SendMessageW(arrows, UDM_SETBUDDY,
                          reinterpret_cast<WPARAM>(GetDlgItem(hwnd, kNumberField)), 0);
-            SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(number->minimum),
-                         static_cast<LPARAM>(number->maximum));
-            SendMessageW(arrows, UDM_SETPOS32, 0, static_cast<LPARAM>(number->value));
-            SetDlgItemInt(hwnd, kNumberField, static_cast<UINT>(number->value), TRUE);
+            SendMessageW(arrows, UDM_SETRANGE32, 0, 2);
+            SendMessageW(arrows, UDM_SETPOS32, 0, 1);
+            SetFieldNumber(hwnd, number->value);
             SendDlgItemMessageW(hwnd, kNumberField, EM_SETSEL, 0, -1);
             SetFocus(GetDlgItem(hwnd, kNumberField));
             return FALSE;
         }
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->idFrom != kNumberArrows || header->code != UDN_DELTAPOS) break;
+            const auto* step = reinterpret_cast<const NMUPDOWN*>(lParam);
+            const std::int64_t now = FieldNumber(hwnd, *number);
+            const std::int64_t next = step->iDelta > 0 ? (now < number->maximum ? now + 1 : now)
+                                                       : (now > number->minimum ? now - 1 : now);
+            SetFieldNumber(hwnd, next);
+            // The control's own position stays in the middle of its range.
+            SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
-                BOOL read = FALSE;
-                const int value = static_cast<int>(GetDlgItemInt(hwnd, kNumberField, &read, TRUE));
                 // A number beyond the range is taken as its nearest end.
-                number->value =
-                    read ? std::clamp(value, number->minimum, number->maximum) : number->value;
+                number->value = FieldNumber(hwnd, *number);
                 EndDialog(hwnd, IDOK);
                 return TRUE;
             }
@@ -416,15 +434,16 @@ bool ChooseFont(const std::string& presetName, int presetPoints, std::string& na
     return true;
 }
 
-bool AskNumber(const std::string& title, const std::string& label, int minimum, int maximum,
-               int& value) {
+bool AskNumber(const std::string& title, const std::string& label, std::int64_t minimum,
+               std::int64_t maximum, std::int64_t& value) {
     if (!ToolkitReady()) return false;
     maximum = std::max(minimum, maximum);
     NumberDialog number{WideText(label), minimum, maximum, std::clamp(value, minimum, maximum)};
     DialogTemplate form(WideText(title), 180, 62);
     form.Item(SS_LEFT | SS_NOPREFIX, 7, 7, 166, 10, kNumberLabel, 0x0082, number.label);
-    form.Item(WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, 7, 20, 166, 13, kNumberField,
-              0x0081, L"");
+    // Digits only, unless the range holds negative numbers.
+    form.Item(WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | (minimum >= 0 ? ES_NUMBER : 0), 7, 20, 166,
+              13, kNumberField, 0x0081, L"");
     form.Item(WS_TABSTOP | BS_DEFPUSHBUTTON, 69, 41, 50, 14, IDOK, 0x0080, L"OK");
     form.Item(WS_TABSTOP | BS_PUSHBUTTON, 123, 41, 50, 14, IDCANCEL, 0x0080, L"Cancel");
     ModalRun run;
@@ -442,6 +461,20 @@ bool AskNumber(const std::string& title, const std::string& label, int minimum, 
     if (result != IDOK) return false;
     value = number.value;
     return true;
+}
+
+bool AskNumber(const std::string& title, const std::string& label, int minimum, int maximum,
+               int& value) {
+    std::int64_t wide = value;
+    if (!AskNumber(title, label, std::int64_t{minimum}, std::int64_t{maximum}, wide)) return false;
+    value = static_cast<int>(wide);
+    return true;
+}
+
+std::int64_t NumberInField(HWND dialog, std::int64_t minimum, std::int64_t maximum,
+                           std::int64_t fallback) {
+    return TypedNumber(TextBytes(WindowTextOf(GetDlgItem(dialog, kNumberField))), minimum, maximum,
+                       fallback);
 }
 
 }  // namespace tintwell

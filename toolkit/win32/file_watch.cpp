@@ -59,8 +59,15 @@ void UpdateTimer() {
 void WatchFile(int number, const std::string& path) {
     ToolkitState& state = Toolkit();
     if (!state.ready) return;
+    const std::wstring full = FullPathOf(WidePath(path));
+    // The program watches again what it has just read: the watch goes on as it stands, so that a
+    // change made meanwhile, or waiting to settle, is still reported.
+    if (auto it = state.watches.find(number);
+        it != state.watches.end() && it->second.path == full) {
+        return;
+    }
     FileWatchRecord watch;
-    watch.path = FullPathOf(WidePath(path));
+    watch.path = full;
     watch.reported = watch.seen = StampOf(watch.path);
     state.watches[number] = watch;
     UpdateTimer();

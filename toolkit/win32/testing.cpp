@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/text/utf8_text.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace tintwell {
@@ -29,7 +30,6 @@ constexpr int kRedField = 706;
 constexpr int kGreenField = 707;
 constexpr int kBlueField = 708;
 // The number dialog's field (dialogs.cpp).
-constexpr int kNumberField = 100;
 // The printer of Windows 10 and later that prints into PDF files.
 constexpr wchar_t kPdfPrinter[] = L"Microsoft Print to PDF";
 
@@ -80,6 +80,8 @@ DialogKind KindOf(ModalKind kind) {
             return DialogKind::Number;
         case ModalKind::Print:
             return DialogKind::Print;
+        case ModalKind::Progress:
+            return DialogKind::Progress;
         case ModalKind::None:
             break;
     }
@@ -148,6 +150,34 @@ void RequestClose(int number) {
     }
 }
 
+ScreenBox WindowFrame(int number) {
+    WindowRecord* record = FindWindowRecord(number);
+    RECT frame{};
+    if (record == nullptr || !GetWindowRect(record->hwnd, &frame)) return {};
+    return {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
+}
+
+ScreenBox ScreenAreaOf(int /*window*/) {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+void PressWindowKey(int window, ViewKey key, unsigned /*modifiers*/) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) return;
+    const WPARAM code = key == ViewKey::Enter ? VK_RETURN : key == ViewKey::Escape ? VK_ESCAPE : 0;
+    HWND focused = GetFocus();
+    HWND target = focused != nullptr && GetAncestor(focused, GA_ROOT) == record->hwnd
+                      ? focused
+                      : record->hwnd;
+    // Through the message loop, as the keyboard's messages come, where the dialog keys are seen.
+    MSG message{target, WM_KEYDOWN, code, 1, 0, {}};
+    DispatchMessageOf(message);
+    MSG up{target, WM_KEYUP, code, 1 | (3u << 30), 0, {}};
+    DispatchMessageOf(up);
+}
+
 void ResizeWindow(int number, int innerWidth, int innerHeight) {
     WindowRecord* record = FindWindowRecord(number);
     if (record == nullptr) return;
@@ -211,9 +241,17 @@ std::string FileSystemName(const std::u16string& name) {
     return PathBytes(std::wstring(name.begin(), name.end()));
 }
 
-std::string ClipboardData(ClipboardFormat format) {
-    if (!OpenClipboard(nullptr)) return {};
-    std::string result;
+namespace {
+
+// The clipboard's block of a format: UTF-16 text without its CR of CR LF, or the bytes of the
+// others up to their end (HTML Format's fragment alone, as UTF-8); nothing when it lacks it.
+struct ClipboardBlock {
+    std::u16string text;
+    std::string bytes;
+};
+ClipboardBlock ReadClipboard(ClipboardFormat format) {
+    ClipboardBlock block;
+    if (!OpenClipboard(nullptr)) return block;
     const UINT id = format == ClipboardFormat::Text ? CF_UNICODETEXT
                     : format == ClipboardFormat::Html
                         ? RegisterClipboardFormatW(L"HTML Format")
@@ -222,19 +260,17 @@ std::string ClipboardData(ClipboardFormat format) {
         const void* bytes = GlobalLock(data);
         const std::size_t size = GlobalSize(data);
         if (bytes != nullptr && format == ClipboardFormat::Text) {
-            std::wstring text(static_cast<const wchar_t*>(bytes),
-                              wcsnlen(static_cast<const wchar_t*>(bytes), size / sizeof(wchar_t)));
-            std::wstring lines;
-            for (std::size_t i = 0; i < text.size(); ++i) {
-                if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
-                lines += text[i];
+            const auto* units = static_cast<const char16_t*>(bytes);
+            for (std::size_t i = 0; i < size / sizeof(char16_t) && units[i] != 0; ++i) {
+                if (units[i] == u'\r' && units[i + 1] == u'\n') continue;
+                block.text.push_back(units[i]);
             }
-            result = TextBytes(lines);
         } else if (bytes != nullptr) {
             const auto* chars = static_cast<const char*>(bytes);
-            std::string raw(chars, strnlen(chars, size));
+            block.bytes.assign(chars, strnlen(chars, size));
             if (format == ClipboardFormat::Html) {
-                // The fragment between the offsets the header gives, back in the table's bytes.
+                // The fragment between the offsets the header gives.
+                const std::string& raw = block.bytes;
                 auto offset = [&raw](const char* name) {
                     const std::size_t at = raw.find(name);
                     return at == std::string::npos
@@ -244,17 +280,37 @@ std::string ClipboardData(ClipboardFormat format) {
                 };
                 const std::size_t start = offset("StartFragment:");
                 const std::size_t end = offset("EndFragment:");
-                if (start != std::string::npos && end != std::string::npos && start <= end &&
-                    end <= raw.size()) {
-                    raw = FromUtf8(raw.substr(start, end - start));
-                }
+                block.bytes = start != std::string::npos && end != std::string::npos &&
+                                      start <= end && end <= raw.size()
+                                  ? raw.substr(start, end - start)
+                                  : raw;
             }
-            result = raw;
         }
         GlobalUnlock(data);
     }
     CloseClipboard();
-    return result;
+    return block;
+}
+
+}  // namespace
+
+std::string ClipboardData(ClipboardFormat format) {
+    const ClipboardBlock block = ReadClipboard(format);
+    if (format == ClipboardFormat::Text) {
+        return TextBytes(std::wstring(block.text.begin(), block.text.end()));
+    }
+    // HTML in the table's bytes, RTF as it is.
+    return format == ClipboardFormat::Html ? FromUtf8(block.bytes) : block.bytes;
+}
+
+std::u16string ClipboardCharacters(ClipboardFormat format) {
+    const ClipboardBlock block = ReadClipboard(format);
+    if (format == ClipboardFormat::Text) return block.text;
+    if (format == ClipboardFormat::Html) return ShownText(block.bytes, true);
+    std::u16string characters;
+    for (const char c : block.bytes)
+        characters.push_back(static_cast<unsigned char>(c));
+    return characters;
 }
 
 // ---- Waiting ----
@@ -357,13 +413,16 @@ DialogShown ActiveDialog() {
             break;
         case ModalKind::Number: {
             shown.text = run->text;
-            BOOL read = FALSE;
-            const int value = static_cast<int>(GetDlgItemInt(hwnd, kNumberField, &read, TRUE));
-            shown.number = read ? value : run->number;
+            shown.number = NumberInField(hwnd, run->minimum, run->maximum, run->number);
             shown.minimum = run->minimum;
             shown.maximum = run->maximum;
             break;
         }
+        case ModalKind::Progress:
+            shown.text = run->text;
+            shown.number = run->number;
+            shown.maximum = run->maximum;
+            break;
         case ModalKind::Folder:
         case ModalKind::Print:
         case ModalKind::None:
@@ -466,12 +525,27 @@ bool AnswerFontDialog(const std::string& face, double points) {
     return true;
 }
 
-bool AnswerNumberDialog(int value) {
+bool AnswerNumberDialog(std::int64_t value) {
     HWND hwnd = nullptr;
     const ModalRun* run = OpenRun(hwnd);
     if (run == nullptr || run->kind != ModalKind::Number) return false;
-    SetDlgItemInt(hwnd, kNumberField, static_cast<UINT>(value), TRUE);
+    SetDlgItemTextW(hwnd, kNumberDialogField, std::to_wstring(value).c_str());
     Press(hwnd, IDOK);
+    return true;
+}
+
+bool TypeInNumberDialog(const std::string& keys) {
+    HWND hwnd = nullptr;
+    const ModalRun* run = OpenRun(hwnd);
+    if (run == nullptr || run->kind != ModalKind::Number) return false;
+    HWND field = GetDlgItem(hwnd, kNumberDialogField);
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    for (const wchar_t c : WideText(keys))
+        SendMessageW(field, WM_CHAR, c, 1);
+    // Enter goes through the dialog's own loop, which presses its default button.
+    PostMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(field, WM_KEYUP, VK_RETURN, 1 | (3u << 30));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "toolkit/text/message_text.h"
 #include "toolkit/text/windows_1252.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -173,6 +174,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             if (state.toolbar != nullptr && GetParent(state.toolbar) == hwnd) {
                 SendMessageW(state.toolbar, TB_AUTOSIZE, 0, 0);
             }
+            PlaceStatusBars(window);
             CallHook(window, true);
             return 0;
         case WM_CLOSE:
@@ -201,6 +203,23 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             WindowRecord* record = FindWindowRecord(window);
             if (record != nullptr && record->dropHandler)
                 record->dropHandler(PathBytes(droppedPath));
+            return 0;
+        }
+        case WM_NOTIFY: {
+            // The toolbar's tool tips ask for their texts.
+            auto* tip = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+            if (tip->hdr.code != TTN_GETDISPINFOW) break;
+            auto it = state.toolbarTips.find(static_cast<int>(tip->hdr.idFrom));
+            if (it == state.toolbarTips.end()) break;
+            tip->lpszText = it->second.data();
+            return 0;
+        }
+        case DM_GETDEFID: {
+            // The dialog manager (IsDialogMessage) presses this button on Enter.
+            WindowRecord* record = FindWindowRecord(window);
+            if (record != nullptr && record->defaultButton != 0) {
+                return MAKELRESULT(record->defaultButton, DC_HASDEFID);
+            }
             return 0;
         }
         case WM_CTLCOLORSTATIC: {
@@ -244,6 +263,26 @@ WindowRecord* RootRecordOf(HWND hwnd, int& number) {
     return number == 0 ? nullptr : FindWindowRecord(number);
 }
 
+// Enter presses the push button with the focus, or else the window's default button; false when
+// there is neither.
+bool PressEnter(const WindowRecord& window) {
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0) {
+        return false;
+    }
+    HWND focused = GetFocus();
+    for (const auto& [number, control] : Toolkit().controls) {
+        if (control.hwnd == focused && control.kind == ControlKind::PushButton &&
+            GetAncestor(focused, GA_ROOT) == window.hwnd) {
+            SendMessageW(control.hwnd, BM_CLICK, 0, 0);
+            return true;
+        }
+    }
+    ControlRecord* button = FindControl(window.defaultButton);
+    if (button == nullptr || !::IsWindowEnabled(button->hwnd)) return false;
+    SendMessageW(button->hwnd, BM_CLICK, 0, 0);
+    return true;
+}
+
 }  // namespace
 
 void DispatchMessageOf(MSG& message) {
@@ -253,6 +292,9 @@ void DispatchMessageOf(MSG& message) {
     if (root != nullptr) {
         if (state.accelerators != nullptr && number == state.menuWindow &&
             TranslateAcceleratorW(root->hwnd, state.accelerators, &message)) {
+            return;
+        }
+        if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && PressEnter(*root)) {
             return;
         }
         // The buttons of the editor and the chooser take the focus in turn with Tab.
@@ -279,7 +321,7 @@ bool InitToolkit(int& /*argc*/, char** /*argv*/) {
     state.instance = GetModuleHandleW(nullptr);
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof(controls);
-    controls.dwICC = ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS;
+    controls.dwICC = ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS;
     InitCommonControlsEx(&controls);
     // The folder dialog needs COM on this thread.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -330,6 +372,14 @@ void ShutdownToolkit() {
 
 void PostEvent(Event event) {
     Toolkit().events.push_back(event);
+}
+
+void PostEventOnce(Event event) {
+    auto& events = Toolkit().events;
+    const bool waiting = std::any_of(events.begin(), events.end(), [&](const Event& other) {
+        return other.kind == event.kind && other.number == event.number;
+    });
+    if (!waiting) events.push_back(event);
 }
 
 Event WaitEvent() {
@@ -407,14 +457,19 @@ bool OpenWindow(int number, int x, int y, int innerWidth, int innerHeight, const
     RECT frame{0, 0, width, height};
     // The inner size counts the menu bar attached later, so the frame is reckoned without it.
     AdjustWindowRectEx(&frame, windowStyle, FALSE, exStyle);
-    const int outerWidth = frame.right - frame.left;
-    const int outerHeight = frame.bottom - frame.top;
+    // The window with its frame within the work area: no larger, and not beyond its edges.
+    const int outerWidth =
+        std::min<int>(frame.right - frame.left, std::max<int>(1, work.right - work.left));
+    const int outerHeight =
+        std::min<int>(frame.bottom - frame.top, std::max<int>(1, work.bottom - work.top));
     int left = x;
     int top = y;
     if ((style & kWindowCentred) != 0) {
         left = work.left + (work.right - work.left - outerWidth) / 2;
         top = work.top + (work.bottom - work.top - outerHeight) / 2;
     }
+    left = std::clamp<int>(left, work.left, std::max<int>(work.left, work.right - outerWidth));
+    top = std::clamp<int>(top, work.top, std::max<int>(work.top, work.bottom - outerHeight));
     HWND hwnd = CreateWindowExW(exStyle, kWindowClass, WideText(title).c_str(), windowStyle, left,
                                 top, outerWidth, outerHeight,
                                 ownerRecord != nullptr ? ownerRecord->hwnd : nullptr, nullptr,
@@ -449,6 +504,22 @@ void ShowWindow(int number) {
     ::ShowWindow(record->hwnd, SW_SHOW);
     SetForegroundWindow(record->hwnd);
     SetActiveWindow(record->hwnd);
+    if (ControlRecord* focus = FindControl(record->focus)) SetFocus(focus->hwnd);
+}
+
+void SetDefaultButton(int window, int control) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) return;
+    if (ControlRecord* old = FindControl(record->defaultButton)) {
+        SendMessageW(old->hwnd, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    }
+    record->defaultButton = 0;
+    ControlRecord* button = FindControl(control);
+    if (button == nullptr || button->kind != ControlKind::PushButton || button->window != window) {
+        return;
+    }
+    record->defaultButton = control;
+    SendMessageW(button->hwnd, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 void HideWindow(int number) {
@@ -757,7 +828,9 @@ void SetMenuItemFileText(int number, const std::string& text, const std::string&
     int window = 0;
     MenuEntry* entry = FindEntry(number, &window);
     if (entry == nullptr) return;
-    std::wstring name = WidePath(path);
+    const std::wstring wide = WidePath(path);
+    const std::u16string shown = MenuFileName(std::u16string(wide.begin(), wide.end()));
+    const std::wstring name(shown.begin(), shown.end());
     std::wstring escaped;
     for (wchar_t c : name) {
         escaped += c;
@@ -796,6 +869,12 @@ void SetMenuItemChecked(int number, bool checked) {
         CheckMenuItem(record->menu.bar, static_cast<UINT>(number),
                       MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
     }
+}
+
+std::u16string MenuItemShownText(int number) {
+    MenuEntry* entry = FindEntry(number);
+    return entry == nullptr ? std::u16string()
+                            : std::u16string(entry->text.begin(), entry->text.end());
 }
 
 std::string MenuItemText(int number) {
@@ -854,6 +933,7 @@ bool CreateToolbar(int window) {
     SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
     state.toolbar = toolbar;
     state.toolbarWindow = window;
+    state.toolbarTips.clear();
     return true;
 }
 
@@ -889,6 +969,30 @@ void AddToolbarSeparator() {
     separator.fsStyle = BTNS_SEP;
     SendMessageW(state.toolbar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&separator));
     SendMessageW(state.toolbar, TB_AUTOSIZE, 0, 0);
+}
+
+void SetToolbarButtonTip(int number, const std::string& text) {
+    ToolkitState& state = Toolkit();
+    if (std::find(state.toolbarButtons.begin(), state.toolbarButtons.end(), number) ==
+        state.toolbarButtons.end()) {
+        return;
+    }
+    std::wstring tip = WideText(text);
+    tip.erase(std::remove(tip.begin(), tip.end(), L'&'), tip.end());
+    state.toolbarTips[number] = tip;
+}
+
+std::string ToolbarButtonTip(int number) {
+    ToolkitState& state = Toolkit();
+    if (state.toolbar == nullptr) return {};
+    // As the tool tip gets it from the window when it shows.
+    NMTTDISPINFOW ask{};
+    ask.hdr.hwndFrom = reinterpret_cast<HWND>(SendMessageW(state.toolbar, TB_GETTOOLTIPS, 0, 0));
+    ask.hdr.idFrom = static_cast<UINT_PTR>(number);
+    ask.hdr.code = TTN_GETDISPINFOW;
+    SendMessageW(GetParent(state.toolbar), WM_NOTIFY, static_cast<WPARAM>(number),
+                 reinterpret_cast<LPARAM>(&ask));
+    return ask.lpszText == nullptr ? std::string() : TextBytes(ask.lpszText);
 }
 
 int ToolbarHeight() {

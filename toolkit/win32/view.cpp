@@ -1,10 +1,13 @@
 // The rich-text view as the program's control on Win32: creation, colour and font, the RTF
 // stream-in into the view's storage, and what the program and its tests ask of the view.
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "toolkit/text/rtf_stream.h"
+#include "toolkit/text/utf8_text.h"
 #include "toolkit/text/view_content.h"
+#include "toolkit/text/view_stream.h"
 #include "toolkit/win32/view_window.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -14,9 +17,13 @@ bool RegisterViewClass() {
 }
 
 ViewState* ViewOf(int number) {
+    return SharedViewOf(number).get();
+}
+
+std::shared_ptr<ViewState> SharedViewOf(int number) {
     ControlRecord* record = FindControl(number);
     if (record == nullptr || record->kind != ControlKind::RichTextView) return nullptr;
-    return record->view.get();
+    return record->view;
 }
 
 std::wstring ViewMenuText(int which) {
@@ -33,6 +40,7 @@ bool CreateRichTextView(int window, int number, int x, int y, int width, int hei
     if (auto it = controls.find(number); it != controls.end()) controls.erase(it);
     auto view = std::make_shared<ViewState>();
     if (!view->Create(client, x, y, width, height)) return false;
+    view->changed = [number] { PostEventOnce({EventKind::ViewChanged, number}); };
     ControlRecord record;
     record.kind = ControlKind::RichTextView;
     record.window = window;
@@ -51,23 +59,68 @@ void SetViewFont(int number, const std::string& name, int points) {
     if (ViewState* view = ViewOf(number)) view->SetFont(name, points);
 }
 
-std::int64_t StreamIn(int number, EditStream& stream) {
+namespace {
+
+// The window's events for a moment, while the view is there: it is the control's, and goes when
+// the control is made anew or the toolkit ends.
+AnswerEvents AnswerWhileThere(int number) {
+    return [guard = std::weak_ptr<ViewState>(SharedViewOf(number))] {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // The program's own loop ends on it.
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return false;
+            }
+            DispatchMessageOf(message);
+        }
+        return !guard.expired();
+    };
+}
+
+StreamPlace PlaceOf(const ViewPlace& place) {
+    return {place.topLine, place.left, place.anchor, place.caret};
+}
+
+std::int64_t StreamInAt(int number, EditStream& stream, const StreamPlace* place) {
     stream.error = 0;
     ViewState* view = ViewOf(number);
     if (view == nullptr || stream.callback == nullptr) return 0;
     // A text too large for memory is an error of the stream, not the end of the program; the
-    // view keeps what it showed.
+    // view shows what it read.
     try {
-        ViewContent content;
-        const RtfStreamResult result = ReadRtfStream(stream.callback, stream.cookie, content);
-        stream.error = result.error;
-        // Whatever was read is shown, also when the stream ended early.
-        view->SetContent(std::move(content));
-        return result.taken;
+        return StreamCallbackInto(*view, stream.callback, stream.cookie, stream.error, place,
+                                  AnswerWhileThere(number));
     } catch (const std::bad_alloc&) {
         stream.error = 1;
         return 0;
     }
+}
+
+std::uint32_t StreamInWrittenAt(int number, const RtfWriter& write, const StreamPlace* place) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr || !write) return 1;
+    return StreamWriterInto(*view, write, place, AnswerWhileThere(number));
+}
+
+}  // namespace
+
+std::int64_t StreamIn(int number, EditStream& stream) {
+    return StreamInAt(number, stream, nullptr);
+}
+
+std::int64_t StreamIn(int number, EditStream& stream, const ViewPlace& place) {
+    const StreamPlace at = PlaceOf(place);
+    return StreamInAt(number, stream, &at);
+}
+
+std::uint32_t StreamInWritten(int number, const RtfWriter& write) {
+    return StreamInWrittenAt(number, write, nullptr);
+}
+
+std::uint32_t StreamInWritten(int number, const RtfWriter& write, const ViewPlace& place) {
+    const StreamPlace at = PlaceOf(place);
+    return StreamInWrittenAt(number, write, &at);
 }
 
 std::string ViewText(int number) {
@@ -104,6 +157,28 @@ int ViewFontPoints(int number) {
     return view == nullptr ? 0 : view->fontPoints;
 }
 
+void SetViewCopyHandler(int number, ViewCopyHandler handler) {
+    if (ViewState* view = ViewOf(number)) view->copyHandler = std::move(handler);
+}
+
+void SetViewWordWrap(int number, bool wrap) {
+    if (ViewState* view = ViewOf(number)) view->SetWordWrap(wrap);
+}
+
+bool ViewIsUtf8(int number) {
+    ViewState* view = ViewOf(number);
+    return view != nullptr && view->Content().IsUtf8();
+}
+
+std::u16string ViewShownText(int number, std::size_t start, std::size_t end) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return {};
+    const ViewContent& content = view->Content();
+    end = std::min(end, content.Size());
+    start = std::min(start, end);
+    return ShownText(content.Text() + start, end - start, content.IsUtf8());
+}
+
 void SetViewCopyFormats(int number, ViewCopyFormats formats) {
     if (ViewState* view = ViewOf(number)) view->copyFormats = std::move(formats);
 }
@@ -138,6 +213,28 @@ std::size_t ViewLineCount(int number) {
 std::size_t ViewCaretLine(int number) {
     ViewState* view = ViewOf(number);
     return view == nullptr ? 0 : view->Content().LineOf(view->Caret());
+}
+
+ViewCaretInfo ViewCaretInfoOf(int number) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return {};
+    const ViewContent& content = view->Content();
+    const std::size_t line = content.LineOf(view->Caret());
+    return {line, CountCharacters(content, content.LineStart(line), view->Caret()),
+            CountCharacters(content, view->SelectionStart(), view->SelectionEnd())};
+}
+
+void ShowViewLineNumbers(int number, bool shown) {
+    if (ViewState* view = ViewOf(number)) view->SetLineNumbers(shown);
+}
+
+int ViewGutterWidth(int number) {
+    ViewState* view = ViewOf(number);
+    return view == nullptr ? 0 : view->GutterWidth();
+}
+
+void SetViewFollowsEnd(int number, bool follow) {
+    if (ViewState* view = ViewOf(number)) view->SetFollowEnd(follow);
 }
 
 std::size_t ViewTopLine(int number) {
@@ -369,7 +466,7 @@ ViewScrollBar ViewScroll(int number, bool vertical) {
 }
 
 void ScrollViewTo(int number, long long topLine) {
-    if (ViewState* view = ViewOf(number)) view->ScrollToLine(topLine);
+    if (ViewState* view = ViewOf(number)) view->ScrollToValue(topLine);
 }
 
 ViewPicture PaintedView(int number) {
@@ -426,6 +523,17 @@ void TypeInFindField(int number, const std::string& text) {
     if (view == nullptr) return;
     for (const wchar_t c : WideText(text))
         SendMessageW(view->barField, WM_CHAR, c, 1);
+}
+
+void TypeInFindField(int number, const std::u16string& text) {
+    ViewState* view = ViewOf(number);
+    if (view == nullptr) return;
+    for (const char16_t c : text)
+        SendMessageW(view->barField, WM_CHAR, c, 1);
+}
+
+void SetFindText(int number, const std::u16string& text, bool matchCase) {
+    if (ViewState* view = ViewOf(number)) view->SetPatternCharacters(text, matchCase);
 }
 
 void PressFindFieldKey(int number, ViewKey key, unsigned modifiers) {

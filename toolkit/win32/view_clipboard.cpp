@@ -1,5 +1,8 @@
-// Copy from the Win32 view: plain text, "Rich Text Format" and "HTML Format" on the clipboard.
+// Copy from the Win32 view: plain text, "Rich Text Format" and "HTML Format" offered on the
+// clipboard and made when a program asks for them; and text alone put there.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "toolkit/text/clipboard_formats.h"
 #include "toolkit/toolkit.h"
@@ -28,15 +31,19 @@ void Put(UINT format, HGLOBAL block) {
     if (block != nullptr && SetClipboardData(format, block) == nullptr) GlobalFree(block);
 }
 
+// Opens the clipboard for owner; another program may hold it for a moment.
+bool OpenClipboardOf(HWND owner) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (OpenClipboard(owner)) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool PutTextOnClipboard(const std::string& text) {
-    bool opened = false;
-    for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
-        opened = OpenClipboard(nullptr) != 0;
-        if (!opened) Sleep(10);
-    }
-    if (!opened) return false;
+    if (!OpenClipboardOf(nullptr)) return false;
     EmptyClipboard();
     const std::u16string plain = ClipboardUtf8Text(text);
     Put(CF_UNICODETEXT, BlockOf(plain.data(), plain.size() * sizeof(char16_t), sizeof(char16_t)));
@@ -44,27 +51,40 @@ bool PutTextOnClipboard(const std::string& text) {
     return true;
 }
 
-bool PutOnClipboard(HWND owner, const std::string& text, const std::string& html,
-                    const std::string& rtf) {
-    // Another program may hold the clipboard for a moment.
-    bool opened = false;
-    for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
-        opened = OpenClipboard(owner) != 0;
-        if (!opened) Sleep(10);
-    }
-    if (!opened) return false;
+bool OfferCopy(HWND owner, bool withMaker) {
+    if (!OpenClipboardOf(owner)) return false;
     EmptyClipboard();
-    const std::u16string plain = ClipboardPlainText(text);
-    Put(CF_UNICODETEXT, BlockOf(plain.data(), plain.size() * sizeof(char16_t), sizeof(char16_t)));
-    if (!rtf.empty()) {
-        Put(RegisterClipboardFormatW(L"Rich Text Format"), BlockOf(rtf.data(), rtf.size(), 1));
-    }
-    if (!html.empty()) {
-        const std::string format = ClipboardHtmlFormat(html);
-        Put(RegisterClipboardFormatW(L"HTML Format"), BlockOf(format.data(), format.size(), 1));
+    // Null data: the owner makes each when it is asked for (delayed rendering).
+    SetClipboardData(CF_UNICODETEXT, nullptr);
+    if (withMaker) {
+        SetClipboardData(RegisterClipboardFormatW(L"Rich Text Format"), nullptr);
+        SetClipboardData(RegisterClipboardFormatW(L"HTML Format"), nullptr);
     }
     CloseClipboard();
     return true;
+}
+
+HANDLE RenderCopyFormat(UINT format, const ViewContent& content, std::size_t start, std::size_t end,
+                        const CopyFormatMaker& maker) {
+    end = std::min(end, content.Size());
+    start = std::min(start, end);
+    if (format == CF_UNICODETEXT) {
+        const std::u16string plain = ClipboardPlainText(
+            std::string_view(content.Text() + start, end - start), content.IsUtf8());
+        return BlockOf(plain.data(), plain.size() * sizeof(char16_t), sizeof(char16_t));
+    }
+    if (!maker) return nullptr;
+    if (format == RegisterClipboardFormatW(L"Rich Text Format")) {
+        const std::string rtf = maker(CopyFormat::Rtf);
+        return rtf.empty() ? nullptr : BlockOf(rtf.data(), rtf.size(), 1);
+    }
+    if (format == RegisterClipboardFormatW(L"HTML Format")) {
+        const std::string html = maker(CopyFormat::Html);
+        if (html.empty()) return nullptr;
+        const std::string wrapped = ClipboardHtmlFormat(html, content.IsUtf8());
+        return BlockOf(wrapped.data(), wrapped.size(), 1);
+    }
+    return nullptr;
 }
 
 }  // namespace tintwell

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "toolkit/text/find_steps.h"
+#include "toolkit/text/utf8_text.h"
 #include "toolkit/text/windows_1252.h"
 
 namespace tintwell {
@@ -170,11 +171,12 @@ void ViewState::SetBarTexts(const FindBarTexts& texts) {
 }
 
 void ViewState::OpenBar() {
-    const std::string selected = SelectionToFind(content_, SelectionStart(), SelectionEnd());
+    const std::string selected = SelectionToFind(*content_, SelectionStart(), SelectionEnd());
     const bool oneLine = !selected.empty();
     if (oneLine) {
         settingField_ = true;
-        SetWindowTextW(barField, Wide(selected).c_str());
+        const std::u16string shown = ShownText(selected, content_->IsUtf8());
+        SetWindowTextW(barField, std::wstring(shown.begin(), shown.end()).c_str());
         settingField_ = false;
     }
     origin_ = SelectionStart();
@@ -196,6 +198,7 @@ void ViewState::CloseBar() {
 bool ViewState::FieldBytes(std::string& bytes) const {
     const std::wstring typed = WindowText(barField);
     const std::u16string units(typed.begin(), typed.end());
+    if (content_->IsUtf8()) return Utf8OfUnits(units, bytes);
     bytes = Utf16ToWindows1252(units);
     return Windows1252ToUtf16(bytes) == units;
 }
@@ -235,8 +238,12 @@ bool ViewState::FindNext(bool forward) {
 }
 
 void ViewState::SetPattern(const std::string& pattern, bool matchCase) {
+    SetPatternCharacters(ShownText(pattern, content_->IsUtf8()), matchCase);
+}
+
+void ViewState::SetPatternCharacters(const std::u16string& pattern, bool matchCase) {
     settingField_ = true;
-    SetWindowTextW(barField, Wide(pattern).c_str());
+    SetWindowTextW(barField, std::wstring(pattern.begin(), pattern.end()).c_str());
     settingField_ = false;
     // Typing goes on at the end, as after typing the text.
     const auto end = static_cast<WPARAM>(GetWindowTextLengthW(barField));

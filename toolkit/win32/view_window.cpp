@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
+#include "toolkit/text/utf8_text.h"
+#include "toolkit/text/view_gutter.h"
 #include "toolkit/text/windows_1252.h"
 
 namespace tintwell {
@@ -75,6 +78,51 @@ int ScrollInt(std::size_t value) {
     return static_cast<int>(std::min<std::size_t>(value, INT_MAX));
 }
 
+// A face with the characters a source's font may lack (CJK above all), the first installed of
+// the common ones; empty for none.
+BOOL CALLBACK NoteFace(const LOGFONTW* /*font*/, const TEXTMETRICW* /*metrics*/, DWORD /*type*/,
+                       LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+}  // namespace
+
+const std::wstring& FallbackFace() {
+    static const std::wstring face = [] {
+        HDC dc = CreateCompatibleDC(nullptr);
+        std::wstring chosen;
+        for (const wchar_t* name :
+             {L"Microsoft YaHei", L"SimSun", L"MS Gothic", L"Malgun Gothic", L"Droid Sans Fallback",
+              L"Noto Sans CJK SC", L"WenQuanYi Micro Hei", L"Arial Unicode MS"}) {
+            LOGFONTW wanted{};
+            wanted.lfCharSet = DEFAULT_CHARSET;
+            std::wstring(name).copy(wanted.lfFaceName, LF_FACESIZE - 1);
+            bool found = false;
+            EnumFontFamiliesExW(dc, &wanted, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+            if (found) {
+                chosen = name;
+                break;
+            }
+        }
+        DeleteDC(dc);
+        return chosen;
+    }();
+    return face;
+}
+
+namespace {
+
+// The UTF-16 units of a code point; how many.
+int UnitsOf(char32_t codePoint, wchar_t* units) {
+    if (codePoint < 0x10000) {
+        units[0] = static_cast<wchar_t>(codePoint);
+        return 1;
+    }
+    units[0] = static_cast<wchar_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+    units[1] = static_cast<wchar_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+    return 2;
+}
+
 }  // namespace
 
 bool RegisterViewWindowClasses() {
@@ -106,14 +154,26 @@ void ViewFonts::Release() {
         DeleteObject(font);
     owned_.clear();
     byFormat.clear();
+    fallbackByFormat.clear();
+    layout.characters.reset();
+    if (measureDc_ != nullptr) DeleteDC(measureDc_);
+    measureDc_ = nullptr;
 }
 
-ViewState::ViewState() {
+bool ViewFonts::DrawnByFallback(std::uint8_t format, char32_t character) const {
+    if (!fallback_) return false;
+    const auto it = fallback_->find(static_cast<std::uint32_t>(format) << 21 | character);
+    return it != fallback_->end() && it->second;
+}
+
+ViewState::ViewState() : content_(std::make_shared<ViewContent>()) {
     screen_.layout.advances.assign(1, {});
 }
 
 ViewState::~ViewState() {
     if (frame != nullptr) {
+        // The clipboard keeps the copy after the view is gone.
+        RenderAllFormats();
         // The windows go before the state they point to.
         SetWindowLongPtrW(frame, GWLP_USERDATA, 0);
         SetWindowLongPtrW(text, GWLP_USERDATA, 0);
@@ -186,13 +246,15 @@ bool ViewState::Create(HWND parent, int x, int y, int width, int height) {
 
 void ViewState::MeasureFonts(HDC dc, double scale, ViewFonts& fonts) const {
     fonts.Release();
-    const std::size_t count = std::max<std::size_t>(1, content_.FormatCount());
+    const ViewContent& content = *content_;
+    const std::size_t count = std::max<std::size_t>(1, content.FormatCount());
     fonts.byFormat.assign(count, nullptr);
+    fonts.fallbackByFormat.assign(count, nullptr);
     fonts.autoColour.assign(count, true);
     fonts.colour.assign(count, 0);
     fonts.layout.advances.assign(count, {});
     const RtfCharFormat base =
-        content_.Size() > 0 ? content_.Format(content_.FormatAt(0)) : RtfCharFormat{};
+        content.Size() > 0 ? content.Format(content.FormatAt(0)) : RtfCharFormat{};
     const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
     const int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
     int ascent = 0;
@@ -200,11 +262,10 @@ void ViewState::MeasureFonts(HDC dc, double scale, ViewFonts& fonts) const {
     const HGDIOBJ old = GetCurrentObject(dc, OBJ_FONT);
     for (std::size_t f = 0; f < count; ++f) {
         const RtfCharFormat format =
-            f < content_.FormatCount() ? content_.Format(static_cast<std::uint8_t>(f)) : base;
+            f < content.FormatCount() ? content.Format(static_cast<std::uint8_t>(f)) : base;
         std::wstring face = baseFace_;
         if (format.font != base.font) {
-            if (auto it = content_.FontNames().find(format.font);
-                it != content_.FontNames().end()) {
+            if (auto it = content.FontNames().find(format.font); it != content.FontNames().end()) {
                 face = WideOf(it->second);
             }
         }
@@ -214,19 +275,25 @@ void ViewState::MeasureFonts(HDC dc, double scale, ViewFonts& fonts) const {
         const int height = -static_cast<int>(std::lround(drawn * dpiY / 72.0));
         const std::wstring key =
             face + L"|" + std::to_wstring(height) + (format.bold ? L"|b" : L"|n");
-        HFONT& font = fonts.owned_[key];
-        if (font == nullptr) {
-            LOGFONTW logical{};
-            logical.lfHeight = height;
-            logical.lfWeight = format.bold ? FW_BOLD : FW_NORMAL;
-            logical.lfCharSet = DEFAULT_CHARSET;
-            logical.lfOutPrecision = OUT_TT_PRECIS;
-            logical.lfQuality = DEFAULT_QUALITY;
-            logical.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-            face.copy(logical.lfFaceName, LF_FACESIZE - 1);
-            font = CreateFontIndirectW(&logical);
-        }
+        auto fontOf = [&](const std::wstring& name, BYTE pitch) {
+            HFONT& font =
+                fonts.owned_[name + L"|" + std::to_wstring(height) + (format.bold ? L"|b" : L"|n")];
+            if (font == nullptr) {
+                LOGFONTW logical{};
+                logical.lfHeight = height;
+                logical.lfWeight = format.bold ? FW_BOLD : FW_NORMAL;
+                logical.lfCharSet = DEFAULT_CHARSET;
+                logical.lfOutPrecision = OUT_TT_PRECIS;
+                logical.lfQuality = DEFAULT_QUALITY;
+                logical.lfPitchAndFamily = pitch;
+                name.copy(logical.lfFaceName, LF_FACESIZE - 1);
+                font = CreateFontIndirectW(&logical);
+            }
+            return font;
+        };
+        HFONT font = fontOf(face, FIXED_PITCH | FF_MODERN);
         fonts.byFormat[f] = font;
+        if (!FallbackFace().empty()) fonts.fallbackByFormat[f] = fontOf(FallbackFace(), 0);
         fonts.autoColour[f] = format.autoColour;
         fonts.colour[f] = static_cast<COLORREF>(format.colour & 0xFFFFFF);
         SelectObject(dc, font);
@@ -247,66 +314,118 @@ void ViewState::MeasureFonts(HDC dc, double scale, ViewFonts& fonts) const {
     fonts.layout.ascent = ascent;
     fonts.layout.lineHeight = std::max(1, ascent + descent);
     fonts.layout.tabStop = kTabStop * scale * dpiX / kScreenDpi;
+    // Characters beyond the byte table, measured in the format's font or, where it has no glyph
+    // for them, in the fallback face, which then draws them.
+    fonts.measureDc_ = CreateCompatibleDC(dc);
+    fonts.fallback_ = std::make_shared<std::map<std::uint32_t, bool>>();
+    fonts.layout.characters = std::make_shared<CharacterAdvances>(
+        [measure = fonts.measureDc_, primary = fonts.byFormat, fallback = fonts.fallbackByFormat,
+         drawn = fonts.fallback_](std::uint8_t format, char32_t character) -> double {
+            const std::size_t f = std::min<std::size_t>(format, primary.size() - 1);
+            wchar_t units[2];
+            const int length = UnitsOf(character, units);
+            const HGDIOBJ before = SelectObject(measure, primary[f]);
+            WORD glyph = 0;
+            const bool lacking =
+                length == 2 || (GetGlyphIndicesW(measure, units, 1, &glyph,
+                                                 GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
+                                glyph == 0xFFFF);
+            const bool byFallback = lacking && fallback[f] != nullptr;
+            (*drawn)[static_cast<std::uint32_t>(format) << 21 | character] = byFallback;
+            if (byFallback) SelectObject(measure, fallback[f]);
+            SIZE size{};
+            GetTextExtentPoint32W(measure, units, length, &size);
+            SelectObject(measure, before);
+            return size.cx;
+        });
 }
 
-void ViewState::PaintLines(HDC dc, const ViewFonts& fonts, const RECT& clip, std::size_t first,
-                           std::size_t last, int top, int left,
-                           const std::vector<ViewHighlight>& highlights,
-                           COLORREF autoColour) const {
-    const char* bytes = content_.Text();
+void ViewState::PaintRow(HDC dc, const ViewFonts& fonts, const RECT& clip, const ViewRow& row,
+                         int y, int left, const std::vector<ViewHighlight>& highlights,
+                         COLORREF autoColour) const {
+    const ViewContent& content = *content_;
+    const char* bytes = content.Text();
     const ViewMetrics& layout = fonts.layout;
     const int lineHeight = static_cast<int>(layout.lineHeight);
-    last = std::min(last, content_.LineCount());
+    if (y >= clip.bottom || y + lineHeight <= clip.top) return;
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
-    std::wstring units;
-    std::vector<INT> dx;
-    auto fill = [dc](int x1, int y1, int x2, int y2, COLORREF colour) {
-        const RECT box{x1, y1, x2, y2};
+    auto fill = [dc](double x1, int y1, double x2, int y2, COLORREF colour) {
+        const RECT box{static_cast<LONG>(std::lround(x1)), y1, static_cast<LONG>(std::lround(x2)),
+                       y2};
         HBRUSH brush = CreateSolidBrush(colour);
         FillRect(dc, &box, brush);
         DeleteObject(brush);
     };
-    for (std::size_t line = first; line < last; ++line) {
-        const int y = top + static_cast<int>(line - first) * lineHeight;
-        if (y >= clip.bottom) break;
-        if (y + lineHeight <= clip.top) continue;
-        const std::size_t end = content_.LineEnd(line);
-        const int baseline = y + static_cast<int>(layout.ascent);
-        const double x = ForEachPiece(
-            content_, layout, content_.LineStart(line), end, 0, clip.left - left, clip.right - left,
-            highlights, [&](const TextPiece& piece) {
-                const ViewHighlight* mark = piece.mark >= 0 ? &highlights[piece.mark] : nullptr;
-                const int pieceLeft = left + static_cast<int>(piece.left);
-                if (mark != nullptr) {
-                    fill(pieceLeft, y, left + static_cast<int>(piece.right), y + lineHeight,
-                         mark->background);
-                }
-                if (piece.tab) return;
-                const std::uint8_t format = content_.FormatAt(piece.start);
+    const int baseline = y + static_cast<int>(layout.ascent);
+    // Pieces' x are their line's; the row's start stands at left.
+    const double origin = left - row.startX;
+    const bool utf8 = content.IsUtf8();
+    std::wstring units;
+    std::vector<INT> dx;
+    const double x = ForEachPiece(
+        content, layout, row.start, row.end, row.startX, clip.left - origin, clip.right - origin,
+        highlights, [&](const TextPiece& piece) {
+            const ViewHighlight* mark = piece.mark >= 0 ? &highlights[piece.mark] : nullptr;
+            if (mark != nullptr) {
+                fill(origin + piece.left, y, origin + piece.right, y + lineHeight,
+                     mark->background);
+            }
+            if (piece.tab) return;
+            const std::uint8_t format = content.FormatAt(piece.start);
+            SetTextColor(dc, mark != nullptr && mark->foreground != CLR_INVALID ? mark->foreground
+                             : fonts.autoColour[format]                         ? autoColour
+                                                        : fonts.colour[format]);
+            // Runs of the characters one font draws, each at the x the layout gives it.
+            bool runByFallback = false;
+            double runX = piece.left;
+            auto flush = [&] {
+                if (units.empty()) return;
+                SelectObject(
+                    dc, runByFallback ? fonts.fallbackByFormat[format] : fonts.byFormat[format]);
+                ExtTextOutW(dc, static_cast<int>(std::lround(origin + runX)), baseline, 0, nullptr,
+                            units.data(), static_cast<UINT>(units.size()), dx.data());
                 units.clear();
                 dx.clear();
-                for (std::size_t i = piece.start; i < piece.end; ++i) {
-                    const auto byte = static_cast<unsigned char>(bytes[i]);
-                    units.push_back(static_cast<wchar_t>(Windows1252Unit(byte)));
-                    dx.push_back(static_cast<INT>(layout.advances[format][byte]));
+            };
+            double at = piece.left;
+            for (std::size_t i = piece.start; i < piece.end;) {
+                double next = at;
+                const std::size_t after = StepOverCharacter(content, layout, i, next);
+                const auto byte = static_cast<unsigned char>(bytes[i]);
+                wchar_t shown[2] = {static_cast<wchar_t>(Windows1252Unit(byte)), 0};
+                int count = 1;
+                bool byFallback = false;
+                if (utf8 && byte >= 0x80) {
+                    const TextCharacter character = Utf8CharacterAt(bytes, content.Size(), i);
+                    if (character.wellFormed) {
+                        count = UnitsOf(character.codePoint, shown);
+                        byFallback = fonts.DrawnByFallback(format, character.codePoint);
+                    }
                 }
-                SelectObject(dc, fonts.byFormat[format]);
-                SetTextColor(dc, mark != nullptr && mark->foreground != CLR_INVALID
-                                     ? mark->foreground
-                                 : fonts.autoColour[format] ? autoColour
-                                                            : fonts.colour[format]);
-                ExtTextOutW(dc, pieceLeft, baseline, 0, nullptr, units.data(),
-                            static_cast<UINT>(units.size()), dx.data());
-            });
-        // A highlighted line break shows as a blank's width.
-        const int mark = MarkOfLineBreak(content_, highlights, end);
-        if (mark >= 0 && left + x < clip.right) {
-            const int boxLeft = left + static_cast<int>(x);
-            const double blank = layout.advances[content_.FormatAt(end)][' '];
-            fill(boxLeft, y, boxLeft + static_cast<int>(blank), y + lineHeight,
-                 highlights[static_cast<std::size_t>(mark)].background);
-        }
+                if (byFallback != runByFallback) flush();
+                if (units.empty()) {
+                    runByFallback = byFallback;
+                    runX = at;
+                }
+                // Whole pixels from the run's start, so that rounding does not add up.
+                const auto advance =
+                    static_cast<INT>(std::lround(next - runX) - std::lround(at - runX));
+                units.append(shown, static_cast<std::size_t>(count));
+                dx.push_back(advance);
+                if (count == 2) dx.push_back(0);
+                at = next;
+                i = after;
+            }
+            flush();
+        });
+    // A highlighted line break shows as a blank's width.
+    if (row.end != content.LineEnd(row.line)) return;
+    const int mark = MarkOfLineBreak(content, highlights, row.end);
+    if (mark >= 0 && origin + x < clip.right) {
+        const double blank = layout.advances[content.FormatAt(row.end)][' '];
+        fill(origin + x, y, origin + x + blank, y + lineHeight,
+             highlights[static_cast<std::size_t>(mark)].background);
     }
 }
 
@@ -314,6 +433,77 @@ void ViewState::UpdateFonts() {
     HDC dc = GetDC(text);
     MeasureFonts(dc, kZoomFactors[zoomStep_], screen_);
     ReleaseDC(text, dc);
+    UpdateGutter();
+    ResetRows();
+}
+
+int ViewState::WrapWidth() const {
+    return std::max(1, ViewportWidth() - TextLeft() - kMargin);
+}
+
+void ViewState::ResetRows() {
+    rows_.Reset(*content_, screen_.layout, wrap_ ? WrapWidth() : 0);
+}
+
+void ViewState::SetWordWrap(bool wrap) {
+    if (wrap == wrap_) return;
+    const std::size_t top = top_.line;
+    wrap_ = wrap;
+    ResetRows();
+    left_ = 0;
+    top_ = {top, 0};
+    UpdateScrollBars();
+    InvalidateRect(text, nullptr, FALSE);
+}
+
+int ViewState::TextLeft() const {
+    return kMargin + gutter_;
+}
+
+void ViewState::UpdateGutter() {
+    const int before = gutter_;
+    gutter_ = lineNumbers_ ? static_cast<int>(std::ceil(
+                                 tintwell::GutterWidth(screen_.layout, content_->LineCount())))
+                           : 0;
+    if (gutter_ != before && wrap_) ResetRows();
+}
+
+void ViewState::SetLineNumbers(bool shown) {
+    if (shown == lineNumbers_) return;
+    lineNumbers_ = shown;
+    UpdateGutter();
+    UpdateScrollBars();
+    InvalidateRect(text, nullptr, FALSE);
+}
+
+void ViewState::PaintGutter(HDC dc, const std::vector<ViewRow>& rows) const {
+    const RECT box{0, 0, gutter_, ViewportHeight()};
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GutterBackground(background)));
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+    // The numbers in the first format's face, upright.
+    SelectObject(dc, screen_.byFormat.front());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, static_cast<COLORREF>(GutterInk(background)));
+    SetTextAlign(dc, TA_BASELINE | TA_RIGHT | TA_NOUPDATECP);
+    const int blank = static_cast<int>(screen_.layout.advances.front()[' ']);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // The number on a line's first row.
+        if (rows[i].start != content_->LineStart(rows[i].line)) continue;
+        const int y = kMargin + static_cast<int>(i) * LineHeight();
+        const std::wstring number = WideOf(LineNumberText(rows[i].line));
+        TextOutW(dc, gutter_ - blank, y + static_cast<int>(screen_.layout.ascent), number.c_str(),
+                 static_cast<int>(number.size()));
+    }
+}
+
+void ViewState::SetFollowEnd(bool follow) {
+    followEnd_ = follow;
+    if (follow) ShowEnd();
+}
+
+void ViewState::ShowEnd() {
+    ScrollTo(rows_.LastPageTop(VisibleLines()));
 }
 
 int ViewState::ViewportWidth() const {
@@ -351,15 +541,15 @@ void ViewState::Paint() {
     DeleteObject(bitmap);
     DeleteDC(dc);
     EndPaint(text, &paint);
-    if (content_.Size() > 0) ++paints_;
+    if (content_->Size() > 0) ++paints_;
+    if (wrap_) return;
 
     // Lines wider than any seen before widen the horizontal range.
     double widest = widest_;
-    const std::size_t last = std::min(top_ + VisibleLines() + 2, content_.LineCount());
-    for (std::size_t line = top_; line < last; ++line) {
+    for (const ViewRow& row : ShownRows()) {
         // The longest line was measured with the content; it may be very long.
-        if (line != content_.LongestLine()) {
-            widest = std::max(widest, LineWidth(content_, screen_.layout, line));
+        if (row.line != content_->LongestLine()) {
+            widest = std::max(widest, LineWidth(*content_, screen_.layout, row.line));
         }
     }
     if (widest > widest_) {
@@ -372,17 +562,29 @@ COLORREF ViewState::MarkColour() const {
     return SearchMarkColour(background);
 }
 
+std::vector<ViewRow> ViewState::ShownRows() {
+    std::vector<ViewRow> shown;
+    const std::size_t count = VisibleLines() + 1;
+    ViewRows::Place place = top_;
+    for (std::size_t i = 0; i < count; ++i) {
+        shown.push_back(rows_.Row(place));
+        const ViewRows::Place next = rows_.Step(place, 1);
+        if (next == place) break;
+        place = next;
+    }
+    return shown;
+}
+
 void ViewState::PaintInto(HDC dc, const RECT& area) {
     const HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     FillRect(dc, &area, backgroundBrush_);
-    const std::size_t last = top_ + VisibleLines() + 2;
-    const int left = kMargin - left_;
+    const std::vector<ViewRow> shown = ShownRows();
+    const int left = TextLeft() - left_;
     std::vector<ViewHighlight> highlights;
-    if (!search_.Empty() && top_ < content_.LineCount()) {
+    if (!search_.Empty() && !shown.empty()) {
         const COLORREF mark = MarkColour();
-        const std::size_t lastLine = std::min(last, content_.LineCount()) - 1;
-        for (std::size_t at : MatchesBetween(search_, content_.Text(), content_.LineStart(top_),
-                                             content_.LineEnd(lastLine))) {
+        for (std::size_t at :
+             MatchesBetween(search_, content_->Text(), shown.front().start, shown.back().end)) {
             highlights.push_back({at, at + search_.Size(), mark, CLR_INVALID});
         }
     }
@@ -392,32 +594,40 @@ void ViewState::PaintInto(HDC dc, const RECT& area) {
                               GetSysColor(COLOR_HIGHLIGHTTEXT)});
     }
     const COLORREF autoColour = GetSysColor(COLOR_WINDOWTEXT);
-    PaintLines(dc, screen_, area, top_, last, kMargin, left, highlights, autoColour);
-
-    const std::size_t caretLine = content_.LineOf(caret_);
-    if (caretShown_ && caretLine >= top_ && caretLine < last) {
+    RECT textArea = area;
+    textArea.left = std::max<LONG>(area.left, gutter_);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, textArea.left, textArea.top, textArea.right, textArea.bottom);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        PaintRow(dc, screen_, textArea, shown[i], kMargin + static_cast<int>(i) * LineHeight(),
+                 left, highlights, autoColour);
+    }
+    long long caretRow = 0;
+    if (caretShown_ && RowFromTop(rows_.PlaceOf(caret_, caretAtRowEnd_), caretRow)) {
         // In the colour of the text beside it, which stands out from the background.
-        const std::size_t beside = caret_ < content_.Size() ? caret_ : caret_ - 1;
+        const std::size_t beside = caret_ < content_->Size() ? caret_ : caret_ - 1;
         COLORREF colour = autoColour;
-        if (content_.Size() > 0 && !screen_.autoColour[content_.FormatAt(beside)]) {
-            colour = screen_.colour[content_.FormatAt(beside)];
+        if (content_->Size() > 0 && !screen_.autoColour[content_->FormatAt(beside)]) {
+            colour = screen_.colour[content_->FormatAt(beside)];
         }
-        const POINT at = PointOf(caret_);
+        const POINT at = PointOf(caret_, caretAtRowEnd_);
         const RECT bar{at.x, at.y, at.x + 1, at.y + LineHeight()};
         HBRUSH brush = CreateSolidBrush(colour);
         FillRect(dc, &bar, brush);
         DeleteObject(brush);
     }
+    RestoreDC(dc, saved);
+    if (gutter_ > 0) PaintGutter(dc, shown);
     SelectObject(dc, oldFont);
 }
 
-RECT ViewState::CellOf(std::size_t position) const {
-    position = std::min(position, content_.Size());
+RECT ViewState::CellOf(std::size_t position) {
+    position = std::min(position, content_->Size());
     const POINT at = PointOf(position);
-    const bool character = position < content_.Size() && content_.Text()[position] != '\n';
-    const double x = XOf(content_, screen_.layout, position);
+    const bool character = position < content_->Size() && content_->Text()[position] != '\n';
+    const double x = XOf(*content_, screen_.layout, position);
     const int width =
-        character ? static_cast<int>(NextX(content_, screen_.layout, position, x) - x) : 0;
+        character ? static_cast<int>(NextX(*content_, screen_.layout, position, x) - x) : 0;
     return {at.x, at.y, at.x + width, at.y + LineHeight()};
 }
 
@@ -428,27 +638,68 @@ int ViewState::ScrollStep() const {
 // ---- Content, font, background ----
 
 void ViewState::SetContent(ViewContent content) {
+    SetContent(std::make_shared<ViewContent>(std::move(content)));
+}
+
+void ViewState::SetContent(std::shared_ptr<ViewContent> content) {
     content_ = std::move(content);
+    ++contentSerial_;
     caret_ = anchor_ = 0;
+    caretAtRowEnd_ = false;
     goalX_ = -1;
     dragging_ = false;
     // The document's font: its first text's, as the RTF names it; the view's own font fills in.
     baseFace_ = WideOf(fontFace);
     basePoints_ = fontPoints;
-    if (content_.Size() > 0) {
-        const RtfCharFormat& first = content_.Format(content_.FormatAt(0));
-        if (auto it = content_.FontNames().find(first.font); it != content_.FontNames().end()) {
+    if (content_->Size() > 0) {
+        const RtfCharFormat& first = content_->Format(content_->FormatAt(0));
+        if (auto it = content_->FontNames().find(first.font); it != content_->FontNames().end()) {
             baseFace_ = WideOf(it->second);
         }
         basePoints_ = first.halfPoints / 2.0;
     }
     UpdateFonts();
-    widest_ = LineWidth(content_, screen_.layout, content_.LongestLine());
-    top_ = 0;
+    widest_ = LineWidth(*content_, screen_.layout, content_->LongestLine());
+    top_ = {};
     left_ = 0;
     UpdateScrollBars();
+    if (followEnd_) ShowEnd();
+    // A search made for the bytes of another encoding is made anew.
+    if (!searchPattern_.empty()) {
+        const std::string pattern = std::exchange(searchPattern_, std::string());
+        SetSearch(pattern, searchMatchCase_);
+    }
     CountMatches();
     InvalidateRect(text, nullptr, FALSE);
+    NoteChange(true);
+}
+
+void ViewState::AppendContent(const std::string& more, const std::vector<RtfRun>& runs,
+                              const std::vector<RtfCharFormat>& formats) {
+    const std::size_t lines = content_->LineCount();
+    const std::size_t formatCount = content_->FormatCount();
+    content_->Append(more, runs, formats);
+    if (content_->FormatCount() != formatCount) {
+        // Formats first met now are measured; the rows with them.
+        UpdateFonts();
+    } else {
+        rows_.ContentGrew();
+    }
+    const std::size_t longest = content_->LongestLine();
+    if (!wrap_ && longest >= lines - 1) {
+        widest_ = std::max(widest_, LineWidth(*content_, screen_.layout, longest));
+    }
+    UpdateScrollBars();
+    if (followEnd_) ShowEnd();
+    // Only what is in view is painted anew: the last rows, where the text grows.
+    if (top_.line + VisibleLines() + 1 >= lines) InvalidateRect(text, nullptr, FALSE);
+}
+
+void ViewState::NoteChange(bool contentReplaced) {
+    if (!contentReplaced && toldCaret_ == caret_ && toldAnchor_ == anchor_) return;
+    toldCaret_ = caret_;
+    toldAnchor_ = anchor_;
+    if (changed) changed();
 }
 
 void ViewState::SetFont(const std::string& face, int points) {
@@ -457,7 +708,7 @@ void ViewState::SetFont(const std::string& face, int points) {
     baseFace_ = WideOf(face);
     basePoints_ = fontPoints;
     UpdateFonts();
-    widest_ = LineWidth(content_, screen_.layout, content_.LongestLine());
+    widest_ = LineWidth(*content_, screen_.layout, content_->LongestLine());
     UpdateScrollBars();
     InvalidateRect(text, nullptr, FALSE);
 }
@@ -472,41 +723,85 @@ void ViewState::SetBackground(std::uint32_t colour) {
 // ---- Scrolling ----
 
 void ViewState::UpdateScrollBars() {
-    const std::size_t lines = content_.LineCount();
+    const std::size_t rows = rows_.ReckonedTotal();
     SCROLLINFO vertical{};
     vertical.cbSize = sizeof(vertical);
-    vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    vertical.fMask = SIF_RANGE | SIF_PAGE;
     vertical.nMin = 0;
-    vertical.nMax = ScrollInt(lines - 1);
+    vertical.nMax = ScrollInt(rows - 1);
     vertical.nPage = static_cast<UINT>(VisibleLines());
-    top_ = std::min(top_, lines > VisibleLines() ? lines - VisibleLines() : 0);
-    vertical.nPos = ScrollInt(top_);
     SetScrollInfo(text, SB_VERT, &vertical, TRUE);
     SCROLLINFO horizontal{};
     horizontal.cbSize = sizeof(horizontal);
     horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     const int width = ViewportWidth();
-    const int range = static_cast<int>(std::min<double>(std::ceil(widest_ + 2 * kMargin), INT_MAX));
+    const int range = wrap_ ? 0
+                            : static_cast<int>(std::min<double>(
+                                  std::ceil(widest_ + kMargin + TextLeft()), INT_MAX));
     horizontal.nMax = std::max(0, range - 1);
     horizontal.nPage = static_cast<UINT>(std::max(0, width));
     left_ = std::clamp(left_, 0, std::max(0, range - width));
     horizontal.nPos = left_;
     SetScrollInfo(text, SB_HORZ, &horizontal, TRUE);
+    ViewRows::Place top = top_;
+    top_ = {static_cast<std::size_t>(-1), 0};  // the bar's position is set anew
+    ScrollTo(top);
 }
 
-void ViewState::ScrollTo(long long top) {
-    const std::size_t lines = content_.LineCount();
-    const auto highest =
-        static_cast<long long>(lines > VisibleLines() ? lines - VisibleLines() : 0);
-    const auto wanted = static_cast<std::size_t>(std::clamp<long long>(top, 0, highest));
-    if (wanted == top_) return;
-    top_ = wanted;
+void ViewState::ScrollTo(ViewRows::Place place) {
+    const ViewRows::Place last = rows_.LastPageTop(VisibleLines());
+    if (last < place) place = last;
+    place = rows_.Step(place, 0);
+    if (place == top_) return;
+    top_ = place;
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    GetScrollInfo(text, SB_VERT, &info);
+    const long long highest = std::max<long long>(0, info.nMax + 1 - static_cast<int>(info.nPage));
+    const long long value =
+        place == last ? highest : static_cast<long long>(rows_.ReckonedPosition(place));
     info.fMask = SIF_POS;
-    info.nPos = ScrollInt(top_);
+    info.nPos = static_cast<int>(std::clamp<long long>(value, 0, highest));
     SetScrollInfo(text, SB_VERT, &info, TRUE);
     InvalidateRect(text, nullptr, FALSE);
+}
+
+void ViewState::ScrollRows(long long rows) {
+    ScrollTo(rows_.Step(top_, rows));
+}
+
+void ViewState::ScrollToValue(long long value) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    GetScrollInfo(text, SB_VERT, &info);
+    const long long highest = std::max<long long>(0, info.nMax + 1 - static_cast<int>(info.nPage));
+    if (value >= highest && highest > 0) {
+        ShowEnd();
+        return;
+    }
+    ScrollTo(rows_.PlaceAtReckoned(static_cast<std::size_t>(std::max(0LL, value))));
+}
+
+bool ViewState::RowShown(const ViewRows::Place& place) {
+    if (place < top_) return false;
+    return !(rows_.Step(top_, static_cast<long long>(VisibleLines()) - 1) < place);
+}
+
+bool ViewState::RowFromTop(const ViewRows::Place& place, long long& row) {
+    row = -1;
+    if (place < top_) return false;
+    // Within a page of the top, counted row by row.
+    const auto count = static_cast<long long>(VisibleLines()) + 2;
+    ViewRows::Place at = top_;
+    for (row = 0; row < count; ++row) {
+        if (at == place) return true;
+        const ViewRows::Place next = rows_.Step(at, 1);
+        if (next == at) break;
+        at = next;
+    }
+    return false;
 }
 
 void ViewState::ScrollLeftTo(long long left) {
@@ -525,44 +820,45 @@ void ViewState::ScrollLeftTo(long long left) {
 }
 
 void ViewState::GoToLine(std::size_t line) {
-    line = std::min(line, content_.LineCount() - 1);
-    RevealCentred(content_.LineStart(line));
-    MoveCaret(content_.LineStart(line), false);
+    line = std::min(line, content_->LineCount() - 1);
+    RevealCentred(content_->LineStart(line));
+    MoveCaret(content_->LineStart(line), false);
 }
 
 void ViewState::RevealCentred(std::size_t position) {
-    const std::size_t line = content_.LineOf(std::min(position, content_.Size()));
-    const std::size_t visible = VisibleLines();
-    if (line < top_ || line >= top_ + visible) {
-        ScrollTo(static_cast<long long>(line > visible / 2 ? line - visible / 2 : 0));
+    const ViewRows::Place place = rows_.PlaceOf(std::min(position, content_->Size()), false);
+    if (!RowShown(place)) {
+        ScrollTo(rows_.Step(place, -static_cast<long long>(VisibleLines() / 2)));
     }
 }
 
 ViewPlace ViewState::CurrentPlace() const {
-    return {top_, left_, anchor_, caret_};
+    return {top_.line, left_, anchor_, caret_};
 }
 
 void ViewState::RestorePlace(const ViewPlace& place) {
-    anchor_ = std::min(place.anchor, content_.Size());
-    caret_ = std::min(place.caret, content_.Size());
+    anchor_ = std::min(place.anchor, content_->Size());
+    caret_ = std::min(place.caret, content_->Size());
+    caretAtRowEnd_ = false;
     goalX_ = -1;
-    ScrollTo(static_cast<long long>(std::min<std::size_t>(place.topLine, LLONG_MAX)));
+    ScrollTo({std::min(place.topLine, content_->LineCount() - 1), 0});
+    if (followEnd_) ShowEnd();
     ScrollLeftTo(place.left);
     CountMatches();
     InvalidateRect(text, nullptr, FALSE);
+    NoteChange();
 }
 
 void ViewState::ZoomBy(int steps) {
     const std::size_t step = ZoomStepAfter(zoomStep_, steps);
     if (step == zoomStep_) return;
     // The line at the top stays at the top.
-    const std::size_t top = top_;
+    const std::size_t top = top_.line;
     zoomStep_ = step;
     UpdateFonts();
-    widest_ = LineWidth(content_, screen_.layout, content_.LongestLine());
+    widest_ = LineWidth(*content_, screen_.layout, content_->LongestLine());
+    top_ = {top, 0};
     UpdateScrollBars();
-    top_ = 0;
-    ScrollTo(static_cast<long long>(top));
     InvalidateRect(text, nullptr, FALSE);
 }
 
@@ -570,65 +866,78 @@ void ViewState::ResetZoom() {
     ZoomBy(static_cast<int>(kNormalZoom) - static_cast<int>(zoomStep_));
 }
 
-POINT ViewState::PointOf(std::size_t position) const {
-    const std::size_t line = content_.LineOf(std::min(position, content_.Size()));
-    const double x = XOf(content_, screen_.layout, position);
-    return {
-        kMargin - left_ + static_cast<LONG>(x),
-        kMargin + static_cast<LONG>((static_cast<long long>(line) - static_cast<long long>(top_)) *
-                                    LineHeight())};
+POINT ViewState::PointOf(std::size_t position, bool atRowEnd) {
+    position = std::min(position, content_->Size());
+    const ViewRows::Place place = rows_.PlaceOf(position, atRowEnd);
+    const ViewRow row = rows_.Row(place);
+    const double x =
+        XInRow(*content_, screen_.layout, row.start, row.startX, position) - row.startX;
+    long long index = 0;
+    if (!RowFromTop(place, index) && index >= 0) index = static_cast<long long>(VisibleLines()) + 2;
+    return {TextLeft() - left_ + static_cast<LONG>(x),
+            kMargin + static_cast<LONG>(index * LineHeight())};
 }
 
-std::size_t ViewState::PositionAt(POINT point) const {
-    const double row = std::floor(static_cast<double>(point.y - kMargin) / LineHeight());
-    const double line = std::clamp<double>(static_cast<double>(top_) + row, 0,
-                                           static_cast<double>(content_.LineCount() - 1));
-    const double x = point.x + left_ - kMargin;
-    return PositionAtX(content_, screen_.layout, static_cast<std::size_t>(line), x);
+std::size_t ViewState::PositionAt(POINT point, bool* atRowEnd) {
+    const auto index =
+        static_cast<long long>(std::floor(static_cast<double>(point.y - kMargin) / LineHeight()));
+    const ViewRow row = rows_.Row(rows_.Step(top_, std::max(0LL, index)));
+    const double x = point.x + left_ - TextLeft();
+    const std::size_t position =
+        index < 0 ? content_->LineStart(row.line)
+                  : PositionInRow(*content_, screen_.layout, row, x + row.startX);
+    if (atRowEnd != nullptr) {
+        *atRowEnd = position == row.end && row.end != content_->LineEnd(row.line);
+    }
+    return position;
 }
 
 // ---- Caret and selection ----
 
 void ViewState::Select(std::size_t anchor, std::size_t caret) {
-    anchor_ = std::min(anchor, content_.Size());
-    MoveCaret(caret, true);
+    // Positions within a character are taken as its start.
+    anchor_ = CharacterEdge(*content_, anchor);
+    MoveCaret(CharacterEdge(*content_, caret), true);
 }
 
 void ViewState::SelectAll() {
     anchor_ = 0;
-    caret_ = content_.Size();
+    caret_ = content_->Size();
     goalX_ = -1;
     InvalidateRect(text, nullptr, FALSE);
+    NoteChange();
 }
 
-void ViewState::MoveCaret(std::size_t position, bool keepAnchor, double goalX) {
-    caret_ = std::min(position, content_.Size());
+void ViewState::MoveCaret(std::size_t position, bool keepAnchor, double goalX, bool atRowEnd) {
+    caret_ = std::min(position, content_->Size());
+    caretAtRowEnd_ = atRowEnd;
     if (!keepAnchor) anchor_ = caret_;
     goalX_ = goalX;
     EnsureCaretVisible();
     RestartBlink();
     InvalidateRect(text, nullptr, FALSE);
+    NoteChange();
 }
 
 void ViewState::MoveCaretBy(CaretMove move, bool select) {
-    const CaretStep step =
-        WhereKeyMovesCaret(content_, screen_.layout, move, caret_, goalX_, VisibleLines());
-    if (step.scrollLines != 0) ScrollTo(static_cast<long long>(top_) + step.scrollLines);
-    MoveCaret(step.position, select, step.goalX);
+    const CaretStep step = WhereKeyMovesCaret(*content_, screen_.layout, rows_, move, caret_,
+                                              caretAtRowEnd_, goalX_, VisibleLines());
+    if (step.scrollLines != 0) ScrollRows(step.scrollLines);
+    MoveCaret(step.position, select, step.goalX, step.atRowEnd);
 }
 
 void ViewState::EnsureCaretVisible() {
-    const std::size_t line = content_.LineOf(caret_);
-    const std::size_t visible = VisibleLines();
-    if (line < top_) {
-        ScrollTo(static_cast<long long>(line));
-    } else if (line >= top_ + visible) {
-        ScrollTo(static_cast<long long>(line - visible + 1));
+    const ViewRows::Place place = rows_.PlaceOf(caret_, caretAtRowEnd_);
+    if (place < top_) {
+        ScrollTo(place);
+    } else if (!RowShown(place)) {
+        ScrollTo(rows_.Step(place, 1 - static_cast<long long>(VisibleLines())));
     }
-    const double x = XOf(content_, screen_.layout, caret_) + kMargin;
+    if (wrap_) return;
+    const double x = XOf(*content_, screen_.layout, caret_) + TextLeft();
     const int width = ViewportWidth();
-    if (x < left_ + kMargin) {
-        ScrollLeftTo(static_cast<long long>(std::max<double>(0, x - width / 4.0)));
+    if (x < left_ + TextLeft()) {
+        ScrollLeftTo(static_cast<long long>(std::max<double>(0, x - TextLeft() - width / 4.0)));
     } else if (x > left_ + width - kMargin) {
         if (x > widest_ + kMargin) {
             widest_ = x;
@@ -649,7 +958,7 @@ void ViewState::RestartBlink() {
 }
 
 void ViewState::InvalidateCaret() {
-    const POINT at = PointOf(caret_);
+    const POINT at = PointOf(caret_, caretAtRowEnd_);
     const RECT box{at.x - 1, at.y, at.x + 2, at.y + LineHeight()};
     InvalidateRect(text, &box, FALSE);
 }
@@ -658,57 +967,88 @@ void ViewState::DragTo(POINT point) {
     const int width = ViewportWidth();
     const int height = ViewportHeight();
     // Outside the text the view scrolls towards the mouse, a line or a step at a time.
-    if (point.y < 0) ScrollTo(static_cast<long long>(top_) - 1);
-    if (point.y >= height) ScrollTo(static_cast<long long>(top_) + 1);
+    if (point.y < 0) ScrollRows(-1);
+    if (point.y >= height) ScrollRows(1);
     if (point.x < 0) ScrollLeftTo(left_ - ScrollStep());
     if (point.x >= width) ScrollLeftTo(left_ + ScrollStep());
     const POINT clamped{std::clamp<LONG>(point.x, 0, std::max(0, width - 1)),
                         std::clamp<LONG>(point.y, 0, std::max(0, height - 1))};
-    std::size_t position = PositionAt(clamped);
+    bool atRowEnd = false;
+    std::size_t position = PositionAt(clamped, &atRowEnd);
     if (draggingWords_) {
         // Word by word from the word first clicked.
-        const DragSelection words = DragByWords(content_, wordAnchor_, position);
+        const DragSelection words = DragByWords(*content_, wordAnchor_, position);
         anchor_ = words.anchor;
         position = words.caret;
+        atRowEnd = false;
     }
-    MoveCaret(position, true);
+    MoveCaret(position, true, -1, atRowEnd);
 }
 
 void ViewState::CopySelection() {
     if (!HasSelection()) return;
-    const std::string selected = content_.TextRange(SelectionStart(), SelectionEnd());
-    std::string html;
-    std::string rtf;
-    if (copyFormats) copyFormats(SelectionStart(), SelectionEnd(), html, rtf);
-    PutOnClipboard(text, selected, html, rtf);
+    CopyFormatMaker maker;
+    if (copyHandler) {
+        maker = copyHandler(SelectionStart(), SelectionEnd());
+    } else if (copyFormats) {
+        // Made at the copy, and handed out as they were made.
+        auto made = std::make_shared<std::pair<std::string, std::string>>();
+        copyFormats(SelectionStart(), SelectionEnd(), made->first, made->second);
+        maker = [made](CopyFormat format) {
+            return format == CopyFormat::Html ? made->first : made->second;
+        };
+    }
+    // The formats wait until a program asks for them (WM_RENDERFORMAT).
+    PendingCopy copy{content_, SelectionStart(), SelectionEnd(), std::move(maker)};
+    const bool withMaker = static_cast<bool>(copy.maker);
+    if (OfferCopy(text, withMaker)) pendingCopy_ = std::move(copy);
+}
+
+void ViewState::RenderAllFormats() {
+    if (!pendingCopy_.content || GetClipboardOwner() != text || !OpenClipboard(text)) return;
+    const PendingCopy copy = pendingCopy_;
+    for (const UINT format :
+         {static_cast<UINT>(CF_UNICODETEXT), RegisterClipboardFormatW(L"Rich Text Format"),
+          RegisterClipboardFormatW(L"HTML Format")}) {
+        if (!copy.maker && format != CF_UNICODETEXT) continue;
+        HANDLE block = RenderCopyFormat(format, *copy.content, copy.start, copy.end, copy.maker);
+        if (block != nullptr && SetClipboardData(format, block) == nullptr) GlobalFree(block);
+    }
+    CloseClipboard();
 }
 
 // ---- Search ----
 
 void ViewState::SetSearch(const std::string& pattern, bool matchCase) {
-    if (pattern == search_.Pattern() && search_.MatchesCase() == matchCase && !pattern.empty()) {
-        return;
+    if (pattern == searchPattern_ && searchMatchCase_ == matchCase && !pattern.empty()) return;
+    searchPattern_ = pattern;
+    searchMatchCase_ = matchCase;
+    if (matchCase) {
+        search_ = TextSearch(pattern, nullptr);
+    } else if (content_->IsUtf8()) {
+        search_ = TextSearch::Utf8Folded(pattern);
+    } else {
+        search_ = TextSearch(pattern, &Windows1252CaseFolding());
     }
-    search_ = TextSearch(pattern, matchCase ? nullptr : &Windows1252CaseFolding());
     CountMatches();
     InvalidateRect(text, nullptr, FALSE);
 }
 
 std::size_t ViewState::FindFrom(std::size_t from, bool forward) const {
-    return search_.FindWrapping(content_.Text(), content_.Size(), from, forward);
+    return search_.FindWrapping(content_->Text(), content_->Size(), from, forward);
 }
 
 bool ViewState::SelectionIsMatch() const {
-    return IsMatch(search_, content_.Text(), content_.Size(), SelectionStart(), SelectionEnd());
+    return IsMatch(search_, content_->Text(), content_->Size(), SelectionStart(), SelectionEnd());
 }
 
 void ViewState::CountMatches() {
-    counter_.Start(search_, content_.Size(), SelectionStart());
+    counter_.Start(search_, content_->Size(), SelectionStart());
     KillTimer(text, kCountTimer);
     counting_ = false;
     if (search_.Empty()) return;
     // A text of common size is counted at once; a large one goes on while the loop runs.
-    if (counter_.Slice(content_.Text(), kCountSlice)) {
+    if (counter_.Slice(content_->Text(), kCountSlice)) {
         ShowCount();
         return;
     }
@@ -720,7 +1060,7 @@ void ViewState::FinishCounting() {
     if (!counting_) return;
     KillTimer(text, kCountTimer);
     counting_ = false;
-    counter_.Slice(content_.Text(), content_.Size());
+    counter_.Slice(content_->Text(), content_->Size());
     ShowCount();
 }
 
@@ -780,7 +1120,7 @@ std::vector<ViewMenuItem> ViewState::MenuItems() const {
                                    item.begin() + static_cast<std::ptrdiff_t>(item.find(L'\t')));
         return Utf16ToWindows1252(units);
     };
-    return {{shown(0), HasSelection()}, {shown(1), content_.Size() > 0}};
+    return {{shown(0), HasSelection()}, {shown(1), content_->Size() > 0}};
 }
 
 void ViewState::ChooseMenuItem(int index) {
@@ -791,7 +1131,7 @@ void ViewState::ChooseMenuItem(int index) {
 void ViewState::ContextMenu(POINT screen) {
     if (screen.x == -1 && screen.y == -1) {
         // From the keyboard: at the caret.
-        screen = PointOf(caret_);
+        screen = PointOf(caret_, caretAtRowEnd_);
         ClientToScreen(text, &screen);
     }
     HMENU menu = CreatePopupMenu();
@@ -811,25 +1151,26 @@ void ViewState::ContextMenu(POINT screen) {
 void ViewState::MousePress(POINT point, bool shift) {
     SetFocus(text);
     SetCapture(text);
-    const std::size_t position = PositionAt(point);
+    bool atRowEnd = false;
+    const std::size_t position = PositionAt(point, &atRowEnd);
     if (tripleArmed_) {
         // The third click: the whole line with its line break.
         tripleArmed_ = false;
         KillTimer(text, kTripleTimer);
-        const TextSpan line = LineAt(content_, position);
+        const TextSpan line = LineAt(*content_, position);
         anchor_ = line.start;
         MoveCaret(line.end, true);
         dragging_ = false;
         return;
     }
-    MoveCaret(position, shift);
+    MoveCaret(position, shift, -1, atRowEnd);
     dragging_ = true;
     draggingWords_ = false;
 }
 
 void ViewState::MouseDoubleClick(POINT point) {
     SetCapture(text);
-    wordAnchor_ = WordAt(content_, PositionAt(point));
+    wordAnchor_ = WordAt(*content_, PositionAt(point));
     anchor_ = wordAnchor_.start;
     MoveCaret(wordAnchor_.end, true);
     dragging_ = true;
@@ -870,7 +1211,7 @@ void ViewState::Wheel(int delta, bool control) {
     wheelLines_ += delta * static_cast<int>(perNotch);
     const int lines = wheelLines_ / WHEEL_DELTA;
     wheelLines_ -= lines * WHEEL_DELTA;
-    ScrollTo(static_cast<long long>(top_) - lines);
+    ScrollRows(-lines);
 }
 
 LRESULT ViewState::TextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -881,6 +1222,7 @@ LRESULT ViewState::TextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND:
             return 1;
         case WM_SIZE:
+            if (wrap_) ResetRows();
             UpdateScrollBars();
             InvalidateRect(text, nullptr, FALSE);
             return 0;
@@ -908,31 +1250,32 @@ LRESULT ViewState::TextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             info.cbSize = sizeof(info);
             info.fMask = SIF_ALL;
             GetScrollInfo(text, SB_VERT, &info);
-            const auto top = static_cast<long long>(top_);
             const auto page = static_cast<long long>(VisibleLines());
+            // The bar's steps go by rows as the view lays them out; its value is the row
+            // reckoned.
             switch (LOWORD(wParam)) {
                 case SB_LINEUP:
-                    ScrollTo(top - 1);
+                    ScrollRows(-1);
                     break;
                 case SB_LINEDOWN:
-                    ScrollTo(top + 1);
+                    ScrollRows(1);
                     break;
                 case SB_PAGEUP:
-                    ScrollTo(top - page);
+                    ScrollRows(-page);
                     break;
                 case SB_PAGEDOWN:
-                    ScrollTo(top + page);
+                    ScrollRows(page);
                     break;
                 case SB_TOP:
-                    ScrollTo(0);
+                    ScrollTo({});
                     break;
                 case SB_BOTTOM:
-                    ScrollTo(LLONG_MAX / 2);
+                    ShowEnd();
                     break;
                 // The 32-bit track position, since the message's own is 16 bits.
                 case SB_THUMBTRACK:
                 case SB_THUMBPOSITION:
-                    ScrollTo(info.nTrackPos);
+                    ScrollToValue(info.nTrackPos);
                     break;
                 default:
                     break;
@@ -995,6 +1338,24 @@ LRESULT ViewState::TextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CONTEXTMENU:
             ContextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
+        // The copy's formats, made when a program asks for them, and once the view goes.
+        case WM_RENDERFORMAT:
+            if (pendingCopy_.content) {
+                HANDLE block =
+                    RenderCopyFormat(static_cast<UINT>(wParam), *pendingCopy_.content,
+                                     pendingCopy_.start, pendingCopy_.end, pendingCopy_.maker);
+                if (block != nullptr &&
+                    SetClipboardData(static_cast<UINT>(wParam), block) == nullptr) {
+                    GlobalFree(block);
+                }
+            }
+            return 0;
+        case WM_RENDERALLFORMATS:
+            RenderAllFormats();
+            return 0;
+        case WM_DESTROYCLIPBOARD:
+            pendingCopy_ = {};
+            return 0;
         case WM_TIMER:
             switch (wParam) {
                 case kBlinkTimer:
@@ -1009,7 +1370,7 @@ LRESULT ViewState::TextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     tripleArmed_ = false;
                     break;
                 case kCountTimer:
-                    if (counter_.Slice(content_.Text(), kCountSlice)) {
+                    if (counter_.Slice(content_->Text(), kCountSlice)) {
                         KillTimer(text, kCountTimer);
                         counting_ = false;
                         ShowCount();

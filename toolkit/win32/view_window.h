@@ -21,6 +21,8 @@
 #include "toolkit/text/text_search.h"
 #include "toolkit/text/view_content.h"
 #include "toolkit/text/view_layout.h"
+#include "toolkit/text/view_rows.h"
+#include "toolkit/text/view_stream.h"
 #include "toolkit/text/view_zoom.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
@@ -38,13 +40,20 @@ class ViewFonts {
     void Release();
 
     std::vector<HFONT> byFormat;
+    // By format: a face that has the characters the format's font lacks (CJK, ...), or null.
+    std::vector<HFONT> fallbackByFormat;
     std::vector<bool> autoColour;  // by format: no colour of its own
     std::vector<COLORREF> colour;
     ViewMetrics layout;
+    // Whether the format's font lacks the character, which the fallback face draws then; known
+    // for every character measured (layout.characters measures through it).
+    bool DrawnByFallback(std::uint8_t format, char32_t character) const;
 
   private:
     friend struct ViewState;
-    std::map<std::wstring, HFONT> owned_;  // by face, height and weight
+    std::map<std::wstring, HFONT> owned_;                      // by face, height and weight
+    std::shared_ptr<std::map<std::uint32_t, bool>> fallback_;  // by format << 21 | character
+    HDC measureDc_ = nullptr;  // where characters are measured, for the device of the fonts
 };
 
 // A stretch of text drawn on its own background and, unless foreground is CLR_INVALID, in its
@@ -56,7 +65,7 @@ struct ViewHighlight {
     COLORREF foreground;
 };
 
-struct ViewState : FindView {
+struct ViewState : FindView, StreamedView {
     ViewState();
     ~ViewState() override;
     ViewState(const ViewState&) = delete;
@@ -74,7 +83,13 @@ struct ViewState : FindView {
     // ---- Content, font and background ----
     // Replaces what is shown; the caret goes to the start, the view to the top.
     void SetContent(ViewContent content);
-    const ViewContent& Content() const { return content_; }
+    void SetContent(std::shared_ptr<ViewContent> content) override;
+    const ViewContent& Content() const { return *content_; }
+    // More text at the content's end, as a stream goes on (see ViewContent::Append).
+    void AppendContent(const std::string& text, const std::vector<RtfRun>& runs,
+                       const std::vector<RtfCharFormat>& formats) override;
+    // Told apart from the content shown before and after: a stream that sees another stop.
+    std::uint64_t ContentSerial() const override { return contentSerial_; }
     // A font set on the view is the font of the text in the first format from now on.
     void SetFont(const std::string& face, int points);
     void SetBackground(std::uint32_t colour);
@@ -85,11 +100,11 @@ struct ViewState : FindView {
     // The fonts of the formats on dc at scale times the font's size; tab stops keep their place
     // against the text on every device.
     void MeasureFonts(HDC dc, double scale, ViewFonts& fonts) const;
-    // Draws lines first..last-1 with the top of line first at top and the text's left edge at
-    // left, painting only what falls in clip; text without a colour of its own in autoColour.
-    void PaintLines(HDC dc, const ViewFonts& fonts, const RECT& clip, std::size_t first,
-                    std::size_t last, int top, int left,
-                    const std::vector<ViewHighlight>& highlights, COLORREF autoColour) const;
+    // Draws a row with its top at y and its start at left (the row's own x), painting only what
+    // falls in clip; text without a colour of its own in autoColour.
+    void PaintRow(HDC dc, const ViewFonts& fonts, const RECT& clip, const ViewRow& row, int y,
+                  int left, const std::vector<ViewHighlight>& highlights,
+                  COLORREF autoColour) const;
 
     // ---- Caret and selection ----
     std::size_t Caret() const { return caret_; }
@@ -99,24 +114,41 @@ struct ViewState : FindView {
     bool HasSelection() const { return anchor_ != caret_; }
     void Select(std::size_t anchor, std::size_t caret) override;
     void SelectAll();
+    // The selection on the clipboard, its formats made when a program asks for them.
     void CopySelection();
-    ViewCopyFormats copyFormats;
+    ViewCopyHandler copyHandler;
+    ViewCopyFormats copyFormats;  // the older form, made at the copy
+    // The caret or the selection moved, or the content was replaced.
+    std::function<void()> changed;
 
     // ---- Scrolling, lines, places, zoom ----
-    std::size_t TopLine() const { return top_; }
-    std::size_t VisibleLines() const;
+    std::size_t TopLine() const { return top_.line; }
+    std::size_t VisibleLines() const;  // rows that fit whole
     int LineHeight() const { return static_cast<int>(screen_.layout.lineHeight); }
     void GoToLine(std::size_t line);
     void RevealCentred(std::size_t position) override;
     ViewPlace CurrentPlace() const;
     void RestorePlace(const ViewPlace& place);
+    void PutPlace(const StreamPlace& place) override {
+        RestorePlace({place.topLine, place.left, place.anchor, place.caret});
+    }
     void ZoomBy(int steps);
     void ResetZoom();
+    // Line numbers in a gutter at the left; the last line kept in view when a new text comes.
+    void SetLineNumbers(bool shown);
+    bool LineNumbers() const { return lineNumbers_; }
+    int GutterWidth() const { return gutter_; }
+    void SetFollowEnd(bool follow);
+    bool FollowsEnd() const override { return followEnd_; }
+    std::size_t RowsShown() const override { return VisibleLines(); }
+    // Lines wider than the view wrap into rows.
+    void SetWordWrap(bool wrap);
     int ZoomPercent() const { return ZoomPercentOf(zoomStep_); }
     // The size of text in the first format, which print and PDF lay out in.
     double BasePoints() const { return basePoints_; }
-    // The viewport point of a position's top left, for the view as it is scrolled now.
-    POINT PointOf(std::size_t position) const;
+    // The viewport point of a position's top left, for the view as it is scrolled now; a
+    // position beyond the rows painted lies below them.
+    POINT PointOf(std::size_t position, bool atRowEnd = false);
 
     // ---- Search ----
     void SetSearch(const std::string& pattern, bool matchCase) override;
@@ -134,6 +166,7 @@ struct ViewState : FindView {
     bool BarShown() const { return barShown_; }
     bool FindNext(bool forward);
     void SetPattern(const std::string& pattern, bool matchCase);
+    void SetPatternCharacters(const std::u16string& pattern, bool matchCase);
     std::string Pattern() const;
     std::string Status() const;
     FindCount Count();
@@ -152,10 +185,11 @@ struct ViewState : FindView {
     // Paints the pane's area as the screen shows it, into dc.
     void PaintInto(HDC dc, const RECT& area);
     // The box of a position's character in the pane, as scrolled now.
-    RECT CellOf(std::size_t position) const;
+    RECT CellOf(std::size_t position);
     std::size_t Paints() const { return paints_; }
     COLORREF MarkColour() const;
-    void ScrollToLine(long long top) { ScrollTo(top); }
+    // What the scroll bar's thumb, dragged there, shows at the top.
+    void ScrollToValue(long long value);
     int Left() const { return left_; }
     int ScrollStep() const;
 
@@ -163,18 +197,35 @@ struct ViewState : FindView {
     LRESULT FrameMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT TextMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT FieldMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The copy on the clipboard, as the view's windows go.
+    void RenderAllFormats();
     WNDPROC fieldProc = nullptr;  // the edit control's own
 
   private:
     void UpdateFonts();
     void UpdateScrollBars();
-    void ScrollTo(long long top);
+    // Where the text's lines start in the pane, right of the gutter, before scrolling.
+    int TextLeft() const;
+    void UpdateGutter();
+    void PaintGutter(HDC dc, const std::vector<ViewRow>& rows) const;
+    void ShowEnd();
+    void ResetRows();
+    int WrapWidth() const;
+    // Shows place at the top (kept within the rows a last page leaves), the scroll bar with it.
+    void ScrollTo(ViewRows::Place place);
+    void ScrollRows(long long rows);
+    bool RowShown(const ViewRows::Place& place);
+    std::vector<ViewRow> ShownRows();
+    // The row of a position from the top, false when it lies beyond the rows painted.
+    bool RowFromTop(const ViewRows::Place& place, long long& row);
     void ScrollLeftTo(long long left);
     void Paint();
     int ViewportWidth() const;
     int ViewportHeight() const;
-    std::size_t PositionAt(POINT point) const;
-    void MoveCaret(std::size_t position, bool keepAnchor, double goalX = -1);
+    std::size_t PositionAt(POINT point, bool* atRowEnd = nullptr);
+    void MoveCaret(std::size_t position, bool keepAnchor, double goalX = -1, bool atRowEnd = false);
+    // Tells of a caret or selection other than the one told of last.
+    void NoteChange(bool contentReplaced = false);
     void MoveCaretBy(CaretMove move, bool select);
     void EnsureCaretVisible();
     void RestartBlink();
@@ -190,15 +241,29 @@ struct ViewState : FindView {
     void ShowCount();
     void SetStatus(const std::string& text);
 
-    ViewContent content_;
+    std::shared_ptr<ViewContent> content_;
+    std::uint64_t contentSerial_ = 0;
     ViewFonts screen_;
+    ViewRows rows_;
+    bool wrap_ = false;
+    bool caretAtRowEnd_ = false;
+    std::string searchPattern_;  // the search as set, made anew for another encoding
+    bool searchMatchCase_ = true;
+    // The copy the clipboard holds while its formats wait to be made.
+    struct PendingCopy {
+        std::shared_ptr<const ViewContent> content;
+        std::size_t start = 0;
+        std::size_t end = 0;
+        CopyFormatMaker maker;
+    };
+    PendingCopy pendingCopy_;
     std::wstring baseFace_;  // the font of text in the first format: the view's, or the RTF's
     double basePoints_ = 10;
     std::size_t zoomStep_ = kNormalZoom;
     WheelZoom wheelZoom_;
     int wheelLines_ = 0;  // wheel turns not yet a whole line
     double widest_ = 0;
-    std::size_t top_ = 0;
+    ViewRows::Place top_;
     int left_ = 0;
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
@@ -215,6 +280,11 @@ struct ViewState : FindView {
     MatchCounter counter_;
     bool counting_ = false;  // a count goes on in slices on a timer
     std::size_t paints_ = 0;
+    bool lineNumbers_ = false;
+    int gutter_ = 0;
+    bool followEnd_ = false;
+    std::size_t toldCaret_ = 0;
+    std::size_t toldAnchor_ = 0;
 
     // The find bar.
     bool barShown_ = false;
@@ -227,19 +297,27 @@ struct ViewState : FindView {
     HBRUSH notFoundBrush_ = nullptr;
 };
 
+// A face with the characters a source's font may lack (CJK above all), the first installed of
+// the common ones; empty for none.
+const std::wstring& FallbackFace();
+
 // Registers the frame's and the text pane's window classes once; false when the system refuses.
 bool RegisterViewWindowClasses();
 
-// The clipboard's formats of a copy: plain text, then "Rich Text Format" and "HTML Format" when
-// given. False when the clipboard could not be had.
-bool PutOnClipboard(HWND owner, const std::string& text, const std::string& html,
-                    const std::string& rtf);
+// A copy on the clipboard with owner: plain text, "Rich Text Format" and "HTML Format" (these
+// two with a maker) offered, made when a program asks for them (RenderCopyFormat). False when the
+// clipboard could not be had.
+bool OfferCopy(HWND owner, bool withMaker);
+// The format's block for the copy of the text from start to end of content, null for none.
+HANDLE RenderCopyFormat(UINT format, const ViewContent& content, std::size_t start, std::size_t end,
+                        const CopyFormatMaker& maker);
 
 // The toolkit's own texts of the view (its context menu), in the language of the toolkit.
 std::wstring ViewMenuText(int which);  // 0 Copy, 1 Select All
 
 // A sheet the print lays its pages out on: a printer's page, or a bitmap for a test.
 struct PrintSheet {
+    PrintOptions options;  // the selection alone, a progress window
     HDC dc = nullptr;
     int paperWidth = 0;  // the whole sheet, in the dc's pixels
     int paperHeight = 0;
@@ -248,9 +326,9 @@ struct PrintSheet {
     bool paged = true;  // StartPage and EndPage round every page
 };
 // The print's pages of view on sheet: how many there are, and pages first to last (from 1;
-// 0 for the last) painted.
+// 0 for the last) painted, with a progress window as sheet's options ask.
 int CountSheetPages(const ViewState& view, const PrintSheet& sheet);
-bool PrintPages(const ViewState& view, const PrintSheet& sheet, const std::wstring& name, int first,
-                int last);
+PrintResult PrintPages(const ViewState& view, const PrintSheet& sheet, const std::wstring& name,
+                       int first, int last);
 
 }  // namespace tintwell

@@ -24,7 +24,7 @@
 
 namespace tintwell {
 
-enum class ControlKind { PushButton, TextLabel, ImageLabel, ComboBox, RichTextView };
+enum class ControlKind { PushButton, TextLabel, ImageLabel, ComboBox, RichTextView, StatusBar };
 
 // A 32-bit top-down DIB section: what an image is, and what an image label shows.
 struct Bitmap {
@@ -47,6 +47,7 @@ struct ControlRecord {
     int order = 0;  // creation order within the toolkit
     Bitmap image;   // what an image label shows, its own copy
     std::shared_ptr<ViewState> view;
+    std::vector<int> partWidths;  // a status bar's parts as the program gave them
 };
 
 // The menu as the program built it; the system's menu bar is made from it whenever it changes,
@@ -77,6 +78,8 @@ struct WindowRecord {
     bool enabled = true;
     MenuModel menu;
     std::function<void(const std::string&)> dropHandler;
+    int defaultButton = 0;  // the push button Enter presses
+    int focus = 0;          // the control FocusControl gave the focus, taken when the window shows
 };
 
 // A watched file: what it was when last reported, and what it is as last looked at. Watched by
@@ -108,6 +111,7 @@ struct ToolkitState {
     int toolbarWindow = 0;
     HWND toolbar = nullptr;
     std::vector<int> toolbarButtons;
+    std::map<int, std::wstring> toolbarTips;  // by button
     HACCEL accelerators = nullptr;
     std::map<int, Bitmap> images;
     int drawingImage = -1;  // -1: no drawing begun
@@ -120,6 +124,8 @@ struct ToolkitState {
 
 ToolkitState& Toolkit();
 bool ToolkitReady();
+// Posts the event unless the same one waits in the FIFO already.
+void PostEventOnce(Event event);
 
 WindowRecord* FindWindowRecord(int number);
 int WindowNumberOf(HWND hwnd);
@@ -150,9 +156,21 @@ std::wstring FullPathOf(const std::wstring& path);
 // The rich-text view (view.cpp).
 bool RegisterViewClass();
 ViewState* ViewOf(int number);
+std::shared_ptr<ViewState> SharedViewOf(int number);
 
 // Modal dialogs the toolkit runs: which one is open, for the testing seam.
-enum class ModalKind { None, MessageBox, OpenFile, SaveFile, Folder, Colour, Font, Number, Print };
+enum class ModalKind {
+    None,
+    MessageBox,
+    OpenFile,
+    SaveFile,
+    Folder,
+    Colour,
+    Font,
+    Number,
+    Print,
+    Progress
+};
 struct ModalRun {
     ModalKind kind = ModalKind::None;
     std::string title;
@@ -165,9 +183,9 @@ struct ModalRun {
     std::uint32_t colour = 0;          // the colour dialog's preset
     std::string fontFace;              // the font dialog's preset
     int fontPoints = 0;
-    int number = 0, minimum = 0, maximum = 0;  // the number dialog
-    HWND hwnd = nullptr;                       // once the dialog's window is known
-    std::uintptr_t serial = 0;                 // tells one run from the next
+    std::int64_t number = 0, minimum = 0, maximum = 0;  // the number dialog, a progress's pages
+    HWND hwnd = nullptr;                                // once the dialog's window is known
+    std::uintptr_t serial = 0;                          // tells one run from the next
 };
 // Noted while a dialog runs; nested runs stack.
 class ModalScope {
@@ -178,9 +196,17 @@ class ModalScope {
     ModalScope& operator=(const ModalScope&) = delete;
 };
 std::vector<ModalRun>& ModalRuns();
+// The number dialog's field, and the number it gives within minimum and maximum (fallback for
+// none).
+inline constexpr int kNumberDialogField = 100;
+std::int64_t NumberInField(HWND dialog, std::int64_t minimum, std::int64_t maximum,
+                           std::int64_t fallback);
 
 // The testing seam's tickers go with the toolkit (testing.cpp).
 void StopAllTickers();
+
+// Keeps the window's status bars along the bottom of its client area (status_bar.cpp).
+void PlaceStatusBars(int window);
 
 // File watches (file_watch.cpp).
 void StopAllWatches();

@@ -34,6 +34,8 @@ TEST(CaretMoves, EachKeyFromAPlace) {
     const std::string text = "alpha  be_ta\nab\nlonger line!";
     const ViewContent content = ContentOf(text);
     const ViewMetrics metrics = TenWide();
+    ViewRows rows;
+    rows.Reset(content, metrics, 0);
     struct Case {
         CaretMove move;
         std::size_t from;
@@ -62,7 +64,8 @@ TEST(CaretMoves, EachKeyFromAPlace) {
         {CaretMove::PreviousPage, 20, 4},
     };
     for (const Case& c : cases) {
-        const CaretStep step = WhereKeyMovesCaret(content, metrics, c.move, c.from, -1, 2);
+        const CaretStep step =
+            WhereKeyMovesCaret(content, metrics, rows, c.move, c.from, false, -1, 2);
         EXPECT_EQ(step.position, c.to) << "move " << static_cast<int>(c.move) << " from " << c.from;
         const bool betweenLines = (c.move == CaretMove::NextLine && c.from != 20) ||
                                   (c.move == CaretMove::PreviousLine && c.from != 2) ||
@@ -70,18 +73,25 @@ TEST(CaretMoves, EachKeyFromAPlace) {
                                   c.move == CaretMove::PreviousPage;
         EXPECT_EQ(step.goalX >= 0, betweenLines) << "move " << static_cast<int>(c.move);
     }
-    EXPECT_EQ(WhereKeyMovesCaret(content, metrics, CaretMove::NextPage, 1, -1, 2).scrollLines, 2);
-    EXPECT_EQ(WhereKeyMovesCaret(content, metrics, CaretMove::PreviousPage, 20, -1, 2).scrollLines,
+    EXPECT_EQ(WhereKeyMovesCaret(content, metrics, rows, CaretMove::NextPage, 1, false, -1, 2)
+                  .scrollLines,
+              2);
+    EXPECT_EQ(WhereKeyMovesCaret(content, metrics, rows, CaretMove::PreviousPage, 20, false, -1, 2)
+                  .scrollLines,
               -2);
 }
 
 TEST(CaretMoves, TheColumnAimedAtHoldsOverAShortLine) {
     const ViewContent content = ContentOf("abcdefgh\nab\nabcdefgh");
     const ViewMetrics metrics = TenWide();
-    CaretStep step = WhereKeyMovesCaret(content, metrics, CaretMove::NextLine, 6, -1, 10);
+    ViewRows rows;
+    rows.Reset(content, metrics, 0);
+    CaretStep step =
+        WhereKeyMovesCaret(content, metrics, rows, CaretMove::NextLine, 6, false, -1, 10);
     EXPECT_EQ(step.position, 11u);
     EXPECT_EQ(step.goalX, 60);
-    step = WhereKeyMovesCaret(content, metrics, CaretMove::NextLine, step.position, step.goalX, 10);
+    step = WhereKeyMovesCaret(content, metrics, rows, CaretMove::NextLine, step.position, false,
+                              step.goalX, 10);
     EXPECT_EQ(step.position, 18u) << "back at column 6";
 }
 
@@ -120,6 +130,36 @@ TEST(ViewLayout, TabsHitTestsAndPrintedRows) {
     EXPECT_EQ(rows[1].end, 15u);
     EXPECT_EQ(rows[3].end, content.Size());
     EXPECT_EQ(rows[3].startX, 200);
+}
+
+// Rows of ten 10-wide characters end after their last space or tab, as an editor wraps words;
+// a word wider than a row is cut at the row's width.
+TEST(ViewLayout, RowsEndAfterTheirLastSpace) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"Procedure Greeting", {"Procedure ", "Greeting"}},
+        {"a bbbbbbbbbbbbbbbbb c", {"a ", "bbbbbbbbbb", "bbbbbbb c"}},
+        {"If a=1 : b=2 : c=3", {"If a=1 : ", "b=2 : c=3"}},
+        {"x\tyyyyyyyyy", {"x\t", "yyyyyyyyy"}},
+        {"exactly10!", {"exactly10!"}},
+        {"0123456789 next", {"0123456789", " next"}},
+    };
+    const ViewMetrics metrics = TenWide();
+    for (const Case& c : cases) {
+        const ViewContent content = ContentOf(c.line);
+        std::vector<std::string> rows;
+        double x = 0;
+        ForEachRow(content, metrics, 100, [&](const ViewRow& row) {
+            EXPECT_EQ(row.startX, x) << c.line;
+            x = row.endX;
+            rows.push_back(c.line.substr(row.start, row.end - row.start));
+            return true;
+        });
+        EXPECT_EQ(rows, c.rows) << c.line;
+    }
 }
 
 TEST(ViewLayout, ZoomStepsAndWheelNotches) {

@@ -2,6 +2,9 @@
 // offsets, a refusing sink, and the header of "HTML Format".
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -98,6 +101,59 @@ TEST(ClipboardFormats, HtmlFormatOffsetsFrameTheFragment) {
     EXPECT_NE(format.find("<body bgcolor=FFFFDF text=000000><!--StartFragment-->"),
               std::string::npos);
     EXPECT_EQ(ClipboardPlainText("a\nb\x80"), u"a\r\nb\u20AC");
+}
+
+// Characters beyond Windows-1252 are drawn by a TrueType face embedded with the glyphs used alone,
+// and read back as the characters they are (poppler's pdftotext, where the system has it and the
+// face, which setup installs).
+TEST(PdfWriter, CharactersBeyondWindows1252AreEmbeddedAndReadBack) {
+    auto read = [](const char* path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    // A face for Latin and Greek, and one for CJK after it, as a font and its fallback.
+    const std::string latin = read("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const std::string file = read("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf");
+    if (latin.empty() || file.empty()) GTEST_SKIP() << "no DejaVu Sans or Droid Sans Fallback";
+    const TrueTypeFace first(TablesOfFontFile(latin), "DejaVu Sans");
+    const TrueTypeFace face(TablesOfFontFile(file), "Droid Sans Fallback");
+    ASSERT_TRUE(first.Usable());
+    ASSERT_TRUE(face.Usable());
+    EXPECT_NE(face.GlyphOf(U'\u6F22'), 0) << "format 4 or 12";
+    EXPECT_EQ(first.GlyphOf(U'\u6F22'), 0);
+    EXPECT_EQ(face.GlyphOf(U'\U0010FFFD'), 0);
+
+    // The same letters of Windows-1252 and beyond it, and one beyond the 16 bits of UTF-16.
+    const std::string text =
+        "caf\xC3\xA9 \xC3\xBC \xE2\x82\xAC \xC3\x9F \xE6\xBC\xA2\xE5\xAD\x97 "
+        "\xCE\xA9 \xC5\x91 \xF0\x9F\x98\x80";
+    ViewContent content;
+    content.SetUtf8(true);
+    RtfCharFormat format;
+    format.halfPoints = 20;
+    content.Append(text, {RtfRun{0, text.size(), 0}}, {format});
+    PdfPageOptions options;
+    options.documentName = "utf8.zt";
+    options.faceFor = [&](char32_t character, bool) -> const TrueTypeFace* {
+        if (first.GlyphOf(character) != 0) return &first;
+        return face.GlyphOf(character) != 0 ? &face : nullptr;
+    };
+    const std::string pdf = Pdf(content, options);
+    EXPECT_NE(pdf.find("/FontFile2"), std::string::npos);
+    EXPECT_LT(pdf.size(), (latin.size() + file.size()) / 5) << "the glyphs used, not the faces";
+    const std::string path = testing::TempDir() + "tintwell_utf8_page.pdf";
+    std::ofstream(path, std::ios::binary) << pdf;
+    const std::string out = path + ".txt";
+    if (std::system(("pdftotext -enc UTF-8 " + path + " " + out + " 2>" + out + ".err").c_str()) !=
+        0) {
+        GTEST_SKIP() << "no pdftotext";
+    }
+    const std::string extracted = read(out.c_str());
+    EXPECT_NE(extracted.find("caf\xC3\xA9 \xC3\xBC \xE2\x82\xAC \xC3\x9F \xE6\xBC\xA2\xE5\xAD\x97 "
+                             "\xCE\xA9 \xC5\x91 \xF0\x9F\x98\x80"),
+              std::string::npos)
+        << extracted;
+    EXPECT_EQ(read((out + ".err").c_str()), "") << "font files poppler reads";
 }
 
 }  // namespace
