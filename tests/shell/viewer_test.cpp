@@ -825,6 +825,8 @@ TEST_F(ViewerTest, ACopyOfALargeTextKeepsItsColoursWithoutACopyOfTheDocument) {
     const SourceDocument* copied = nullptr;
     const SourceDocument* refreshed = nullptr;
     const SourceDocument* changed = nullptr;
+    long sharedAtCopy = 0;
+    long sharedAtChange = 0;
     const std::size_t shown = text.size() - std::count(text.begin(), text.end(), '\r');
     Script script;
     script
@@ -834,9 +836,13 @@ TEST_F(ViewerTest, ACopyOfALargeTextKeepsItsColoursWithoutACopyOfTheDocument) {
             SelectAllInView(kViewControl);
             CopyViewSelection(kViewControl);
             copied = Documents().document.get();
+            sharedAtCopy = Documents().document.use_count();
             before = ClipboardData(ClipboardFormat::Rtf).substr(0, 4096);
             RefreshView();  // as a scheme switched back and forth
             refreshed = Documents().document.get();
+            // On Windows the clipboard is the whole desktop's: another program that takes it
+            // meanwhile (seen under Wine) ends the copy's share, and the change then spares none.
+            sharedAtChange = Documents().document.use_count();
             TriggerMenuItem(kAsmCommand);
         })
         .Then([&] {
@@ -844,8 +850,11 @@ TEST_F(ViewerTest, ACopyOfALargeTextKeepsItsColoursWithoutACopyOfTheDocument) {
             after = ClipboardData(ClipboardFormat::Rtf).substr(0, 4096);
         });
     Run({"large.zt"}, std::move(script));
+    EXPECT_GT(sharedAtCopy, 1) << "the copy shares the document";
     EXPECT_EQ(refreshed, copied) << "nothing changed, nothing copied";
-    EXPECT_NE(changed, copied) << "the option changed the style bytes: the view's own document";
+    if (sharedAtChange > 1) {
+        EXPECT_NE(changed, copied) << "the option changed the style bytes: the view's own document";
+    }
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(after, before) << "the copy keeps the colours of its moment";
 }
