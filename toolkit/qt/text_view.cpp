@@ -174,10 +174,6 @@ void TextView::ScrollTo(ViewRows::Place place) {
     if (moved) viewport()->update();
 }
 
-void TextView::ScrollRows(long long rows) {
-    ScrollTo(rows_.Step(top_, rows));
-}
-
 void TextView::ScrollToValue(long long value) {
     QScrollBar* vertical = verticalScrollBar();
     value = std::clamp<long long>(value, 0, vertical->maximum());
@@ -211,12 +207,6 @@ void TextView::OnScrollAction(int action) {
     }
     ScrollRows(rows);
     vertical->setSliderPosition(vertical->value());
-}
-
-bool TextView::RowShown(const ViewRows::Place& place) {
-    if (place < top_) return false;
-    const auto visible = static_cast<long long>(VisibleLines());
-    return !(rows_.Step(top_, visible - 1) < place);
 }
 
 TextView::Metrics TextView::MetricsFor(const QPaintDevice* device, qreal scale) const {
@@ -740,13 +730,6 @@ void TextView::GoToLine(std::size_t line) {
     line = std::min(line, content_->LineCount() - 1);
     RevealCentred(content_->LineStart(line));
     MoveCaret(content_->LineStart(line), false);
-}
-
-void TextView::RevealCentred(std::size_t position) {
-    const ViewRows::Place place = rows_.PlaceOf(std::min(position, content_->Size()), false);
-    if (!RowShown(place)) {
-        ScrollTo(rows_.Step(place, -static_cast<long long>(VisibleLines() / 2)));
-    }
 }
 
 ViewPlace TextView::CurrentPlace() const {

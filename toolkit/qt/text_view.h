@@ -71,8 +71,6 @@ class TextView : public QAbstractScrollArea, public ViewBase {
     // Puts the caret at the start of line and scrolls it to the middle of the view when it is
     // not in view.
     void GoToLine(std::size_t line);
-    // Scrolls the line of position to the middle of the view when it is not in view.
-    void RevealCentred(std::size_t position) override;
     // Where the view stands, to be put back after the content was replaced by a new version.
     ViewPlace CurrentPlace() const;
     void RestorePlace(const ViewPlace& place);
@@ -163,10 +161,7 @@ class TextView : public QAbstractScrollArea, public ViewBase {
     void ResetRows();
     double WrapWidth() const;
     // Shows place at the top (kept within the rows a last page leaves), the scroll bar with it.
-    void ScrollTo(ViewRows::Place place);
-    void ScrollRows(long long rows);
-    // Whether a row lies within the rows that fit whole from the top.
-    bool RowShown(const ViewRows::Place& place);
+    void ScrollTo(ViewRows::Place place) override;
     void OnScrollAction(int action);
     // Where the text's lines start in the viewport, right of the gutter, before scrolling.
     qreal TextLeft() const;

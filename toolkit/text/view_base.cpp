@@ -1,5 +1,5 @@
 // The text views' shared state and steps: appending, selecting all, following the end, zoom,
-// search, and telling the program of a change.
+// scrolling by rows, search, and telling the program of a change.
 #include "toolkit/text/view_base.h"
 
 #include <utility>
@@ -102,6 +102,20 @@ void ViewBase::SetSearch(const std::string& pattern, bool matchCase) {
     }
     CountMatches();
     Repaint();
+}
+
+void ViewBase::ScrollRows(long long rows) {
+    ScrollTo(rows_.Step(top_, rows));
+}
+
+bool ViewBase::RowShown(const ViewRows::Place& place) {
+    if (place < top_) return false;
+    return !(rows_.Step(top_, static_cast<long long>(RowsShown()) - 1) < place);
+}
+
+void ViewBase::RevealCentred(std::size_t position) {
+    const ViewRows::Place place = rows_.PlaceOf(std::min(position, content_->Size()), false);
+    if (!RowShown(place)) ScrollTo(rows_.Step(place, -static_cast<long long>(RowsShown() / 2)));
 }
 
 std::size_t ViewBase::FindFrom(std::size_t from, bool forward) const {

@@ -68,6 +68,8 @@ class ViewBase : public FindView, public StreamedView {
     bool SelectionIsMatch() const;
     // Counts the matches anew, "before" measured at the selection's start as it is now.
     virtual void CountMatches() = 0;
+    // Scrolls the line of position to the middle of the view when it is not in view.
+    void RevealCentred(std::size_t position) override;
 
   protected:
     // barsOnEveryAppend: the scroll bars are set anew after every append, not only when the
@@ -84,6 +86,12 @@ class ViewBase : public FindView, public StreamedView {
     virtual void ShowEnd() = 0;
     // Paints the whole text pane anew.
     virtual void Repaint() = 0;
+    // Shows place at the top (kept within the rows a last page leaves), the scroll bar with it.
+    virtual void ScrollTo(ViewRows::Place place) = 0;
+
+    void ScrollRows(long long rows);
+    // Whether a row lies within the rows that fit whole from the top.
+    bool RowShown(const ViewRows::Place& place);
 
     // The first steps of showing a new content: the caret at the start, the new serial.
     void TakeContent(std::shared_ptr<ViewContent> content);

@@ -725,10 +725,6 @@ void ViewState::ScrollTo(ViewRows::Place place) {
     InvalidateRect(text, nullptr, FALSE);
 }
 
-void ViewState::ScrollRows(long long rows) {
-    ScrollTo(rows_.Step(top_, rows));
-}
-
 void ViewState::ScrollToValue(long long value) {
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
@@ -740,11 +736,6 @@ void ViewState::ScrollToValue(long long value) {
         return;
     }
     ScrollTo(rows_.PlaceAtReckoned(static_cast<std::size_t>(std::max(0LL, value))));
-}
-
-bool ViewState::RowShown(const ViewRows::Place& place) {
-    if (place < top_) return false;
-    return !(rows_.Step(top_, static_cast<long long>(VisibleLines()) - 1) < place);
 }
 
 bool ViewState::RowFromTop(const ViewRows::Place& place, long long& row) {
@@ -781,13 +772,6 @@ void ViewState::GoToLine(std::size_t line) {
     line = std::min(line, content_->LineCount() - 1);
     RevealCentred(content_->LineStart(line));
     MoveCaret(content_->LineStart(line), false);
-}
-
-void ViewState::RevealCentred(std::size_t position) {
-    const ViewRows::Place place = rows_.PlaceOf(std::min(position, content_->Size()), false);
-    if (!RowShown(place)) {
-        ScrollTo(rows_.Step(place, -static_cast<long long>(VisibleLines() / 2)));
-    }
 }
 
 ViewPlace ViewState::CurrentPlace() const {

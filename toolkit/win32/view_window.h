@@ -109,7 +109,6 @@ struct ViewState : ViewBase {
     std::size_t VisibleLines() const;  // rows that fit whole
     int LineHeight() const { return static_cast<int>(screen_.layout.lineHeight); }
     void GoToLine(std::size_t line);
-    void RevealCentred(std::size_t position) override;
     ViewPlace CurrentPlace() const;
     void RestorePlace(const ViewPlace& place);
     void PutPlace(const StreamPlace& place) override {
@@ -187,9 +186,7 @@ struct ViewState : ViewBase {
     void ResetRows();
     int WrapWidth() const;
     // Shows place at the top (kept within the rows a last page leaves), the scroll bar with it.
-    void ScrollTo(ViewRows::Place place);
-    void ScrollRows(long long rows);
-    bool RowShown(const ViewRows::Place& place);
+    void ScrollTo(ViewRows::Place place) override;
     std::vector<ViewRow> ShownRows();
     // The row of a position from the top, false when it lies beyond the rows painted.
     bool RowFromTop(const ViewRows::Place& place, long long& row);

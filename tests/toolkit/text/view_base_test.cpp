@@ -30,7 +30,6 @@ class CountingView : public ViewBase {
         caret_ = caret;
         NoteChange();
     }
-    void RevealCentred(std::size_t /*position*/) override {}
     void PutPlace(const StreamPlace& /*place*/) override {}
     std::size_t RowsShown() const override { return 3; }
     void CountMatches() override {}
@@ -46,6 +45,7 @@ class CountingView : public ViewBase {
     void UpdateScrollBars() override { ++bars; }
     void ShowEnd() override { ++ends; }
     void Repaint() override { ++repaints; }
+    void ScrollTo(ViewRows::Place place) override { top_ = place; }
 
     ViewMetrics layout_;
 };
