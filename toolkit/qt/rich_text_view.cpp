@@ -28,6 +28,7 @@
 #include "toolkit/text/utf8_text.h"
 #include "toolkit/text/view_content.h"
 #include "toolkit/text/view_stream.h"
+#include "toolkit/toolkit_overloads.h"
 
 namespace tintwell {
 namespace {
@@ -116,49 +117,36 @@ AnswerEvents AnswerWhileThere(TextView* view) {
     };
 }
 
-StreamPlace PlaceOf(const ViewPlace& place) {
-    return {place.topLine, place.left, place.anchor, place.caret};
+// The stream's place of a view's place, or null for none.
+const StreamPlace* PlaceOf(const ViewPlace* place, StreamPlace& at) {
+    if (place == nullptr) return nullptr;
+    at = {place->topLine, place->left, place->anchor, place->caret};
+    return &at;
 }
 
-std::int64_t StreamInAt(int number, EditStream& stream, const StreamPlace* place) {
+}  // namespace
+
+std::int64_t StreamInAt(int number, EditStream& stream, const ViewPlace* place) {
     stream.error = 0;
     TextView* view = ViewOf(number);
     if (view == nullptr || stream.callback == nullptr) return 0;
     // A text too large for memory is an error of the stream, not the end of the program; the
     // view shows what it read.
     try {
-        return StreamCallbackInto(*view, stream.callback, stream.cookie, stream.error, place,
-                                  AnswerWhileThere(view));
+        StreamPlace at;
+        return StreamCallbackInto(*view, stream.callback, stream.cookie, stream.error,
+                                  PlaceOf(place, at), AnswerWhileThere(view));
     } catch (const std::bad_alloc&) {
         stream.error = 1;
         return 0;
     }
 }
 
-std::uint32_t StreamInWrittenAt(int number, const RtfWriter& write, const StreamPlace* place) {
+std::uint32_t StreamInWrittenAt(int number, const RtfWriter& write, const ViewPlace* place) {
     TextView* view = ViewOf(number);
     if (view == nullptr || !write) return 1;
-    return StreamWriterInto(*view, write, place, AnswerWhileThere(view));
-}
-
-}  // namespace
-
-std::int64_t StreamIn(int number, EditStream& stream) {
-    return StreamInAt(number, stream, nullptr);
-}
-
-std::int64_t StreamIn(int number, EditStream& stream, const ViewPlace& place) {
-    const StreamPlace at = PlaceOf(place);
-    return StreamInAt(number, stream, &at);
-}
-
-std::uint32_t StreamInWritten(int number, const RtfWriter& write) {
-    return StreamInWrittenAt(number, write, nullptr);
-}
-
-std::uint32_t StreamInWritten(int number, const RtfWriter& write, const ViewPlace& place) {
-    const StreamPlace at = PlaceOf(place);
-    return StreamInWrittenAt(number, write, &at);
+    StreamPlace at;
+    return StreamWriterInto(*view, write, PlaceOf(place, at), AnswerWhileThere(view));
 }
 
 std::string ViewText(int number) {

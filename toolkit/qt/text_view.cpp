@@ -47,10 +47,7 @@ QColor SearchMarkColour(const QColor& background) {
 
 }  // namespace
 
-TextView::TextView(QWidget* parent)
-    : QAbstractScrollArea(parent),
-      content_(std::make_shared<ViewContent>()),
-      zoomStep_(kNormalZoom) {
+TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), ViewBase(false) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -67,11 +64,7 @@ void TextView::SetContent(ViewContent content) {
 }
 
 void TextView::SetContent(std::shared_ptr<ViewContent> content) {
-    content_ = std::move(content);
-    ++contentSerial_;
-    caret_ = anchor_ = 0;
-    caretAtRowEnd_ = false;
-    goalX_ = -1;
+    TakeContent(std::move(content));
     dragging_ = false;
     // The document's font: its first text's, as the RTF names it; the view's own font fills in.
     baseFont_ = font();
@@ -86,42 +79,11 @@ void TextView::SetContent(std::shared_ptr<ViewContent> content) {
     widest_ = LineWidth(content_->LongestLine());
     top_ = {};
     horizontalScrollBar()->setValue(0);
-    UpdateScrollBars();
-    if (followEnd_) ShowEnd();
-    // A search made for the bytes of another encoding is made anew.
-    if (!searchPattern_.empty()) {
-        const std::string pattern = std::exchange(searchPattern_, std::string());
-        SetSearch(pattern, searchMatchCase_);
-    }
-    CountMatches();
+    ShowNewContent();
+}
+
+void TextView::Repaint() {
     viewport()->update();
-    NoteChange(true);
-}
-
-void TextView::AppendContent(const std::string& text, const std::vector<RtfRun>& runs,
-                             const std::vector<RtfCharFormat>& formats) {
-    const std::size_t lines = content_->LineCount();
-    const std::size_t formatCount = content_->FormatCount();
-    content_->Append(text, runs, formats);
-    if (content_->FormatCount() != formatCount) {
-        // Formats first met now are measured; the rows with them.
-        UpdateFonts();
-    } else {
-        rows_.ContentGrew();
-    }
-    const std::size_t longest = content_->LongestLine();
-    if (!wrap_ && longest >= lines - 1) widest_ = std::max(widest_, LineWidth(longest));
-    if (lines != content_->LineCount() || wrap_) UpdateScrollBars();
-    if (followEnd_) ShowEnd();
-    // Only what is in view is painted anew: the last rows, where the text grows.
-    if (top_.line + static_cast<std::size_t>(VisibleLines()) + 1 >= lines) viewport()->update();
-}
-
-void TextView::NoteChange(bool contentReplaced) {
-    if (!contentReplaced && toldCaret_ == caret_ && toldAnchor_ == anchor_) return;
-    toldCaret_ = caret_;
-    toldAnchor_ = anchor_;
-    if (changed) changed();
 }
 
 qreal TextView::ZoomFactor() const {
@@ -193,11 +155,6 @@ void TextView::PaintGutter(QPainter& painter, const std::vector<ViewRow>& rows) 
     }
 }
 
-void TextView::SetFollowEnd(bool follow) {
-    followEnd_ = follow;
-    if (follow) ShowEnd();
-}
-
 void TextView::ShowEnd() {
     ScrollTo(rows_.LastPageTop(static_cast<std::size_t>(VisibleLines())));
 }
@@ -215,10 +172,6 @@ void TextView::ScrollTo(ViewRows::Place place) {
     vertical->setValue(static_cast<int>(std::clamp<long long>(value, 0, vertical->maximum())));
     settingScroll_ = false;
     if (moved) viewport()->update();
-}
-
-void TextView::ScrollRows(long long rows) {
-    ScrollTo(rows_.Step(top_, rows));
 }
 
 void TextView::ScrollToValue(long long value) {
@@ -254,12 +207,6 @@ void TextView::OnScrollAction(int action) {
     }
     ScrollRows(rows);
     vertical->setSliderPosition(vertical->value());
-}
-
-bool TextView::RowShown(const ViewRows::Place& place) {
-    if (place < top_) return false;
-    const auto visible = static_cast<long long>(VisibleLines());
-    return !(rows_.Step(top_, visible - 1) < place);
 }
 
 TextView::Metrics TextView::MetricsFor(const QPaintDevice* device, qreal scale) const {
@@ -540,14 +487,6 @@ void TextView::Select(std::size_t anchor, std::size_t caret) {
     MoveCaret(CharacterEdge(*content_, caret), true);
 }
 
-void TextView::SelectAll() {
-    anchor_ = 0;
-    caret_ = content_->Size();
-    goalX_ = -1;
-    viewport()->update();
-    NoteChange();
-}
-
 void TextView::MoveCaret(std::size_t position, bool keepAnchor, bool keepGoal, bool atRowEnd) {
     caret_ = std::min(position, content_->Size());
     caretAtRowEnd_ = atRowEnd;
@@ -793,13 +732,6 @@ void TextView::GoToLine(std::size_t line) {
     MoveCaret(content_->LineStart(line), false);
 }
 
-void TextView::RevealCentred(std::size_t position) {
-    const ViewRows::Place place = rows_.PlaceOf(std::min(position, content_->Size()), false);
-    if (!RowShown(place)) {
-        ScrollTo(rows_.Step(place, -static_cast<long long>(VisibleLines() / 2)));
-    }
-}
-
 ViewPlace TextView::CurrentPlace() const {
     return {TopLine(), horizontalScrollBar()->value(), anchor_, caret_};
 }
@@ -815,27 +747,6 @@ void TextView::RestorePlace(const ViewPlace& place) {
     CountMatches();
     viewport()->update();
     NoteChange();
-}
-
-void TextView::ZoomBy(int steps) {
-    const std::size_t step = ZoomStepAfter(zoomStep_, steps);
-    if (step == zoomStep_) return;
-    // The line at the top stays at the top.
-    const std::size_t top = TopLine();
-    zoomStep_ = step;
-    UpdateFonts();
-    widest_ = LineWidth(content_->LongestLine());
-    top_ = {top, 0};
-    UpdateScrollBars();
-    viewport()->update();
-}
-
-void TextView::ResetZoom() {
-    ZoomBy(static_cast<int>(kNormalZoom) - static_cast<int>(zoomStep_));
-}
-
-int TextView::ZoomPercent() const {
-    return ZoomPercentOf(zoomStep_);
 }
 
 void TextView::wheelEvent(QWheelEvent* event) {
@@ -856,29 +767,6 @@ void TextView::wheelEvent(QWheelEvent* event) {
     const int steps = wheelZoom_.Steps(event->angleDelta().y());
     if (steps != 0) ZoomBy(steps);
     event->accept();
-}
-
-void TextView::SetSearch(const std::string& pattern, bool matchCase) {
-    if (pattern == searchPattern_ && searchMatchCase_ == matchCase && !pattern.empty()) return;
-    searchPattern_ = pattern;
-    searchMatchCase_ = matchCase;
-    if (matchCase) {
-        search_ = TextSearch(pattern, nullptr);
-    } else if (content_->IsUtf8()) {
-        search_ = TextSearch::Utf8Folded(pattern);
-    } else {
-        search_ = TextSearch(pattern, &Windows1252CaseFolding());
-    }
-    CountMatches();
-    viewport()->update();
-}
-
-std::size_t TextView::FindFrom(std::size_t from, bool forward) const {
-    return search_.FindWrapping(content_->Text(), content_->Size(), from, forward);
-}
-
-bool TextView::SelectionIsMatch() const {
-    return IsMatch(search_, content_->Text(), content_->Size(), SelectionStart(), SelectionEnd());
 }
 
 void TextView::AddSearchMarks(std::size_t start, std::size_t end,

@@ -17,12 +17,10 @@
 #include <vector>
 
 #include "toolkit/text/caret_moves.h"
-#include "toolkit/text/find_steps.h"
-#include "toolkit/text/text_search.h"
+#include "toolkit/text/view_base.h"
 #include "toolkit/text/view_content.h"
 #include "toolkit/text/view_layout.h"
 #include "toolkit/text/view_rows.h"
-#include "toolkit/text/view_stream.h"
 #include "toolkit/text/view_zoom.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
@@ -51,31 +49,15 @@ class ViewMimeData : public QMimeData {
     CopyFormatMaker maker_;
 };
 
-class TextView : public QAbstractScrollArea, public FindView, public StreamedView {
+class TextView : public QAbstractScrollArea, public ViewBase {
   public:
     explicit TextView(QWidget* parent);
 
     // Replaces what is shown; the caret goes to the start, the view to the top.
     void SetContent(ViewContent content);
     void SetContent(std::shared_ptr<ViewContent> content) override;
-    const ViewContent& Content() const { return *content_; }
-    // The content as a copy on the clipboard keeps it, as it was then.
-    std::shared_ptr<const ViewContent> SharedContent() const { return content_; }
-    // More text at the content's end, as a stream goes on (see ViewContent::Append).
-    void AppendContent(const std::string& text, const std::vector<RtfRun>& runs,
-                       const std::vector<RtfCharFormat>& formats) override;
-    // Told apart from the content shown before and after: a stream that sees another stop.
-    std::uint64_t ContentSerial() const override { return contentSerial_; }
-
-    // Positions are byte indices into the content's text, from 0 to Size().
-    std::size_t Caret() const { return caret_; }
-    std::size_t Anchor() const { return anchor_; }
-    std::size_t SelectionStart() const override { return std::min(anchor_, caret_); }
-    std::size_t SelectionEnd() const override { return std::max(anchor_, caret_); }
-    bool HasSelection() const { return anchor_ != caret_; }
     // Puts the caret at caret with the selection reaching back to anchor, and shows the caret.
     void Select(std::size_t anchor, std::size_t caret) override;
-    void SelectAll();
     // The selection on the clipboard as plain text and, as copyHandler or copyFormats give them,
     // as HTML and RTF; nothing without a selection. Each format is made when asked for.
     void CopySelection();
@@ -84,17 +66,11 @@ class TextView : public QAbstractScrollArea, public FindView, public StreamedVie
     ViewCopyFormats copyFormats;
     // Escape pressed in the view.
     std::function<void()> escapePressed;
-    // The caret or the selection moved, or the content was replaced.
-    std::function<void()> changed;
-
-    std::size_t TopLine() const { return top_.line; }
     int VisibleLines() const;  // rows that fit whole
     qreal LineHeight() const { return screen_.layout.lineHeight; }
     // Puts the caret at the start of line and scrolls it to the middle of the view when it is
     // not in view.
     void GoToLine(std::size_t line);
-    // Scrolls the line of position to the middle of the view when it is not in view.
-    void RevealCentred(std::size_t position) override;
     // Where the view stands, to be put back after the content was replaced by a new version.
     ViewPlace CurrentPlace() const;
     void RestorePlace(const ViewPlace& place);
@@ -102,23 +78,14 @@ class TextView : public QAbstractScrollArea, public FindView, public StreamedVie
         RestorePlace({place.topLine, place.left, place.anchor, place.caret});
     }
 
-    // Line numbers in a gutter at the left; the last line kept in view when a new text comes.
+    // Line numbers in a gutter at the left.
     void SetLineNumbers(bool shown);
-    bool LineNumbers() const { return lineNumbers_; }
     qreal GutterWidth() const { return gutter_; }
-    void SetFollowEnd(bool follow);
-    bool FollowsEnd() const override { return followEnd_; }
     std::size_t RowsShown() const override { return static_cast<std::size_t>(VisibleLines()); }
     // Lines wider than the view wrap into rows.
     void SetWordWrap(bool wrap);
-    bool WordWrap() const { return wrap_; }
     // What the scroll bar's thumb, dragged there, shows at the top.
     void ScrollToValue(long long value);
-
-    // Zoom in steps of a fixed scale from the font's own size (0); the font stays as set.
-    void ZoomBy(int steps);
-    void ResetZoom();
-    int ZoomPercent() const;
 
     // How text of each format is drawn on one device at one scale: its font and colour, and the
     // layout's advances of every byte, line height and distance of tab stops.
@@ -150,15 +117,6 @@ class TextView : public QAbstractScrollArea, public FindView, public StreamedVie
                   const std::vector<Highlight>& highlights, const Metrics& metrics,
                   const QColor& autoColour) const;
 
-    // Searching: every match of the pattern is marked wherever lines are painted. An empty
-    // pattern clears the marks.
-    void SetSearch(const std::string& pattern, bool matchCase) override;
-    const TextSearch& Search() const { return search_; }
-    // Whether the selection is a match of the search.
-    bool SelectionIsMatch() const;
-    // The first match at or after from (forward), or the last one that starts before from,
-    // wrapping round the ends of the text; npos when there is none.
-    std::size_t FindFrom(std::size_t from, bool forward) const override;
     // All matches and those before the selection's start; counted in slices of the text while
     // the event loop runs, so that a large text keeps answering. complete once all are counted.
     struct MatchCount {
@@ -167,8 +125,7 @@ class TextView : public QAbstractScrollArea, public FindView, public StreamedVie
         bool complete = true;
     };
     MatchCount Matches() const { return count_; }
-    // Counts anew, "before" measured at the selection's start as it is now.
-    void CountMatches();
+    void CountMatches() override;
     // Counts what is left at once.
     void FinishCounting();
     // Called when a count completes.
@@ -197,22 +154,21 @@ class TextView : public QAbstractScrollArea, public FindView, public StreamedVie
     void scrollContentsBy(int dx, int dy) override;
 
   private:
-    void UpdateFonts();
+    const ViewMetrics& ScreenLayout() const override { return screen_.layout; }
+    void UpdateFonts() override;
+    void Repaint() override;
     // Lays the rows out anew for the metrics, the width and the wrap as they are now.
     void ResetRows();
     double WrapWidth() const;
     // Shows place at the top (kept within the rows a last page leaves), the scroll bar with it.
-    void ScrollTo(ViewRows::Place place);
-    void ScrollRows(long long rows);
-    // Whether a row lies within the rows that fit whole from the top.
-    bool RowShown(const ViewRows::Place& place);
+    void ScrollTo(ViewRows::Place place) override;
     void OnScrollAction(int action);
     // Where the text's lines start in the viewport, right of the gutter, before scrolling.
     qreal TextLeft() const;
     void UpdateGutter();
     void PaintGutter(QPainter& painter, const std::vector<ViewRow>& rows);
-    void ShowEnd();
-    void UpdateScrollBars();
+    void ShowEnd() override;
+    void UpdateScrollBars() override;
     qreal ZoomFactor() const;
     // x of a position within its row, from the text's left edge, and the row's place from the
     // top (negative above it); false when it lies beyond the rows painted.
@@ -223,8 +179,6 @@ class TextView : public QAbstractScrollArea, public FindView, public StreamedVie
     qreal LineWidth(std::size_t line) const;
     void MoveCaret(std::size_t position, bool keepAnchor, bool keepGoal = false,
                    bool atRowEnd = false);
-    // Tells of a caret or selection other than the one told of last.
-    void NoteChange(bool contentReplaced = false);
     void EnsureCaretVisible();
     void RestartBlink();
     // The caret move of a key, or false when it moves none.
@@ -239,24 +193,12 @@ class TextView : public QAbstractScrollArea, public FindView, public StreamedVie
     std::vector<ViewRow> ShownRows();
     void CountSlice(std::size_t bytes);  // count_ as the counter has it after a slice
 
-    std::shared_ptr<ViewContent> content_;
-    std::uint64_t contentSerial_ = 0;
     Metrics screen_;
-    ViewRows rows_;
-    bool wrap_ = false;
-    ViewRows::Place top_;
     bool settingScroll_ = false;  // the scroll bar is being set from top_
-    bool caretAtRowEnd_ = false;
-    std::string searchPattern_;  // the search as set, made anew for another encoding
-    bool searchMatchCase_ = true;
-    QFont baseFont_;  // the font of text in the first format: the view's, or the RTF's
-    std::size_t zoomStep_;
+    // The font of text in the first format: the view's, or the RTF's.
+    QFont baseFont_;
     WheelZoom wheelZoom_;
     int wheelRows_ = 0;  // wheel turns not yet a whole row, in 120ths of a notch's rows
-    qreal widest_ = 0;   // the widest line seen so far, for the horizontal scroll range
-    std::size_t caret_ = 0;
-    std::size_t anchor_ = 0;
-    qreal goalX_ = -1;  // where up and down aim, -1 for the caret's own x
     bool caretShown_ = false;
     bool dragging_ = false;
     bool draggingWords_ = false;
@@ -265,16 +207,11 @@ class TextView : public QAbstractScrollArea, public FindView, public StreamedVie
     QBasicTimer blinkTimer_;
     QBasicTimer dragTimer_;    // scrolls while a drag is outside the text
     QBasicTimer tripleTimer_;  // a press while it runs after a double click selects the line
-    TextSearch search_;
     MatchCount count_;
     MatchCounter counter_;
     QBasicTimer countTimer_;
     std::size_t paints_ = 0;
-    bool lineNumbers_ = false;
     qreal gutter_ = 0;
-    bool followEnd_ = false;
-    std::size_t toldCaret_ = 0;
-    std::size_t toldAnchor_ = 0;
 };
 
 }  // namespace tintwell

@@ -474,10 +474,6 @@ PrintResult PrintView(int number, const std::string& dialogTitle, const std::str
     return result;
 }
 
-PrintResult PrintView(int number, const std::string& dialogTitle, const std::string& documentName) {
-    return PrintView(number, dialogTitle, documentName, PrintOptions{});
-}
-
 PrintResult WriteViewPdf(int number, const std::string& documentName,
                          const std::function<bool(std::string_view)>& sink,
                          const PrintOptions& options) {
@@ -513,11 +509,6 @@ PrintResult WriteViewPdf(int number, const std::string& documentName,
     } catch (const std::bad_alloc&) {
         return PrintResult::Failed;
     }
-}
-
-bool WriteViewPdf(int number, const std::string& documentName,
-                  const std::function<bool(std::string_view)>& sink) {
-    return WriteViewPdf(number, documentName, sink, PrintOptions{}) == PrintResult::Printed;
 }
 
 }  // namespace tintwell

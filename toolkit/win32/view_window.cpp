@@ -166,7 +166,7 @@ bool ViewFonts::DrawnByFallback(std::uint8_t format, char32_t character) const {
     return it != fallback_->end() && it->second;
 }
 
-ViewState::ViewState() : content_(std::make_shared<ViewContent>()) {
+ViewState::ViewState() : ViewBase(true) {
     screen_.layout.advances.assign(1, {});
 }
 
@@ -497,11 +497,6 @@ void ViewState::PaintGutter(HDC dc, const std::vector<ViewRow>& rows) const {
     }
 }
 
-void ViewState::SetFollowEnd(bool follow) {
-    followEnd_ = follow;
-    if (follow) ShowEnd();
-}
-
 void ViewState::ShowEnd() {
     ScrollTo(rows_.LastPageTop(VisibleLines()));
 }
@@ -642,11 +637,7 @@ void ViewState::SetContent(ViewContent content) {
 }
 
 void ViewState::SetContent(std::shared_ptr<ViewContent> content) {
-    content_ = std::move(content);
-    ++contentSerial_;
-    caret_ = anchor_ = 0;
-    caretAtRowEnd_ = false;
-    goalX_ = -1;
+    TakeContent(std::move(content));
     dragging_ = false;
     // The document's font: its first text's, as the RTF names it; the view's own font fills in.
     baseFace_ = WideOf(fontFace);
@@ -662,44 +653,11 @@ void ViewState::SetContent(std::shared_ptr<ViewContent> content) {
     widest_ = LineWidth(*content_, screen_.layout, content_->LongestLine());
     top_ = {};
     left_ = 0;
-    UpdateScrollBars();
-    if (followEnd_) ShowEnd();
-    // A search made for the bytes of another encoding is made anew.
-    if (!searchPattern_.empty()) {
-        const std::string pattern = std::exchange(searchPattern_, std::string());
-        SetSearch(pattern, searchMatchCase_);
-    }
-    CountMatches();
+    ShowNewContent();
+}
+
+void ViewState::Repaint() {
     InvalidateRect(text, nullptr, FALSE);
-    NoteChange(true);
-}
-
-void ViewState::AppendContent(const std::string& more, const std::vector<RtfRun>& runs,
-                              const std::vector<RtfCharFormat>& formats) {
-    const std::size_t lines = content_->LineCount();
-    const std::size_t formatCount = content_->FormatCount();
-    content_->Append(more, runs, formats);
-    if (content_->FormatCount() != formatCount) {
-        // Formats first met now are measured; the rows with them.
-        UpdateFonts();
-    } else {
-        rows_.ContentGrew();
-    }
-    const std::size_t longest = content_->LongestLine();
-    if (!wrap_ && longest >= lines - 1) {
-        widest_ = std::max(widest_, LineWidth(*content_, screen_.layout, longest));
-    }
-    UpdateScrollBars();
-    if (followEnd_) ShowEnd();
-    // Only what is in view is painted anew: the last rows, where the text grows.
-    if (top_.line + VisibleLines() + 1 >= lines) InvalidateRect(text, nullptr, FALSE);
-}
-
-void ViewState::NoteChange(bool contentReplaced) {
-    if (!contentReplaced && toldCaret_ == caret_ && toldAnchor_ == anchor_) return;
-    toldCaret_ = caret_;
-    toldAnchor_ = anchor_;
-    if (changed) changed();
 }
 
 void ViewState::SetFont(const std::string& face, int points) {
@@ -767,10 +725,6 @@ void ViewState::ScrollTo(ViewRows::Place place) {
     InvalidateRect(text, nullptr, FALSE);
 }
 
-void ViewState::ScrollRows(long long rows) {
-    ScrollTo(rows_.Step(top_, rows));
-}
-
 void ViewState::ScrollToValue(long long value) {
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
@@ -782,11 +736,6 @@ void ViewState::ScrollToValue(long long value) {
         return;
     }
     ScrollTo(rows_.PlaceAtReckoned(static_cast<std::size_t>(std::max(0LL, value))));
-}
-
-bool ViewState::RowShown(const ViewRows::Place& place) {
-    if (place < top_) return false;
-    return !(rows_.Step(top_, static_cast<long long>(VisibleLines()) - 1) < place);
 }
 
 bool ViewState::RowFromTop(const ViewRows::Place& place, long long& row) {
@@ -825,13 +774,6 @@ void ViewState::GoToLine(std::size_t line) {
     MoveCaret(content_->LineStart(line), false);
 }
 
-void ViewState::RevealCentred(std::size_t position) {
-    const ViewRows::Place place = rows_.PlaceOf(std::min(position, content_->Size()), false);
-    if (!RowShown(place)) {
-        ScrollTo(rows_.Step(place, -static_cast<long long>(VisibleLines() / 2)));
-    }
-}
-
 ViewPlace ViewState::CurrentPlace() const {
     return {top_.line, left_, anchor_, caret_};
 }
@@ -847,23 +789,6 @@ void ViewState::RestorePlace(const ViewPlace& place) {
     CountMatches();
     InvalidateRect(text, nullptr, FALSE);
     NoteChange();
-}
-
-void ViewState::ZoomBy(int steps) {
-    const std::size_t step = ZoomStepAfter(zoomStep_, steps);
-    if (step == zoomStep_) return;
-    // The line at the top stays at the top.
-    const std::size_t top = top_.line;
-    zoomStep_ = step;
-    UpdateFonts();
-    widest_ = LineWidth(*content_, screen_.layout, content_->LongestLine());
-    top_ = {top, 0};
-    UpdateScrollBars();
-    InvalidateRect(text, nullptr, FALSE);
-}
-
-void ViewState::ResetZoom() {
-    ZoomBy(static_cast<int>(kNormalZoom) - static_cast<int>(zoomStep_));
 }
 
 POINT ViewState::PointOf(std::size_t position, bool atRowEnd) {
@@ -898,14 +823,6 @@ void ViewState::Select(std::size_t anchor, std::size_t caret) {
     // Positions within a character are taken as its start.
     anchor_ = CharacterEdge(*content_, anchor);
     MoveCaret(CharacterEdge(*content_, caret), true);
-}
-
-void ViewState::SelectAll() {
-    anchor_ = 0;
-    caret_ = content_->Size();
-    goalX_ = -1;
-    InvalidateRect(text, nullptr, FALSE);
-    NoteChange();
 }
 
 void ViewState::MoveCaret(std::size_t position, bool keepAnchor, double goalX, bool atRowEnd) {
@@ -1018,29 +935,6 @@ void ViewState::RenderAllFormats() {
 }
 
 // ---- Search ----
-
-void ViewState::SetSearch(const std::string& pattern, bool matchCase) {
-    if (pattern == searchPattern_ && searchMatchCase_ == matchCase && !pattern.empty()) return;
-    searchPattern_ = pattern;
-    searchMatchCase_ = matchCase;
-    if (matchCase) {
-        search_ = TextSearch(pattern, nullptr);
-    } else if (content_->IsUtf8()) {
-        search_ = TextSearch::Utf8Folded(pattern);
-    } else {
-        search_ = TextSearch(pattern, &Windows1252CaseFolding());
-    }
-    CountMatches();
-    InvalidateRect(text, nullptr, FALSE);
-}
-
-std::size_t ViewState::FindFrom(std::size_t from, bool forward) const {
-    return search_.FindWrapping(content_->Text(), content_->Size(), from, forward);
-}
-
-bool ViewState::SelectionIsMatch() const {
-    return IsMatch(search_, content_->Text(), content_->Size(), SelectionStart(), SelectionEnd());
-}
 
 void ViewState::CountMatches() {
     counter_.Start(search_, content_->Size(), SelectionStart());

@@ -17,12 +17,10 @@
 #include <vector>
 
 #include "toolkit/text/caret_moves.h"
-#include "toolkit/text/find_steps.h"
-#include "toolkit/text/text_search.h"
+#include "toolkit/text/view_base.h"
 #include "toolkit/text/view_content.h"
 #include "toolkit/text/view_layout.h"
 #include "toolkit/text/view_rows.h"
-#include "toolkit/text/view_stream.h"
 #include "toolkit/text/view_zoom.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_testing.h"
@@ -65,7 +63,7 @@ struct ViewHighlight {
     COLORREF foreground;
 };
 
-struct ViewState : FindView, StreamedView {
+struct ViewState : ViewBase {
     ViewState();
     ~ViewState() override;
     ViewState(const ViewState&) = delete;
@@ -84,12 +82,6 @@ struct ViewState : FindView, StreamedView {
     // Replaces what is shown; the caret goes to the start, the view to the top.
     void SetContent(ViewContent content);
     void SetContent(std::shared_ptr<ViewContent> content) override;
-    const ViewContent& Content() const { return *content_; }
-    // More text at the content's end, as a stream goes on (see ViewContent::Append).
-    void AppendContent(const std::string& text, const std::vector<RtfRun>& runs,
-                       const std::vector<RtfCharFormat>& formats) override;
-    // Told apart from the content shown before and after: a stream that sees another stop.
-    std::uint64_t ContentSerial() const override { return contentSerial_; }
     // A font set on the view is the font of the text in the first format from now on.
     void SetFont(const std::string& face, int points);
     void SetBackground(std::uint32_t colour);
@@ -107,43 +99,27 @@ struct ViewState : FindView, StreamedView {
                   COLORREF autoColour) const;
 
     // ---- Caret and selection ----
-    std::size_t Caret() const { return caret_; }
-    std::size_t Anchor() const { return anchor_; }
-    std::size_t SelectionStart() const override { return std::min(anchor_, caret_); }
-    std::size_t SelectionEnd() const override { return std::max(anchor_, caret_); }
-    bool HasSelection() const { return anchor_ != caret_; }
     void Select(std::size_t anchor, std::size_t caret) override;
-    void SelectAll();
     // The selection on the clipboard, its formats made when a program asks for them.
     void CopySelection();
     ViewCopyHandler copyHandler;
     ViewCopyFormats copyFormats;  // the older form, made at the copy
-    // The caret or the selection moved, or the content was replaced.
-    std::function<void()> changed;
 
     // ---- Scrolling, lines, places, zoom ----
-    std::size_t TopLine() const { return top_.line; }
     std::size_t VisibleLines() const;  // rows that fit whole
     int LineHeight() const { return static_cast<int>(screen_.layout.lineHeight); }
     void GoToLine(std::size_t line);
-    void RevealCentred(std::size_t position) override;
     ViewPlace CurrentPlace() const;
     void RestorePlace(const ViewPlace& place);
     void PutPlace(const StreamPlace& place) override {
         RestorePlace({place.topLine, place.left, place.anchor, place.caret});
     }
-    void ZoomBy(int steps);
-    void ResetZoom();
-    // Line numbers in a gutter at the left; the last line kept in view when a new text comes.
+    // Line numbers in a gutter at the left.
     void SetLineNumbers(bool shown);
-    bool LineNumbers() const { return lineNumbers_; }
     int GutterWidth() const { return gutter_; }
-    void SetFollowEnd(bool follow);
-    bool FollowsEnd() const override { return followEnd_; }
     std::size_t RowsShown() const override { return VisibleLines(); }
     // Lines wider than the view wrap into rows.
     void SetWordWrap(bool wrap);
-    int ZoomPercent() const { return ZoomPercentOf(zoomStep_); }
     // The size of text in the first format, which print and PDF lay out in.
     double BasePoints() const { return basePoints_; }
     // The viewport point of a position's top left, for the view as it is scrolled now; a
@@ -151,11 +127,7 @@ struct ViewState : FindView, StreamedView {
     POINT PointOf(std::size_t position, bool atRowEnd = false);
 
     // ---- Search ----
-    void SetSearch(const std::string& pattern, bool matchCase) override;
-    const TextSearch& Search() const { return search_; }
-    std::size_t FindFrom(std::size_t from, bool forward) const override;
-    bool SelectionIsMatch() const;
-    void CountMatches();
+    void CountMatches() override;
     void FinishCounting();
     const MatchCounter& Counter() const { return counter_; }
 
@@ -202,19 +174,19 @@ struct ViewState : FindView, StreamedView {
     WNDPROC fieldProc = nullptr;  // the edit control's own
 
   private:
-    void UpdateFonts();
-    void UpdateScrollBars();
+    const ViewMetrics& ScreenLayout() const override { return screen_.layout; }
+    void UpdateFonts() override;
+    void UpdateScrollBars() override;
+    void Repaint() override;
     // Where the text's lines start in the pane, right of the gutter, before scrolling.
     int TextLeft() const;
     void UpdateGutter();
     void PaintGutter(HDC dc, const std::vector<ViewRow>& rows) const;
-    void ShowEnd();
+    void ShowEnd() override;
     void ResetRows();
     int WrapWidth() const;
     // Shows place at the top (kept within the rows a last page leaves), the scroll bar with it.
-    void ScrollTo(ViewRows::Place place);
-    void ScrollRows(long long rows);
-    bool RowShown(const ViewRows::Place& place);
+    void ScrollTo(ViewRows::Place place) override;
     std::vector<ViewRow> ShownRows();
     // The row of a position from the top, false when it lies beyond the rows painted.
     bool RowFromTop(const ViewRows::Place& place, long long& row);
@@ -224,8 +196,6 @@ struct ViewState : FindView, StreamedView {
     int ViewportHeight() const;
     std::size_t PositionAt(POINT point, bool* atRowEnd = nullptr);
     void MoveCaret(std::size_t position, bool keepAnchor, double goalX = -1, bool atRowEnd = false);
-    // Tells of a caret or selection other than the one told of last.
-    void NoteChange(bool contentReplaced = false);
     void MoveCaretBy(CaretMove move, bool select);
     void EnsureCaretVisible();
     void RestartBlink();
@@ -241,14 +211,7 @@ struct ViewState : FindView, StreamedView {
     void ShowCount();
     void SetStatus(const std::string& text);
 
-    std::shared_ptr<ViewContent> content_;
-    std::uint64_t contentSerial_ = 0;
     ViewFonts screen_;
-    ViewRows rows_;
-    bool wrap_ = false;
-    bool caretAtRowEnd_ = false;
-    std::string searchPattern_;  // the search as set, made anew for another encoding
-    bool searchMatchCase_ = true;
     // The copy the clipboard holds while its formats wait to be made.
     struct PendingCopy {
         std::shared_ptr<const ViewContent> content;
@@ -259,15 +222,9 @@ struct ViewState : FindView, StreamedView {
     PendingCopy pendingCopy_;
     std::wstring baseFace_;  // the font of text in the first format: the view's, or the RTF's
     double basePoints_ = 10;
-    std::size_t zoomStep_ = kNormalZoom;
     WheelZoom wheelZoom_;
     int wheelLines_ = 0;  // wheel turns not yet a whole line
-    double widest_ = 0;
-    ViewRows::Place top_;
     int left_ = 0;
-    std::size_t caret_ = 0;
-    std::size_t anchor_ = 0;
-    double goalX_ = -1;
     bool focused_ = false;
     bool caretShown_ = false;
     bool dragging_ = false;
@@ -276,15 +233,10 @@ struct ViewState : FindView, StreamedView {
     TextSpan wordAnchor_;
     POINT lastDrag_{};
     HBRUSH backgroundBrush_ = nullptr;
-    TextSearch search_;
     MatchCounter counter_;
     bool counting_ = false;  // a count goes on in slices on a timer
     std::size_t paints_ = 0;
-    bool lineNumbers_ = false;
     int gutter_ = 0;
-    bool followEnd_ = false;
-    std::size_t toldCaret_ = 0;
-    std::size_t toldAnchor_ = 0;
 
     // The find bar.
     bool barShown_ = false;
