@@ -8,8 +8,7 @@
 
 namespace tintwell {
 
-ViewBase::ViewBase(bool barsOnEveryAppend)
-    : content_(std::make_shared<ViewContent>()), barsOnEveryAppend_(barsOnEveryAppend) {}
+ViewBase::ViewBase() : content_(std::make_shared<ViewContent>()) {}
 
 void ViewBase::TakeContent(std::shared_ptr<ViewContent> content) {
     content_ = std::move(content);
@@ -44,10 +43,13 @@ void ViewBase::AppendContent(const std::string& text, const std::vector<RtfRun>&
         rows_.ContentGrew();
     }
     const std::size_t longest = content_->LongestLine();
+    const double widest = widest_;
     if (!wrap_ && longest >= lines - 1) {
         widest_ = std::max(widest_, LineWidth(*content_, ScreenLayout(), longest));
     }
-    if (barsOnEveryAppend_ || lines != content_->LineCount() || wrap_) UpdateScrollBars();
+    // The bars follow the rows and the widest line; a stream that only lengthens a line that
+    // stays narrower leaves them as they are.
+    if (lines != content_->LineCount() || wrap_ || widest_ > widest) UpdateScrollBars();
     if (followEnd_) ShowEnd();
     // Only what is in view is painted anew: the last rows, where the text grows.
     if (top_.line + RowsShown() + 1 >= lines) Repaint();

@@ -72,9 +72,7 @@ class ViewBase : public FindView, public StreamedView {
     void RevealCentred(std::size_t position) override;
 
   protected:
-    // barsOnEveryAppend: the scroll bars are set anew after every append, not only when the
-    // rows grew in number.
-    explicit ViewBase(bool barsOnEveryAppend);
+    ViewBase();
     ~ViewBase() override = default;
 
     // The toolkit's part.
@@ -119,7 +117,6 @@ class ViewBase : public FindView, public StreamedView {
     TextSearch search_;
 
   private:
-    const bool barsOnEveryAppend_;
     std::size_t toldCaret_ = 0;
     std::size_t toldAnchor_ = 0;
 };

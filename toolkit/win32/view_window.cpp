@@ -166,7 +166,7 @@ bool ViewFonts::DrawnByFallback(std::uint8_t format, char32_t character) const {
     return it != fallback_->end() && it->second;
 }
 
-ViewState::ViewState() : ViewBase(true) {
+ViewState::ViewState() {
     screen_.layout.advances.assign(1, {});
 }
 

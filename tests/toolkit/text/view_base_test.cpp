@@ -13,7 +13,7 @@ namespace {
 // A view whose toolkit only counts what it was asked to do; a page of three rows.
 class CountingView : public ViewBase {
   public:
-    explicit CountingView(bool barsOnEveryAppend) : ViewBase(barsOnEveryAppend) {
+    CountingView() {
         layout_.advances.assign(1, {});
         layout_.advances[0].fill(10);
     }
@@ -59,23 +59,22 @@ std::shared_ptr<ViewContent> LinesOf(const std::string& text) {
 TEST(ViewBase, AppendSetsBarsAndPaintsWhereTheTextGrows) {
     struct Case {
         const char* name;
-        bool barsOnEveryAppend;
         std::size_t top;       // the line at the top before the append
-        const char* appended;  // to a text of ten lines, the last "j"
+        const char* appended;  // to a text of ten lines, the first five wide, the last "j"
         int bars;
         int repaints;
     };
     const Case cases[] = {
-        {"more of the last line", false, 0, "jj", 0, 0},
-        {"more of the last line, bars every time", true, 0, "jj", 1, 0},
-        {"new lines", false, 0, "\nk\nl", 1, 0},
-        {"the last rows in view", false, 6, "jj", 0, 1},
-        {"the top just too high", false, 5, "jj", 0, 0},
+        {"more of the last line, narrower than the first", 0, "j", 0, 0},
+        {"more of the last line, the widest now", 0, "jjjjj", 1, 0},
+        {"new lines", 0, "\nk\nl", 1, 0},
+        {"the last rows in view", 6, "j", 0, 1},
+        {"the top just too high", 5, "j", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CountingView view(c.barsOnEveryAppend);
-        view.SetContent(LinesOf("a\nb\nc\nd\ne\nf\ng\nh\ni\nj"));
+        CountingView view;
+        view.SetContent(LinesOf("aaaaa\nb\nc\nd\ne\nf\ng\nh\ni\nj"));
         view.PutTop(c.top);
         view.bars = view.repaints = 0;
         view.Append(c.appended);
@@ -84,7 +83,7 @@ TEST(ViewBase, AppendSetsBarsAndPaintsWhereTheTextGrows) {
         EXPECT_EQ(view.ends, 0);
     }
     // The widest line is measured as the last one grows, and the end followed when asked.
-    CountingView view(false);
+    CountingView view;
     view.SetContent(LinesOf("abc\nd"));
     view.SetFollowEnd(true);
     view.Append("efgh");
@@ -94,7 +93,7 @@ TEST(ViewBase, AppendSetsBarsAndPaintsWhereTheTextGrows) {
 }
 
 TEST(ViewBase, TellsOfEachChangeOnce) {
-    CountingView view(false);
+    CountingView view;
     int told = 0;
     view.changed = [&told] { ++told; };
     view.SetContent(LinesOf("some text"));
