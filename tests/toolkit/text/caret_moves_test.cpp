@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/toolkit/text/view_text_fixtures.h"
 #include "toolkit/text/caret_moves.h"
 #include "toolkit/text/text_search.h"
 #include "toolkit/text/view_layout.h"
@@ -13,20 +14,8 @@
 namespace tintwell {
 namespace {
 
-ViewContent ContentOf(const std::string& text) {
-    ViewContent content;
-    content.Append(text, {RtfRun{0, text.size(), 0}}, {RtfCharFormat{}});
-    return content;
-}
-
-// Every byte 10 wide, a line 12 high, tab stops every 80.
-ViewMetrics TenWide() {
-    ViewMetrics metrics;
-    metrics.advances.assign(1, {});
-    metrics.advances[0].fill(10);
-    metrics.lineHeight = 12;
-    return metrics;
-}
+using testing::ContentOf;
+using testing::TenWide;
 
 TEST(CaretMoves, EachKeyFromAPlace) {
     // Positions:       0         1          2

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/toolkit/text/view_text_fixtures.h"
 #include "toolkit/text/caret_moves.h"
 #include "toolkit/text/rtf_reader.h"
 #include "toolkit/text/text_search.h"
@@ -16,21 +17,9 @@ namespace tintwell {
 namespace {
 
 ViewContent Utf8Content(const std::string& text) {
-    ViewContent content;
-    content.SetUtf8(true);
-    content.Append(text, {RtfRun{0, text.size(), 0}}, {RtfCharFormat{}});
-    return content;
+    return testing::ContentOf(text, true);
 }
-
-// Every byte 10 wide; characters beyond ASCII 20.
-ViewMetrics TenWide() {
-    ViewMetrics metrics;
-    metrics.advances.assign(1, {});
-    metrics.advances[0].fill(10);
-    metrics.characters =
-        std::make_shared<CharacterAdvances>([](std::uint8_t, char32_t) { return 20.0; });
-    return metrics;
-}
+using testing::TenWide;
 
 // "Café" with e-acute, a CJK character, a byte that stands alone, a cut sequence, an overlong
 // form and a surrogate's bytes.
