@@ -170,7 +170,8 @@ inline int RunProgram(Script script, const RunOptions& options = {}) {
         5);
     const int code = RunTintwell(argc, argv.data());
     StopTicker(ticker);  // its tick refers to this frame
-    EXPECT_TRUE(steps.empty()) << "the program ended with " << steps.size() << " steps left";
+    EXPECT_TRUE(steps.empty()) << "the program ended with " << steps.size()
+                               << " steps left, exit code " << code;
     return code;
 }
 
