@@ -23,6 +23,7 @@
 
 #include "toolkit/qt/qt_toolkit.h"
 #include "toolkit/text/view_gutter.h"
+#include "toolkit/toolkit_overloads.h"
 
 namespace tintwell {
 namespace {
@@ -711,17 +712,8 @@ void TextView::PutSelectionOnSelectionClipboard() {
 
 void TextView::CopySelection() {
     if (!HasSelection()) return;
-    CopyFormatMaker maker;
-    if (copyHandler) {
-        maker = copyHandler(SelectionStart(), SelectionEnd());
-    } else if (copyFormats) {
-        // Made at the copy, and handed out as they were made.
-        auto made = std::make_shared<std::pair<std::string, std::string>>();
-        copyFormats(SelectionStart(), SelectionEnd(), made->first, made->second);
-        maker = [made](CopyFormat format) {
-            return format == CopyFormat::Html ? made->first : made->second;
-        };
-    }
+    CopyFormatMaker maker =
+        CopyFormatMakerOf(copyHandler, copyFormats, SelectionStart(), SelectionEnd());
     QGuiApplication::clipboard()->setMimeData(
         new ViewMimeData(content_, SelectionStart(), SelectionEnd(), std::move(maker)));
 }

@@ -12,6 +12,7 @@
 #include "toolkit/text/utf8_text.h"
 #include "toolkit/text/view_gutter.h"
 #include "toolkit/text/windows_1252.h"
+#include "toolkit/toolkit_overloads.h"
 
 namespace tintwell {
 namespace {
@@ -904,17 +905,8 @@ void ViewState::DragTo(POINT point) {
 
 void ViewState::CopySelection() {
     if (!HasSelection()) return;
-    CopyFormatMaker maker;
-    if (copyHandler) {
-        maker = copyHandler(SelectionStart(), SelectionEnd());
-    } else if (copyFormats) {
-        // Made at the copy, and handed out as they were made.
-        auto made = std::make_shared<std::pair<std::string, std::string>>();
-        copyFormats(SelectionStart(), SelectionEnd(), made->first, made->second);
-        maker = [made](CopyFormat format) {
-            return format == CopyFormat::Html ? made->first : made->second;
-        };
-    }
+    CopyFormatMaker maker =
+        CopyFormatMakerOf(copyHandler, copyFormats, SelectionStart(), SelectionEnd());
     // The formats wait until a program asks for them (WM_RENDERFORMAT).
     PendingCopy copy{content_, SelectionStart(), SelectionEnd(), std::move(maker)};
     const bool withMaker = static_cast<bool>(copy.maker);
